@@ -1,0 +1,59 @@
+// Internal interface between the recalculation frame and the formulas of each family of
+// lines. Stored values are float; every formula is evaluated in long double and rounded
+// once, where its result is stored. Standard library only.
+#pragma once
+
+#include <cmath>
+
+#include "recalculate.h"
+
+namespace quarven {
+
+using Real = long double;
+
+// pi as the program holds it: the single 3.1415927, widened for evaluation.
+inline constexpr Real kPi = static_cast<Real>(3.1415927f);
+// 120 pi, the free-space wave impedance, held as a single.
+inline constexpr Real kFreeSpaceImpedance = static_cast<Real>(376.99112f);
+// Speed of light in km/s: 299793 / f in MHz is the free-space wavelength in mm.
+inline constexpr Real kLightSpeed = 299793.0L;
+
+// Rounds an evaluated value to the single precision in which it is stored.
+inline float Store(Real value) {
+    return static_cast<float>(value);
+}
+
+// Hyperbolic cosine of a single, (e^x + 1/e^x) / 2, with e^x formed once.
+inline float Cosh(float x) {
+    const float ex = Store(std::exp(static_cast<Real>(x)));
+    return Store((ex + 1.0L / ex) / 2.0L);
+}
+
+// Inverse hyperbolic cosine of a single x >= 1: ln(x + sqrt(x^2 - 1)).
+inline float Acosh(float x) {
+    const Real xr = x;
+    return Store(std::log(xr + std::sqrt(xr * xr - 1.0L)));
+}
+
+// Impedance of the square coaxial line for the ratio B/A (Zo at the current RootEr).
+float SquareCoaxZo(float ratio, float root_er);
+
+// Type steps, run between the two UpdateLimits runs. `design` is true on the Zo row.
+void CoaxialStep(Engine& engine, bool design);   // line types 0, 1, 2
+void WireLineStep(Engine& engine, bool design);  // line types 3, 4, 5
+void StriplineStep(Engine& engine, bool design);
+void MicrostripStep(Engine& engine, bool design);
+
+// Stripline impedance for a track width; leaves the conductor loss of that width.
+float StriplineZo(Engine& engine, float width_mm);
+
+// Microstrip formulas of the width ratio u = W/H.
+float MicrostripAirZo(float u);
+float MicrostripStatic(Engine& engine, float u);
+void MicrostripDispersion(Engine& engine, float u);
+
+// Waveguide steps of the recalculation.
+void WaveguideEntryStep(Engine& engine, EditorSurface& surface);
+void WaveguideDataStep(Engine& engine, EditorSurface& surface);
+
+}  // namespace quarven

@@ -1,0 +1,161 @@
+// The store of every input of every line type, and the fixed catalogue data that names,
+// lays out and bounds those inputs. No calculation lives here.
+// Standard library only: never include anything of screen/, ui/ or a platform.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace quarven {
+
+inline constexpr int kLineTypeCount = 9;
+inline constexpr int kWaveguide = 8;
+inline constexpr int kStripline = 6;
+inline constexpr int kMicrostrip = 7;
+inline constexpr int kFirstSlot = 18;
+inline constexpr int kLastSlot = 76;
+inline constexpr int kMetalSlot = 36;
+inline constexpr int kCatalogueSlot = 76;
+inline constexpr int kFirstRow = 18;
+
+inline constexpr std::array<std::string_view, kLineTypeCount> kLineTypeNames{{
+    "1 Coaxial line",
+    "2 Square coaxial",
+    "3 Trough line",
+    "4 Balanced line",
+    "5 Wire line One",
+    "6 Wire line Two",
+    "7 Stripline",
+    "8 Microstrip",
+    "9 Waveguide",
+}};
+
+// First slot of each line type minus 18: the slot of an input is LineBase + menu row.
+inline constexpr std::array<int, kLineTypeCount> kLineBase{0, 6, 12, 19, 25, 31, 37, 44, 51};
+
+// Last menu row that a line type shows.
+constexpr int LastRow(int line_type) {
+    return line_type <= 5 ? 23 : 24;
+}
+
+// Row labels, indexed by menu row + LabelOffset (18..31); some hold 14 characters.
+inline constexpr std::array<std::string_view, 32> kLabelTable{{
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "Permittivity Er",  // 18
+    "Loss tangent   ",  // 19
+    "Test Frequency",   // 20
+    "Zo of the line ",  // 21
+    "Dimension A    ",  // 22
+    "Dimension B   ",   // 23
+    "Track thickness",  // 24
+    "Guide frequency",  // 25
+    "Dimension A   ",   // 26
+    "Dimension B    ",  // 27
+    "Wall thickness ",  // 28
+    "Wavelengths   ",   // 29
+    "Dimension H    ",  // 30
+    "Dimension E    ",  // 31
+}};
+
+constexpr int LabelOffset(int line_type) {
+    return line_type == kWaveguide ? 7 : 0;
+}
+
+struct Metal {
+    std::string_view name;  // nine characters, blank padded
+    float conductivity_s_per_m;
+};
+inline constexpr std::array<Metal, 8> kMetalTable{{
+    {"Silver   ", 62000000.0f},
+    {"Copper   ", 58000000.0f},
+    {"Gold     ", 41000000.0f},
+    {"Aluminium", 35400000.0f},
+    {"Al 1100  ", 20000000.0f},
+    {"Zinc     ", 17400000.0f},
+    {"Brass    ", 15600000.0f},
+    {"Tin      ", 8700000.0f},
+}};
+
+// Per-type constants of the coaxial and wire-type lines (types 0..5).
+struct LineConstant {
+    float min_zo_at_er1;    // lowest Zo at Er = 1
+    float max_zo_factor_a;  // ratio factor for the upper Zo limit when A was entered last
+    float max_zo_factor_b;  // ... when B was entered last
+    float outer_factor;     // B / outer_factor is the equivalent round outer diameter
+    float max_zo_ratio;     // cap on the ratio (on acosh for the balanced line)
+    float max_ratio_ba;     // largest B/A the dimension limits allow
+    float min_ratio_ba;     // smallest B/A
+    float max_dimension_b;  // absolute upper limit of B, mm
+};
+inline constexpr std::array<LineConstant, 6> kLineConstants{{
+    {3.0f, 1.0f, 1.0f, 1.0f, 785.772f, 785.772f, 1.0512711f, 1000.0f},
+    {5.0f, 1.0f, 1.0f, 0.7854f, 740.75f, 740.75f, 1.0642f, 1000.0f},
+    {50.0f, 1.16775f, 1.16775f, 1.05f, 785.772f, 672.891f, 1.97f, 1000.0f},
+    {50.0f, 1.0f, 1.0f, 1.0f, 8.333333f, 2080.13f, 1.088069f, 1000.0f},
+    {100.0f, 0.8f, 4.0f, 1.0f, 148.413f, 37.1033f, 1.323622f, 200.0f},
+    {31.75f, 0.2543f, 2.545f, 1.0f, 64.5f, 25.3291f, 0.666667f, 100.0f},
+}};
+
+// Slot contents at program start (slots 0..17 are unused).
+inline constexpr std::array<float, kLastSlot + 1> kDefaultSlots{{
+    0,        0,         0,         0,       0,       0,      0,      0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0,        1.0f,      0.000001f, 1000.0f, 50.0f,   3.0f,   6.903f,  // 18..23 coaxial
+    1.0f,     0.000001f, 1000.0f,   50.0f,   3.0f,    6.517f,          // 24..29 square coaxial
+    1.0f,     0.000001f, 1000.0f,   50.0f,   3.0f,    8.967f,          // 30..35 trough
+    1.0f,                                                              // 36 metal index (Copper)
+    1.0f,     0.000001f, 100.0f,    300.0f,  3.0f,    18.4f,           // 37..42 balanced
+    1.0f,     0.000001f, 100.0f,    150.0f,  2.0f,    6.091f,          // 43..48 wire line one
+    1.0f,     0.000001f, 100.0f,    150.0f,  2.0f,    9.568f,          // 49..54 wire line two
+    4.8f,     0.01f,     1000.0f,   50.0f,   1.1904f, 3.0f,   0.035f,  // 55..61 stripline
+    4.8f,     0.01f,     100.0f,    50.0f,   2.6474f, 1.5f,   0.035f,  // 62..68 microstrip
+    10000.0f, 22.86f,    10.16f,    1.27f,   0.5f,    25.4f,  12.7f,   // 69..75 waveguide
+    15.0f,                                                             // 76 catalogue index (WR 90)
+}};
+
+// The single-precision inputs of all line types, slots 18..76.
+struct ParameterTable {
+    std::array<float, kLastSlot + 1> slot = kDefaultSlots;
+};
+
+// The one place where slot arithmetic is done.
+constexpr int ParameterSlot(int line_type, int row) {
+    return kLineBase[line_type] + row;
+}
+inline float& Input(ParameterTable& table, int line_type, int row) {
+    return table.slot[static_cast<std::size_t>(ParameterSlot(line_type, row))];
+}
+inline float Input(const ParameterTable& table, int line_type, int row) {
+    return table.slot[static_cast<std::size_t>(ParameterSlot(line_type, row))];
+}
+
+// Lower and upper limit per input kind, indexed by menu row + LabelOffset (18..29).
+// Entries 21..24 are rewritten by every recalculation of a line type 0..7.
+struct LimitTable {
+    std::array<float, 32> lower{0,    0,    0,    0,      0,    0,    0,    0,    0,    0,     0,
+                                0,    0,    0,    0,      0,    0,    0,    1.0f, 0.0f, 10.0f, 3.0f,
+                                0.1f, 1.0f, 1.0f, 470.0f, 3.0f, 1.5f, 0.1f, 0.0f, 0,    0};
+    std::array<float, 32> upper{0,    0,        0,      0,      0,        0,      0,      0,
+                                0,    0,        0,      0,      0,        0,      0,      0,
+                                0,    0,        30.0f,  0.1f,   10000.0f, 500.0f, 100.0f, 1000.0f,
+                                1.0f, 90000.0f, 400.0f, 200.0f, 10.0f,    2.0f,   0,      0};
+};
+
+}  // namespace quarven

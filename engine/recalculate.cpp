@@ -1,0 +1,289 @@
+// The recalculation frame: entry acceptance, the run-time limits (UpdateLimits), the
+// dimension solving of the coaxial and wire-type lines and the electrical data common to
+// line types 0..7. The formulas of each family live in their own files.
+#include "recalculate.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "format.h"
+#include "line_steps.h"
+
+namespace quarven {
+namespace {
+
+const LineConstant& Constants(int line_type) {
+    return kLineConstants[static_cast<std::size_t>(line_type)];
+}
+
+float& Lower(Engine& e, int index) {
+    return e.limits.lower[static_cast<std::size_t>(index)];
+}
+float& Upper(Engine& e, int index) {
+    return e.limits.upper[static_cast<std::size_t>(index)];
+}
+float& Data(Engine& e, int entry) {
+    return e.electrical_data[static_cast<std::size_t>(entry)];
+}
+
+float Conductivity(const Engine& e) {
+    return kMetalTable[static_cast<std::size_t>(e.metal_index)].conductivity_s_per_m;
+}
+
+// Reads the entry field, converts it, and stores it when it lies within the shown limits.
+void AcceptEntry(Engine& e, EditorSurface& surface) {
+    std::string text = surface.EntryText();
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    const std::optional<long double> value = ConvertEntry(text);
+    e.work.entry_converted = value.has_value();
+
+    // The comparison is made in single precision, the precision in which the value will be
+    // stored, so that a shown limit accepts itself.
+    bool accepted = false;
+    float stored = 0.0f;
+    if (value && std::isfinite(*value) && std::fabs(*value) <= 3.0e38L) {
+        stored = Store(*value);
+        accepted = !(stored < e.edit.displayed_min) && !(stored > e.edit.displayed_max);
+    }
+    if (accepted) {
+        e.parameters.slot[static_cast<std::size_t>(
+            kLineBase[static_cast<std::size_t>(e.edit.line_type)] + e.edit.menu_row)] = stored;
+    } else {
+        surface.ShowErrorMark();
+        surface.ErrorBeep();
+    }
+    if (e.edit.menu_row > 21 && e.edit.line_type <= kMicrostrip) {
+        e.last_dimension_row[static_cast<std::size_t>(e.edit.line_type)] =
+            static_cast<std::uint8_t>(e.edit.menu_row);
+    }
+}
+
+// Skin data and the run-time limits of the current line type, clamping the inputs they
+// push out. Run twice per recalculation: before and after the type step.
+void UpdateLimits(Engine& e) {
+    const int type = e.edit.line_type;
+    ParameterTable& p = e.parameters;
+    WorkingValues& w = e.work;
+    const Real f = Input(p, type, 20);
+    const Real sigma = Conductivity(e);
+
+    // Rs = sqrt(pi f mu0 / sigma) with mu0 = 4 pi 1e-7 and f in MHz.
+    w.surface_resistance = Store(std::sqrt(kPi * f * 0.4L * kPi / sigma));
+    w.skin_depth = Store(1000.0L / w.surface_resistance / sigma);
+    w.zo_scale = Store(60.0L / w.root_er);
+    w.dim_a = Input(p, type, 22);
+    w.dim_b = Input(p, type, 23);
+
+    if (type <= 5) {
+        const LineConstant& c = Constants(type);
+        Data(e, 23) = Store(kLightSpeed / (static_cast<Real>(w.dim_b) * 100000.0L));
+        Lower(e, 21) = Store(static_cast<Real>(c.min_zo_at_er1) / w.root_er);
+
+        // The dimension entered last is held; the other is taken at its extreme.
+        const bool b_last = e.last_dimension_row[static_cast<std::size_t>(type)] == 23;
+        float g;
+        if (type == 3) {
+            g = b_last ? Acosh(Store(w.dim_b / 0.1L)) : Acosh(Store(1000.0L / w.dim_a));
+        } else {
+            g = b_last ? Store(static_cast<Real>(c.max_zo_factor_b) * w.dim_b / 0.1L)
+                       : Store(static_cast<Real>(c.max_zo_factor_a) * 1000.0L / w.dim_a);
+        }
+        if (g > c.max_zo_ratio) g = c.max_zo_ratio;
+        if (type == 1) {
+            Upper(e, 21) = SquareCoaxZo(g, w.root_er);
+        } else if (type == 3) {
+            Upper(e, 21) = Store(2.0L * w.zo_scale * g);
+        } else {
+            Upper(e, 21) = Store(w.zo_scale * std::log(static_cast<Real>(g)));
+        }
+
+        Upper(e, 22) = Store(static_cast<Real>(w.dim_b) / c.min_ratio_ba);
+        Lower(e, 22) = Store(static_cast<Real>(w.dim_b) / c.max_ratio_ba);
+        Upper(e, 23) = Store(static_cast<Real>(w.dim_a) * c.max_ratio_ba);
+        Lower(e, 23) = Store(static_cast<Real>(w.dim_a) * c.min_ratio_ba);
+        if (Upper(e, 23) > c.max_dimension_b) Upper(e, 23) = c.max_dimension_b;
+    } else {
+        // Planar lines: the track at least 1.5 skin depths (and 1 micrometre) thick.
+        Lower(e, 24) = Store(static_cast<Real>(w.skin_depth) / static_cast<Real>(0.666667f));
+        if (Lower(e, 24) < 0.001L) Lower(e, 24) = Store(0.001L);
+        if (Input(p, type, 24) < Lower(e, 24)) Input(p, type, 24) = Lower(e, 24);
+        Upper(e, 24) = type == kStripline ? Store(0.75L * w.dim_b) : w.dim_a;
+        Lower(e, 23) = 0.2f;
+        Upper(e, 23) = 100.0f;
+        Upper(e, 22) = Store(static_cast<Real>(w.dim_b) * 20.0L);
+        Lower(e, 22) = Store(static_cast<Real>(w.dim_b) / 20.0L);
+        if (Upper(e, 22) > 1000.0f) Upper(e, 22) = 1000.0f;
+    }
+
+    for (int row = 22; row <= LastRow(type); ++row) {
+        if (Input(p, type, row) > Upper(e, row)) Input(p, type, row) = Upper(e, row);
+        // The microstrip's thickness limit is the track width; when the width has just
+        // been lowered to its limit, the thickness must follow the new width, not the
+        // copy taken before (a track thicker than wide gives a meaningless negative loss).
+        if (row == 22 && type == kMicrostrip && Upper(e, 24) > Input(p, type, 22)) {
+            Upper(e, 24) = Input(p, type, 22);
+        }
+    }
+    if (Lower(e, 22) < 0.1f) Lower(e, 22) = 0.1f;
+    if (Input(p, type, 22) < Lower(e, 22)) Input(p, type, 22) = Lower(e, 22);
+
+    if (type <= 2) {
+        // Cut-off of the first higher mode of a coaxial line, 191 / ((D + d) sqrt(Er)) GHz.
+        const Real outer = static_cast<Real>(w.dim_b) / Constants(type).outer_factor;
+        Data(e, 23) = Store(191.0L / ((outer + w.dim_a) * w.root_er));
+        if (static_cast<Real>(Data(e, 23)) * 1000.0L < Upper(e, 20)) {
+            Upper(e, 20) = Store(static_cast<Real>(Data(e, 23)) * 1000.0L);
+        }
+        if (Input(p, type, 20) > Upper(e, 20)) Input(p, type, 20) = Upper(e, 20);
+    }
+}
+
+// Loss, wavelength, capacitance, inductance and velocity factor of line types 0..7.
+void CommonElectricalData(Engine& e) {
+    const int type = e.edit.line_type;
+    ParameterTable& p = e.parameters;
+    WorkingValues& w = e.work;
+    const Real zo = Input(p, type, 21);
+    const Real f = Input(p, type, 20);
+    const Real loss_tangent = Input(p, type, 19);
+
+    if (type <= 5) {
+        switch (type) {
+            case 3:
+                w.loss_diameter = w.dim_a;
+                break;
+            case 4:
+                w.loss_diameter = Store(w.dim_b / (2.0L * kPi) + w.dim_a);
+                break;
+            case 5:
+                w.loss_diameter = Store(w.dim_b / kPi + w.dim_a);
+                break;
+            default:
+                w.loss_diameter = w.dim_b;
+                break;
+        }
+        const Real outer_factor = Constants(type).outer_factor;
+        w.conductor_loss = Store((outer_factor / w.loss_diameter + 1.0L / w.dim_a) *
+                                 w.surface_resistance / (2.0L * kPi * zo));
+    }
+    Data(e, 19) = Store(kLightSpeed / f / w.root_er);
+    Data(e, 20) = Store((10000.0L / 3.0L) * w.root_er / zo);
+    Data(e, 21) = Store((10.0L / 3.0L) * w.root_er * zo);
+    Data(e, 22) = Store(100.0L / w.root_er);
+    if (type == kMicrostrip) {
+        // The dielectric loss of a partly filled line sees a filling factor, not the full Er.
+        const Real ratio = static_cast<Real>(w.effective_er) / w.static_effective_er;
+        w.root_er = Store(w.root_er - (ratio * ratio - 1.0L));
+    }
+    // 8685.8896484375 = 20 / ln 10 x 1000 in single precision: nepers per mm to dB per m.
+    const Real per_length = type <= 5 ? 100.0L : 1.0L;
+    const Real dielectric = kPi * w.root_er * loss_tangent / (kLightSpeed / f);
+    Data(e, 18) = Store((dielectric + w.conductor_loss) * 8685.8896484375L * per_length);
+}
+
+// Solves the dimension that was not entered last from the ratio of the type step.
+void SolveDimension(Engine& e) {
+    const int type = e.edit.line_type;
+    WorkingValues& w = e.work;
+    if (e.last_dimension_row[static_cast<std::size_t>(type)] == 23) {
+        Input(e.parameters, type, 22) = Store(static_cast<Real>(w.dim_b) / w.dim_ratio);
+        e.computed_row = 1;
+    } else {
+        Input(e.parameters, type, 23) = Store(static_cast<Real>(w.dim_ratio) * w.dim_a);
+        e.computed_row = 2;
+    }
+}
+
+}  // namespace
+
+std::optional<long double> ConvertEntry(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    const std::size_t start = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    bool digits = false;
+    bool point = false;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+        ++i, digits = true;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        point = true;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+            ++i, digits = true;
+    }
+    if (!digits && !point) return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        const std::size_t exponent_digits = j;
+        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])))
+            ++j;
+        if (j == exponent_digits) return std::nullopt;
+        i = j;
+    }
+    if (i != text.size()) return std::nullopt;
+    // A lone point (with or without sign) reads as zero.
+    if (!digits) return 0.0L;
+    const std::string number(text.substr(start));
+    return std::strtold(number.c_str(), nullptr);
+}
+
+LimitsLine DisplayedLimits(Engine& e) {
+    const int index = e.edit.menu_row + LabelOffset(e.edit.line_type);
+    const FormattedValue lower = FormatValue(Lower(e, index), 12);
+    const FormattedValue upper =
+        FormatValue(Upper(e, index), kUpperLimitModes[static_cast<std::size_t>(index)]);
+    e.edit.displayed_min = lower.displayed_value;
+    e.edit.displayed_max = upper.displayed_value;
+    return {lower.text, upper.text};
+}
+
+float CatalogueLowest(const Engine& engine, int index) {
+    return index == kUserEntry ? engine.user_lowest_mhz
+                               : kWaveguideCatalogue[static_cast<std::size_t>(index)].lowest_mhz;
+}
+
+float CatalogueHighest(const Engine& engine, int index) {
+    return index == kUserEntry ? engine.user_highest_mhz
+                               : kWaveguideCatalogue[static_cast<std::size_t>(index)].highest_mhz;
+}
+
+void Recalculate(Engine& e, EditorSurface& surface) {
+    const int type = e.edit.line_type;
+    const bool entry_was_pending = e.edit.entry_pending;
+    e.work.entry_converted = false;
+    if (entry_was_pending) AcceptEntry(e, surface);
+
+    surface.ShowMetalName(kMetalTable[static_cast<std::size_t>(e.metal_index)].name);
+    Upper(e, 20) = 10000.0f;
+    e.work.root_er = Store(std::sqrt(static_cast<Real>(Input(e.parameters, type, 18))));
+    e.computed_row = 0;
+
+    const bool design = e.edit.menu_row == 21;
+    if (type == kWaveguide) {
+        if (entry_was_pending && e.edit.menu_row <= 20) WaveguideEntryStep(e, surface);
+        WaveguideDataStep(e, surface);
+    } else {
+        UpdateLimits(e);
+        if (type <= 2) {
+            CoaxialStep(e, design);
+        } else if (type <= 5) {
+            WireLineStep(e, design);
+        } else if (type == kStripline) {
+            StriplineStep(e, design);
+        } else {
+            MicrostripStep(e, design);
+        }
+        if (design && type <= 5) SolveDimension(e);
+        UpdateLimits(e);
+        CommonElectricalData(e);
+    }
+    e.edit.values_changed = true;
+    e.edit.entry_pending = false;
+}
+
+}  // namespace quarven

@@ -1,0 +1,110 @@
+// The recalculation that follows every edit: entry acceptance against the shown limits,
+// the run-time limits, analysis or synthesis of the current line type, and the electrical
+// data. Standard library only; the line screen is reached through EditorSurface.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "parameters.h"
+#include "waveguide_catalogue.h"
+
+namespace quarven {
+
+// What a recalculation needs from the line screen. The engine never draws by itself.
+class EditorSurface {
+  public:
+    // Text of the entry field of the cursor row, columns 28..FieldEnd, as shown.
+    virtual std::string EntryText() const = 0;
+    // Writes " Error   " at column 28 of the cursor row and parks the cursor at column 29.
+    virtual void ShowErrorMark() = 0;
+    // Writes the nine-character metal name at column 57 of row 18.
+    virtual void ShowMetalName(std::string_view name) = 0;
+    // Writes the waveguide size caption on row 5, centred near column 39.
+    virtual void ShowCaption(std::string_view caption) = 0;
+    // Sounds the error tone (if enabled) and waits out its pause.
+    virtual void ErrorBeep() = 0;
+    // Queues a key for the editor's next key read, as if it had been typed.
+    virtual void QueueKey(std::uint8_t code, std::uint8_t scan) = 0;
+    // Character code of the key the editor read last.
+    virtual std::uint8_t LastKey() const = 0;
+
+  protected:
+    ~EditorSurface() = default;
+};
+
+// Working values of one recalculation, overwritten by the next.
+struct WorkingValues {
+    float root_er = 1.0f;
+    float zo_scale = 60.0f;           // ohm
+    float surface_resistance = 0.0f;  // ohm
+    float skin_depth = 0.0f;          // mm
+    float dim_a = 0.0f;               // mm, copy taken by UpdateLimits before clamping
+    float dim_b = 0.0f;               // mm
+    float exp_ratio = 1.0f;
+    float dim_ratio = 1.0f;
+    float conductor_loss = 0.0f;       // nepers per mm
+    float loss_diameter = 0.0f;        // mm
+    float static_zo = 0.0f;            // microstrip, ohm
+    float static_effective_er = 1.0f;  // microstrip
+    float effective_er = 1.0f;         // microstrip
+    bool entry_converted = false;      // the last entry text read as a number
+    int design_rounds = 0;             // rounds of the last synthesis iteration (diagnostics)
+};
+
+// The line editor's state that the recalculation reads and writes.
+struct EditState {
+    int line_type = 0;
+    int menu_row = 18;
+    bool entry_pending = false;
+    bool values_changed = false;
+    bool metal_changed = false;
+    float displayed_min = 0.0f;  // limits of the cursor row exactly as the limits line shows them
+    float displayed_max = 0.0f;
+};
+
+// Everything the calculation engine owns. The program holds one; tests make their own.
+struct Engine {
+    ParameterTable parameters;
+    LimitTable limits;
+    int metal_index = 1;  // Copper
+    int catalogue_index = 15;
+    float user_lowest_mhz = 0.0f;  // band of catalogue entry 26 for the present dimensions
+    float user_highest_mhz = 0.0f;
+    std::array<std::uint8_t, 8> last_dimension_row{23, 23, 23, 23, 23, 23, 23, 23};
+    std::array<float, 25> electrical_data{};  // entries 18..24
+    int computed_row = 0;  // row 21 + computed_row holds the value the last recalculation solved
+    WorkingValues work;
+    EditState edit;
+};
+
+// Design loops end at this many rounds even if the stop test never holds.
+inline constexpr int kMaxDesignRounds = 1000;
+
+void Recalculate(Engine& engine, EditorSurface& surface);
+
+// The limits of the cursor row as the limits line shows them. Keeps the shown values in
+// edit.displayed_min and edit.displayed_max, against which the next entry is checked.
+struct LimitsLine {
+    std::string lower_text;  // with the suffix " to"
+    std::string upper_text;  // with the row's unit
+};
+LimitsLine DisplayedLimits(Engine& engine);
+
+// The entry field's text read as a number: blanks before, an optional sign, digits with an
+// optional point, an optional exponent, and nothing after. nullopt when it does not read.
+std::optional<long double> ConvertEntry(std::string_view text);
+
+// Lowest and highest usable frequency of a catalogue entry (26 = the User band).
+float CatalogueLowest(const Engine& engine, int index);
+float CatalogueHighest(const Engine& engine, int index);
+
+// Both bounds of the synthesis stop test are held in single precision.
+inline bool ZoConvergence(long double target_over_achieved) {
+    return target_over_achieved > 0.99998f && target_over_achieved < 1.00002f;
+}
+
+}  // namespace quarven

@@ -1,0 +1,106 @@
+// Rectangular waveguide (type 8) in its fundamental TE10 mode: the entry step that keeps
+// the guide frequency within a usable band and the data step with all guide results.
+#include <cmath>
+#include <string>
+
+#include "line_steps.h"
+
+namespace quarven {
+namespace {
+
+float& Slot(Engine& e, int row) {
+    return Input(e.parameters, kWaveguide, row);
+}
+
+// Derives a usable size when the frequency, or a dimension just entered, leaves the band.
+void DeriveUserSize(Engine& e, int row) {
+    float& f = Slot(e, 18);
+    float& a = Slot(e, 19);
+    float& b = Slot(e, 20);
+    e.catalogue_index = kUserEntry;
+    if (row == 18) {
+        a = Store(220000.0L / f);
+    } else if (row == 19) {
+        f = Store(220000.0L / a);
+    } else {
+        f = Store(110000.0L / b);
+        a = Store(2.1L * b);
+    }
+    b = Store(a / 2.1L);
+}
+
+// Cut-off of the fundamental mode, MHz: half a free-space wavelength across A.
+Real CutOffMhz(float a) {
+    return kLightSpeed / (2.0L * a);
+}
+
+}  // namespace
+
+void WaveguideEntryStep(Engine& e, EditorSurface& surface) {
+    const int row = e.edit.menu_row;
+    if ((row == 19 || row == 20) && e.work.entry_converted) e.catalogue_index = kUserEntry;
+
+    const float f = Slot(e, 18);
+    const float a = Slot(e, 19);
+    const float b = Slot(e, 20);
+    const int i = e.catalogue_index;
+    // For the User entry the band is that of the dimensions before this entry, so a new
+    // dimension can leave the frequency at or below its own cut-off even though the band
+    // test passes; such a size cannot carry the guide frequency and counts as out of range.
+    const bool out_of_range = f < CatalogueLowest(e, i) || f > CatalogueHighest(e, i) ||
+                              2.5L * b < a || 1.8L * b > a || f <= CutOffMhz(a);
+    if (!out_of_range) return;
+
+    DeriveUserSize(e, row);
+    if (row == 18 && surface.LastKey() != 'W') surface.QueueKey('W', 0);
+}
+
+void WaveguideDataStep(Engine& e, EditorSurface& surface) {
+    // A loaded configuration can hold a frequency that its dimensions cannot carry; treat it
+    // like a frequency entry out of range so that every result is defined.
+    if (Slot(e, 18) <= CutOffMhz(Slot(e, 19))) DeriveUserSize(e, 18);
+
+    const Real f = Slot(e, 18);
+    const Real a = Slot(e, 19);
+    const Real b = Slot(e, 20);
+    const Real wall = Slot(e, 21);
+    const Real wavelengths = Slot(e, 22);
+    const Real sigma = kMetalTable[static_cast<std::size_t>(e.metal_index)].conductivity_s_per_m;
+
+    std::string caption = "USER";
+    if (e.catalogue_index != kUserEntry) {
+        caption =
+            "WR " + std::to_string(
+                        kWaveguideCatalogue[static_cast<std::size_t>(e.catalogue_index)].wr_number);
+    }
+    surface.ShowCaption(caption);
+
+    // The User band always belongs to the present dimensions.
+    e.user_lowest_mhz = Store(180000.0L / a);
+    e.user_highest_mhz = Store(143000.0L / b);
+
+    Slot(e, 23) = Store(a + 2.0L * wall);  // outside width H
+    Slot(e, 24) = Store(b + 2.0L * wall);  // outside height E
+
+    const float lambda0 = Store(kLightSpeed / f);
+    const float lambda_c = Store(2.0L * a);
+    auto& data = e.electrical_data;
+    data[19] = Store(kLightSpeed / (2.0L * a));
+    data[20] = Store(kLightSpeed / (2.0L * b));
+    const Real inv0 = 1.0L / lambda0;
+    const Real invc = 1.0L / lambda_c;
+    const float lambda_g = Store(1.0L / std::sqrt(inv0 * inv0 - invc * invc));
+    data[22] = lambda_g;
+    data[21] = Store(lambda_g * wavelengths);
+    data[23] = Store((b / a) * kFreeSpaceImpedance * lambda_g / lambda0);
+    // pi x 20 / ln 10 as a single: dB per mm of an evanescent guide far below cut-off.
+    data[24] = Store(static_cast<Real>(27.287525f) / a);
+
+    // TE10 wall loss, with 9800 / sqrt(sigma) calibrated for the MHz and mm units.
+    const Real ratio = static_cast<Real>(lambda0) / lambda_c;
+    const float k = Store(std::sqrt(kLightSpeed / lambda0) / std::sqrt(1.0L - ratio * ratio));
+    data[18] = Store((static_cast<Real>(9800.0f) / std::sqrt(sigma)) * k / a *
+                     (a / (2.0L * b) + ratio * ratio));
+}
+
+}  // namespace quarven

@@ -1,0 +1,172 @@
+// The recalculation frame: entry conversion, acceptance against the shown limits, the
+// last-entered dimension, the run-time limits and the common electrical data.
+#include "recalculate.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fake_surface.h"
+#include "format.h"
+
+namespace quarven {
+namespace {
+
+using testing::Enter;
+using testing::FakeSurface;
+using testing::Open;
+using testing::Slot;
+
+struct ConversionCase {
+    const char* text;
+    bool reads;
+    long double value;
+};
+
+TEST(ConvertEntry, ReadsOnlyAWholeNumber) {
+    const ConversionCase cases[] = {
+        {"  75", true, 75},    {"75  ", false, 0},  // trailing blanks are cut by the caller
+        {"  3.5", true, 3.5L}, {"+2", true, 2},     {"-2.", true, -2},     {".5", true, 0.5L},
+        {".", true, 0},        {"1e3", true, 1000}, {"1E-2", true, 0.01L}, {"", false, 0},
+        {"   ", false, 0},     {"7 5", false, 0},   {"-", false, 0},       {"e5", false, 0},
+        {"1e", false, 0},      {"1.2.3", false, 0}, {"0x10", false, 0},    {"inf", false, 0},
+        {"nan", false, 0},     {"1,5", false, 0},
+    };
+    for (const ConversionCase& c : cases) {
+        const auto value = ConvertEntry(c.text);
+        EXPECT_EQ(value.has_value(), c.reads) << '"' << c.text << '"';
+        if (value && c.reads) {
+            EXPECT_NEAR(static_cast<double>(*value), static_cast<double>(c.value), 1e-12) << c.text;
+        }
+    }
+}
+
+class CoaxialLine : public ::testing::Test {
+  protected:
+    void SetUp() override { Open(engine, surface, 0); }
+    Engine engine;
+    FakeSurface surface;
+};
+
+TEST_F(CoaxialLine, DefaultsGiveTheKnownElectricalData) {
+    const auto& data = engine.electrical_data;
+    EXPECT_NEAR(Slot(engine, 21), 50.0, 0.005);
+    EXPECT_NEAR(data[19], 299.793, 0.0005);
+    EXPECT_NEAR(data[20], 66.67, 0.005);
+    EXPECT_NEAR(data[21], 166.7, 0.05);
+    EXPECT_NEAR(data[22], 100.0, 1e-4);
+    EXPECT_NEAR(data[23], 191.0 / 9.903, 1e-4);  // 19.29 GHz
+    EXPECT_NEAR(engine.work.skin_depth, 0.00209, 0.000005);
+    EXPECT_EQ(FormatValue(data[18], 6).text, " 10.92 dB ");
+    EXPECT_EQ(surface.metal_name, "Copper   ");
+    EXPECT_EQ(engine.computed_row, 0);
+    EXPECT_TRUE(engine.edit.values_changed);
+}
+
+TEST_F(CoaxialLine, AcceptedEntryIsStoredWithAllItsDigits) {
+    Enter(engine, surface, 22, "2.12345");
+    EXPECT_FLOAT_EQ(Slot(engine, 22), 2.12345f);
+    EXPECT_EQ(surface.error_marks, 0);
+    EXPECT_FALSE(engine.edit.entry_pending);
+    EXPECT_EQ(engine.last_dimension_row[0], 22);
+}
+
+TEST_F(CoaxialLine, RefusedEntryKeepsTheValueAndBeeps) {
+    Enter(engine, surface, 18, "31");  // Er above 30
+    EXPECT_EQ(Slot(engine, 18), 1.0f);
+    EXPECT_EQ(surface.error_marks, 1);
+    EXPECT_EQ(surface.beeps, 1);
+    Enter(engine, surface, 18, "1 2");
+    EXPECT_EQ(surface.error_marks, 2);
+    EXPECT_FALSE(engine.edit.entry_pending);
+}
+
+TEST_F(CoaxialLine, LonePointIsZeroAndOnlyTheLossTangentTakesIt) {
+    Enter(engine, surface, 19, ".");
+    EXPECT_EQ(Slot(engine, 19), 0.0f);
+    EXPECT_EQ(surface.error_marks, 0);
+    Enter(engine, surface, 22, ".");
+    EXPECT_EQ(surface.error_marks, 1);
+}
+
+TEST_F(CoaxialLine, ShownLimitsAcceptThemselves) {
+    // A = 3 entered last: the Zo upper limit 60 ln(1000/3) = 348.5 is shown rounded.
+    engine.edit.menu_row = 22;
+    Enter(engine, surface, 22, "3");
+    engine.edit.menu_row = 21;
+    const LimitsLine limits = DisplayedLimits(engine);
+    EXPECT_EQ(limits.upper_text, " 348.5 \xEA  ");
+    Enter(engine, surface, 21, "348.5");
+    EXPECT_EQ(surface.error_marks, 0);
+    EXPECT_FLOAT_EQ(Slot(engine, 21), 348.5f);
+    // The lower limit 0.100 of A on a thin line accepts "0.1" although 0.1 is not exact.
+    Enter(engine, surface, 23, "10");
+    Enter(engine, surface, 21, "276.3");
+    EXPECT_EQ(surface.error_marks, 0);
+}
+
+TEST_F(CoaxialLine, RefusedDimensionStillBecomesTheLastEntered) {
+    Enter(engine, surface, 22, "3");
+    Enter(engine, surface, 21, "60");
+    EXPECT_EQ(engine.computed_row, 2) << "A entered last: B is solved";
+    Enter(engine, surface, 23, "5000");  // refused
+    EXPECT_EQ(surface.error_marks, 1);
+    Enter(engine, surface, 21, "50");
+    EXPECT_EQ(engine.computed_row, 1) << "the refused B counts as entered last: A is solved";
+}
+
+TEST_F(CoaxialLine, SynthesisSolvesTheDimensionNotEnteredLast) {
+    Enter(engine, surface, 23, "10");
+    Enter(engine, surface, 21, "75");
+    EXPECT_NEAR(Slot(engine, 22), 10.0 / std::exp(1.25), 5e-4);  // 2.865 mm
+    EXPECT_EQ(engine.computed_row, 1);
+    // Any recalculation on another row puts the asterisk back on Zo.
+    Enter(engine, surface, 18, "1");
+    EXPECT_EQ(engine.computed_row, 0);
+}
+
+TEST_F(CoaxialLine, ZoUpperLimitFollowsTheLastEnteredDimension) {
+    engine.edit.menu_row = 21;
+    Enter(engine, surface, 23, "10");
+    EXPECT_NEAR(engine.limits.upper[21], 60.0 * std::log(100.0), 0.01);  // 276.3
+    Enter(engine, surface, 22, "3");
+    EXPECT_NEAR(engine.limits.upper[21], 60.0 * std::log(1000.0 / 3.0), 0.01);  // 348.5
+    Enter(engine, surface, 22, "0.1");
+    EXPECT_NEAR(engine.limits.upper[21], 60.0 * std::log(785.772), 0.01);  // capped: 400
+    EXPECT_NEAR(engine.limits.lower[21], 3.0, 1e-6);
+}
+
+TEST_F(CoaxialLine, LargerOuterDiameterLowersTheTestFrequencyToTheCutOff) {
+    Enter(engine, surface, 20, "10000");  // below the default cut-off of 19.29 GHz
+    EXPECT_EQ(Slot(engine, 20), 10000.0f);
+    Enter(engine, surface, 23, "20");
+    const double cut_off_mhz = 1000.0 * 191.0 / 23.0;
+    EXPECT_NEAR(Slot(engine, 20), cut_off_mhz, 0.05);
+    EXPECT_NEAR(engine.limits.upper[20], cut_off_mhz, 0.05);
+}
+
+TEST(Recalculate, CutOffDoesNotLimitTheFrequencyOfWireLines) {
+    Engine engine;
+    FakeSurface surface;
+    Open(engine, surface, 3);
+    Enter(engine, surface, 20, "10000");
+    EXPECT_EQ(Slot(engine, 20), 10000.0f);
+    EXPECT_EQ(engine.limits.upper[20], 10000.0f);
+    EXPECT_NEAR(engine.electrical_data[23], 299793.0 / 1840000.0, 1e-6);  // 0.1629 GHz
+}
+
+TEST(Recalculate, MetalStepsThroughTheTableOnEveryLineType) {
+    Engine engine;
+    FakeSurface surface;
+    engine.metal_index = 7;
+    Open(engine, surface, 0);
+    EXPECT_EQ(surface.metal_name, "Tin      ");
+    const float tin_loss = engine.electrical_data[18];
+    engine.metal_index = 0;
+    Open(engine, surface, 0);
+    EXPECT_EQ(surface.metal_name, "Silver   ");
+    EXPECT_LT(engine.electrical_data[18], tin_loss);
+}
+
+}  // namespace
+}  // namespace quarven

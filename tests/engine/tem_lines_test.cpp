@@ -1,0 +1,122 @@
+// Analysis, synthesis and limits of the coaxial, square coaxial, trough, balanced and wire
+// lines, against closed forms and round trips.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fake_surface.h"
+#include "line_steps.h"
+
+namespace quarven {
+namespace {
+
+using testing::Enter;
+using testing::FakeSurface;
+using testing::Open;
+using testing::Slot;
+
+struct AnalysisCase {
+    const char* name;
+    int line_type;
+    double expected_zo;
+    double tolerance;
+};
+
+// The default dimensions of each line type, analysed at Er = 1.
+TEST(TemLines, DefaultDimensionsGiveTheirDesignImpedance) {
+    const AnalysisCase cases[] = {
+        {"coaxial 3 / 6.903", 0, 50.0, 0.005},
+        {"square coaxial 3 / 6.517", 1, 50.0, 0.005},
+        {"trough 3 / 8.967", 2, 75.0, 0.005},
+        {"balanced 3 / 18.4", 3, 300.0, 0.05},
+        {"wire over plane 2 / 6.091", 4, 150.0, 0.005},
+        {"wire between planes 2 / 9.568", 5, 150.0, 0.005},
+    };
+    for (const AnalysisCase& c : cases) {
+        Engine engine;
+        FakeSurface surface;
+        Open(engine, surface, c.line_type);
+        EXPECT_NEAR(Slot(engine, 21), c.expected_zo, c.tolerance) << c.name;
+        EXPECT_EQ(engine.computed_row, 0) << c.name;
+    }
+}
+
+TEST(TemLines, TroughIsCoaxialPlusSixtyLnK) {
+    Engine coax, trough;
+    FakeSurface surface;
+    Open(coax, surface, 0);
+    Open(trough, surface, 2);
+    Enter(coax, surface, 23, "8.967");
+    EXPECT_NEAR(Slot(trough, 21) - Slot(coax, 21), 60.0 * std::log(1.16775), 1e-4);  // 9.3047
+}
+
+TEST(SquareCoaxZo, EndsOfTheRange) {
+    EXPECT_NEAR(SquareCoaxZo(6.517f / 3.0f, 1.0f), 50.0, 0.005);
+    EXPECT_NEAR(SquareCoaxZo(1.0642f, 1.0f), 5.0, 0.005);
+    EXPECT_NEAR(SquareCoaxZo(740.75f, 1.0f), 400.0, 0.005);
+}
+
+TEST(TemLines, SquareCoaxialSynthesisConvergesToTheTableRatio) {
+    Engine engine;
+    FakeSurface surface;
+    Open(engine, surface, 1);
+    Enter(engine, surface, 22, "3");
+    Enter(engine, surface, 21, "50");
+    EXPECT_NEAR(engine.work.dim_ratio, 2.1723, 5e-5);
+    EXPECT_NEAR(Slot(engine, 23), 6.517, 5e-4);
+    EXPECT_EQ(engine.computed_row, 2);
+    EXPECT_NEAR(engine.electrical_data[23], 191.0 / (6.517 / 0.7854 + 3.0), 0.005);  // 16.91
+}
+
+TEST(TemLines, BalancedSynthesisAndLimits) {
+    Engine engine;
+    FakeSurface surface;
+    Open(engine, surface, 3);
+    Enter(engine, surface, 22, "3");
+    EXPECT_NEAR(engine.limits.upper[21], 120.0 * std::acosh(1000.0 / 3.0), 0.01);  // 780.3
+    Enter(engine, surface, 21, "300");
+    EXPECT_NEAR(engine.work.dim_ratio, std::cosh(2.5), 1e-4);
+    EXPECT_NEAR(Slot(engine, 23), 18.40, 0.005);
+    EXPECT_EQ(engine.computed_row, 2);
+    Enter(engine, surface, 22, "0.1");
+    EXPECT_NEAR(engine.limits.upper[21], 1000.0, 0.01);  // acosh capped at 8.333333
+}
+
+TEST(TemLines, WireLineOneUpperZoIsCapped) {
+    Engine engine;
+    FakeSurface surface;
+    Open(engine, surface, 4);
+    Enter(engine, surface, 23, "6.091");
+    EXPECT_NEAR(engine.limits.upper[21], 60.0 * std::log(148.413), 0.005);  // 300.0
+    EXPECT_NEAR(engine.limits.lower[21], 100.0, 1e-4);
+}
+
+TEST(HyperbolicHelpers, FixedPoints) {
+    EXPECT_EQ(Cosh(0.0f), 1.0f);
+    EXPECT_EQ(Acosh(1.0f), 0.0f);
+    EXPECT_NEAR(Cosh(2.5f), std::cosh(2.5), 1e-5);
+    EXPECT_NEAR(Acosh(10.0f), std::acosh(10.0), 1e-6);
+}
+
+// Design then analysis returns to the entered Zo within the display's resolution, for
+// every line type, at a permittivity and an impedance away from the defaults.
+TEST(TemLines, DesignThenAnalysisRoundTrip) {
+    for (int type = 0; type <= 5; ++type) {
+        for (const char* er : {"1", "2.25", "9.8"}) {
+            Engine engine;
+            FakeSurface surface;
+            Open(engine, surface, type);
+            Enter(engine, surface, 18, er);
+            engine.edit.menu_row = 21;
+            DisplayedLimits(engine);
+            const float target = 0.5f * (engine.edit.displayed_min + engine.edit.displayed_max);
+            Enter(engine, surface, 21, std::to_string(target));
+            ASSERT_EQ(surface.error_marks, 0) << type << " " << er;
+            Enter(engine, surface, 18, er);  // analysis from the solved dimensions
+            EXPECT_NEAR(Slot(engine, 21) / target, 1.0, 2e-5) << type << " Er " << er;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quarven
