@@ -1,0 +1,125 @@
+// Waveguide: the data of the default WR 90 guide, the range checks of an entry and the
+// sizes they derive, and the sequences that would leave the frequency below cut-off.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fake_surface.h"
+#include "format.h"
+
+namespace quarven {
+namespace {
+
+using testing::Enter;
+using testing::FakeSurface;
+using testing::Open;
+using testing::Slot;
+
+class Waveguide : public ::testing::Test {
+  protected:
+    void SetUp() override { Open(engine, surface, kWaveguide); }
+    Engine engine;
+    FakeSurface surface;
+};
+
+TEST_F(Waveguide, DefaultsGiveTheGuideData) {
+    const auto& data = engine.electrical_data;
+    EXPECT_EQ(surface.caption, "WR 90");
+    EXPECT_NEAR(data[19], 6557.15, 0.005);
+    EXPECT_NEAR(data[20], 14753.59, 0.005);
+    EXPECT_NEAR(data[22], 39.707, 0.0005);
+    EXPECT_NEAR(data[21], 19.854, 0.0005);
+    EXPECT_NEAR(data[23], 221.92, 0.005);
+    EXPECT_EQ(FormatValue(data[24], 2).text, " 1.193680");
+    EXPECT_NEAR(data[18], 11.593, 0.0005);
+    EXPECT_NEAR(Slot(engine, 23), 25.4, 1e-5);
+    EXPECT_NEAR(Slot(engine, 24), 12.7, 1e-5);
+    EXPECT_NEAR(engine.user_lowest_mhz, 7874.0, 0.05);
+    EXPECT_NEAR(engine.user_highest_mhz, 14074.8, 0.05);
+}
+
+TEST_F(Waveguide, FrequencyOutOfRangeDerivesAUserSizeAndAsksForTheMenu) {
+    Enter(engine, surface, 18, "30000");
+    EXPECT_EQ(engine.catalogue_index, kUserEntry);
+    EXPECT_NEAR(Slot(engine, 19), 7.333, 0.0005);
+    EXPECT_NEAR(Slot(engine, 20), 3.492, 0.0005);
+    EXPECT_EQ(surface.caption, "USER");
+    ASSERT_EQ(surface.queued.size(), 1u);
+    EXPECT_EQ(surface.queued[0], 'W');
+}
+
+TEST_F(Waveguide, FrequencyTypedBeforeWQueuesNothing) {
+    surface.last_key = 'W';
+    Enter(engine, surface, 18, "30000");
+    EXPECT_EQ(engine.catalogue_index, kUserEntry);
+    EXPECT_TRUE(surface.queued.empty());
+}
+
+TEST_F(Waveguide, HeightOutOfRatioDerivesASize) {
+    Enter(engine, surface, 20, "5");
+    EXPECT_FLOAT_EQ(Slot(engine, 18), 22000.0f);
+    EXPECT_NEAR(Slot(engine, 19), 10.5, 1e-5);
+    EXPECT_NEAR(Slot(engine, 20), 5.0, 1e-5);
+    EXPECT_TRUE(surface.queued.empty());
+}
+
+TEST_F(Waveguide, WidthInRangeOnlyRenamesTheGuide) {
+    Enter(engine, surface, 19, "20");
+    EXPECT_EQ(Slot(engine, 19), 20.0f);
+    EXPECT_EQ(Slot(engine, 20), 10.16f);
+    EXPECT_EQ(Slot(engine, 18), 10000.0f);
+    EXPECT_EQ(surface.caption, "USER");
+}
+
+TEST_F(Waveguide, WallAndWavelengthsNeverRunTheRangeCheck) {
+    Enter(engine, surface, 21, "2");
+    EXPECT_EQ(engine.catalogue_index, 15);
+    EXPECT_NEAR(Slot(engine, 23), 26.86, 1e-5);
+    Enter(engine, surface, 22, "2");
+    EXPECT_NEAR(engine.electrical_data[21], 4.0 * 19.854, 0.002);
+}
+
+TEST_F(Waveguide, RatioEndsAreInRange) {
+    Enter(engine, surface, 19, "25.4");  // 2.5 x 10.16
+    EXPECT_EQ(Slot(engine, 19), 25.4f);
+    EXPECT_EQ(Slot(engine, 20), 10.16f);
+}
+
+// Two sequences of ordinary entries that end with the frequency at, and below, the cut-off
+// of a newly entered width. Such a width is out of range: a usable size is derived.
+TEST_F(Waveguide, WidthThatCannotCarryTheFrequencyIsOutOfRange) {
+    struct Sequence {
+        const char* frequency;
+        const char* width;
+    };
+    for (const Sequence s : {Sequence{"7687", "19.5"}, Sequence{"7100", "18.3"}}) {
+        Engine e;
+        FakeSurface surf;
+        Open(e, surf, kWaveguide);
+        Enter(e, surf, 19, "25.4");
+        Enter(e, surf, 18, s.frequency);
+        EXPECT_EQ(Slot(e, 18), std::stof(s.frequency));
+        Enter(e, surf, 19, s.width);
+        const float a = Slot(e, 19);
+        EXPECT_GT(Slot(e, 18), 299793.0f / (2.0f * a)) << s.width;
+        EXPECT_NEAR(Slot(e, 18), 220000.0 / a, 0.01);
+        for (int entry = 18; entry <= 24; ++entry) {
+            EXPECT_TRUE(std::isfinite(e.electrical_data[entry])) << entry;
+            EXPECT_GE(e.electrical_data[entry], 0.0f) << entry;
+        }
+    }
+}
+
+TEST(WaveguideCatalogue, WallTableByIndex) {
+    EXPECT_EQ(WallThickness(1), 3.175f);
+    EXPECT_EQ(WallThickness(4), 3.175f);
+    EXPECT_EQ(WallThickness(5), 2.032f);
+    EXPECT_EQ(WallThickness(10), 1.625f);
+    EXPECT_EQ(WallThickness(15), 1.27f);
+    EXPECT_EQ(WallThickness(16), 1.27f);
+    EXPECT_EQ(WallThickness(17), 1.016f);
+    EXPECT_EQ(WallThickness(25), 1.016f);
+}
+
+}  // namespace
+}  // namespace quarven
