@@ -1,0 +1,257 @@
+// The built-in manual: its 158 stored lines, the section headings, and the composition of
+// the 182-line help text that the help viewer shows and the help export writes.
+// Standard library only; it must never include screen, keyboard, file or engine headers.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quarven {
+
+inline constexpr std::size_t kHelpLineLength = 77;  // every composed line, trailing blanks included
+inline constexpr std::size_t kHelpStoredLineCount = 158;
+inline constexpr std::size_t kHelpTextLineCount = 182;  // stored lines, headings and blank lines
+inline constexpr std::size_t kHelpHeadingLength = 15;
+
+// The manual as stored, without headings or blank lines; ComposeHelp pads each line to
+// kHelpLineLength. The line counts of the sections are fixed, because the composition and the
+// viewer's colouring rest on fixed line numbers; the wording is free.
+// clang-format off
+inline constexpr std::array<std::string_view, kHelpStoredLineCount> kHelpLines{{
+    // 0: title line
+    "       Quarven, the transmission line calculator: Information and Help",
+    // 1..12: opening notes
+    "This program is free software and comes with NO WARRANTY of any kind: use",
+    "it and its results at your own risk, and check an important design by",
+    "measurement before you build it in quantity.",
+    "It needs a Linux or similar machine with a graphical display, where it shows",
+    "its 640 x 480 screen in a window, or a text terminal of at least 80 x 30.",
+    "Everything is done from the keyboard; the mouse is not used.",
+    "On the front page only, F9 and F10 step the background colour up and down",
+    "and F11 and F12 the colour of the boxes. The colours are not saved: to set",
+    "both at start, give two numbers from 0 to 15 on the command line, first the",
+    "background, then the box colour, for example  quarven 1 4  (defaults 11 2).",
+    "F1 shows this text from the front page or a line screen. Move through it with",
+    "Page Up/Down, Home/End, the arrows or Space; any other key goes back.",
+    // 13..28: Description
+    "Quarven designs and analyses nine kinds of transmission line: coaxial,",
+    "square coaxial, trough, balanced (two parallel wires), one wire over a ground",
+    "plane, one wire midway between two planes, stripline, microstrip and the",
+    "rectangular waveguide. Pick one on the front page by its digit, or with the",
+    "arrows and Enter. Each line screen shows a drawing of the cross-section and",
+    "a box of inputs. Enter a Zo and the program designs the line (synthesis):",
+    "it solves a dimension for that Zo. Enter any other input and it analyses",
+    "the line, computing Zo from the dimensions. An orange asterisk marks the",
+    "value that was computed. The Electrical data box shows the loss, the",
+    "wavelength on the line, capacitance and inductance per metre, the velocity",
+    "factor and a cut-off: the first higher mode on coaxial, square coaxial,",
+    "trough and strip lines; on balanced and wire lines the frequency at which B",
+    "is 0.01 wavelength. Microstrip shows its dispersion instead. Every line type",
+    "keeps its own inputs. F5 saves all of them in the file QUARVEN.CFG and F7",
+    "loads them again; the file is also loaded at start. In this help, S or W",
+    "saves the text in QUARVEN.DOC. Permittivity (Er) means dielectric constant.",
+    // 29..39: Why I wrote it
+    "I wrote this program after finding that stripline impedance figures in",
+    "published tables and design charts were badly wrong for wide tracks.",
+    "Most handy stripline formulas were worked out for a narrow track, much",
+    "narrower than the spacing of the ground planes, whose two edges do not",
+    "disturb each other. Used for a wide track, as in low impedance lines,",
+    "filters and couplers, they fail: for a track 10 mm wide between planes 3 mm",
+    "apart, Er 4.8, one widely copied formula even gives a negative Zo. Formulas",
+    "made for wide tracks treat the track as a parallel plate capacitor plus the",
+    "fringing at its edges, and they fail in turn when the track is narrow.",
+    "Quarven uses a formula that holds for narrow and wide tracks alike, so you",
+    "need not know which kind you have before you can trust the answer.",
+    // 40..52: Entering data
+    "Up and Down choose the input; Left and Right, Home and End move the cursor",
+    "within the number. Type digits and a point over the old figures; the comma",
+    "key types a point too. Backspace and Delete remove figures, and Insert",
+    "switches from overwrite (underline cursor) to insert (block cursor) and back.",
+    "Enter, Up or Down takes the new number and recalculates everything; Esc",
+    "drops it and goes back to the front page. Every digit you type is stored,",
+    "though fewer may be shown. A number outside its limits is refused with a",
+    "beep and the word Error, and the old number comes back. F8 turns the beep",
+    "off and on; the # sign after the prompt shows it is on. The line under the",
+    "box shows the limits of the current input. Some follow other inputs: a track",
+    "must be at least 1.5 skin depths thick, and the Zo limits follow the",
+    "dimension you entered last. An input pushed outside its limits by another",
+    "entry is set to the limit. Alt+X ends the program, except in this help.",
+    // 53..75: Some details
+    "In design, stripline and microstrip solve the track width A; the other",
+    "lines solve whichever of A and B you did not enter last, so the one you",
+    "typed is kept. Coaxial and balanced lines use exact formulas with 60 in",
+    "place of 59.96 ohms, which makes Zo 0.07 % high. The square coaxial line",
+    "uses a series in (A/B)^4, the trough the coaxial formula with a factor",
+    "1.16775 in the logarithm. The wire lines use the thin-wire forms",
+    "60 ln(4B/A) and 60 ln(8B/(pi A)), which need A much smaller than B.",
+    "Stripline uses Wheeler's formula, with Cohn's from t/B = 0.38 up; microstrip",
+    "the Hammerstad and Jensen formulas with thickness correction and the",
+    "Kirschning and Jansen dispersion model. Against field solutions: stripline",
+    "within 0.3 %, microstrip 0.1 %, trough and wire between planes 0.6 %; square",
+    "coaxial within 1 % from B/A = 5 up, 2 % low near 50 ohms and poor when A",
+    "nearly fills the square; wire over plane 0.3 % at B/A = 3, 2.4 % high at",
+    "its lowest Zo. Losses assume smooth, clean conductors and leave out",
+    "radiation; braided cables lose about 1.5 times as much. Air has an Er of",
+    "1.0007; other insulators are in the table below. F3 and F4 step through",
+    "eight metals, silver to tin, one metal for all line types. A poorer metal",
+    "has a deeper skin, so a thin track may be raised to 1.5 skin depths and Zo",
+    "recalculated. Design and analysis do not undo each other exactly: a design",
+    "stops when Zo is within 0.002 % of the target, and only about four figures",
+    "are shown. So typing in the dimensions as shown and analysing them can give",
+    "a Zo a little different from the one you asked for, and Zo limits shown",
+    "rounded can give a dimension that is then moved onto its own limit.",
+    // 76..96: Waveguides
+    "A waveguide works between its cut-off and its next mode, so its size must",
+    "suit the frequency. Quarven knows 25 standard sizes, WR 1500 to WR 12 (470",
+    "MHz to 90 GHz), and a User size of your own. Enter the guide frequency, or",
+    "the inside width A and height B. If the frequency lies outside the range of",
+    "the present guide, a User size is made for it and the Suitable Waveguides",
+    "menu opens by itself; W opens it at any time. It lists the sizes whose range",
+    "holds the frequency: press the letter of one, or another key to keep yours.",
+    "A standard size brings its own wall thickness. Entering A or B makes the",
+    "guide a User size; if A/B is then outside 1.8 to 2.5 or the frequency",
+    "outside the range, the other dimension is set for A/B = 2.1 and the",
+    "frequency moved to suit. Dimensions H and E are the outside width and",
+    "height: the inside ones plus twice the wall. Wavelengths, 0 to 2, sets a",
+    "length in guide wavelengths, shown in mm as the Physical length. The loss",
+    "is set for copper guides about 7 % above smooth-wall theory, as real walls",
+    "lose more (WR 90 at 10 GHz: 11.6 dB per 100 m); other metals scale it.",
+    "Cut-off freq. is that of the fundamental mode; Next mode freq. is where the",
+    "height B becomes half a wavelength; Guide lambda is the wavelength along",
+    "the guide. Waveguide Zo is (B/A) times the wave impedance, one of several",
+    "usual definitions. dB/mm below Fc is the attenuation per mm of a guide",
+    "driven far below its cut-off, as in a waveguide-below-cut-off attenuator;",
+    "it depends on A alone. A User size is usable from 1.2 times its cut-off.",
+    // 97..100: Trough lines
+    "The trough line is a round inner conductor in a U-shaped outer of inside",
+    "width B, open at the top. Its design keeps the centre of the inner",
+    "conductor at B/2, half the width, above the floor. Zo is then 9.3 ohms",
+    "more than that of a round coaxial line with the same A and B, at Er 1.",
+    // 101..110: Microstrip line
+    "Microstrip has air above the track and the substrate below, so part of the",
+    "field runs in air and the line is dispersive: Zo and the effective",
+    "permittivity rise with frequency. The velocity factor follows from the",
+    "effective permittivity, shown as Effective Er., which lies between 1 and Er.",
+    "Dispersion is the per cent by which Zo at the test frequency exceeds Zo at",
+    "zero frequency; more than about 1 % is not advisable: use a thinner board.",
+    "The design takes dispersion into account and finds the width that gives",
+    "the entered Zo at the test frequency. B is the height of the substrate.",
+    "The track may be no thicker than it is wide, and a design that makes it",
+    "narrower thins it too; keep t below half of A for the best accuracy.",
+    // 111..123: Striplines
+    "The stripline here is a flat track midway between two ground planes B",
+    "apart, with one dielectric filling all the space between them. The track",
+    "must be centred; off-centre tracks and mixed dielectrics are not covered.",
+    "As all the field runs in one dielectric, the line is not dispersive: Zo and",
+    "the velocity factor do not change with frequency. Striplines make good",
+    "directional couplers from two tracks run close together for a quarter",
+    "wavelength; the program gives the single track, not the coupled pair.",
+    "Skin depth@T.F. is the skin depth of the metal at the test frequency; it",
+    "holds for every line type at that frequency and metal. The cut-off is that",
+    "of the first higher mode between the planes. The 10 mm wide track of the",
+    "section on why I wrote this program, with B 3 mm, t 0.035 mm and Er 4.8,",
+    "gives 11.17 ohms here, where field solutions and other methods that suit",
+    "wide tracks give about 11.2 ohms.",
+    // 124..134: Balanced lines
+    "The balanced line uses the exact formula Zo = 120 acosh(B/A) / sqrt(Er).",
+    "The common form 276 log(2B/A) holds only for widely spaced wires: it is 2 %",
+    "high at 200 ohms and 20 % high at 100 ohms. The formula assumes the same",
+    "insulator all round the wires; for a ribbon with air partly round it, enter",
+    "an average permittivity between that of the plastic and 1.",
+    "Keep the spacing B below a hundredth of a wavelength, or the line starts",
+    "to radiate; Cut-off freq. shows the frequency at which B reaches that.",
+    "The low loss of open lines comes from their high Zo: the current, and so",
+    "the conductor loss, is small for the power carried. With air or a good",
+    "insulator, conductor loss is the greater part up to a few GHz, so the metal",
+    "and the wire size matter more than the insulator.",
+    // 135..150: insulator table (title line, column headings, 14 materials).
+    // Permittivity and loss tangent at 1 MHz, 100 MHz and 3000 MHz as published in the
+    // tables of A. R. von Hippel (ed.), "Dielectric Materials and Applications", MIT Press,
+    // 1954, and in the insulating-materials table of ITT "Reference Data for Radio Engineers",
+    // rounded to the digits shown; a value given there as "less than" is written as its bound.
+    // The circuit-board laminate rows and the softening points are typical figures from
+    // makers' data sheets; dots stand where no published figure could be vouched for.
+    // Columns: name in 20 characters, six values in 8 each, softening point in 7.
+    "Insulating materials   Permittivity Er at       Loss tangent at     Softening",
+    "Material                1MHz  100MHz 3000MHz    1MHz  100MHz 3000MHz  deg C",
+    "PTFE                    2.10    2.10    2.10  0.0002  0.0002 0.00015    327",
+    "Polyethylene            2.25    2.25    2.25  0.0002  0.0002 0.00031    110",
+    "Polystyrene             2.56    2.55    2.55 0.00007  0.0001 0.00033    100",
+    "Polypropylene           2.25    ....    2.25  0.0003    ....    ....    150",
+    "PVC, rigid              3.00    ....    2.85   0.016    ....  0.0055     80",
+    "Nylon 66                3.33    ....    3.03   0.021    ....   0.013    250",
+    "Acrylic (PMMA)          2.63    2.58    2.57   0.014    ....    ....    100",
+    "Glass epoxy FR-4        4.70    ....    4.40   0.018    ....   0.020    130",
+    "PTFE/glass laminate     2.50    2.50    2.50    ....    ....  0.0015    327",
+    "Epoxy casting resin     3.60    ....    ....   0.019    ....    ....   ....",
+    "Phenolic paper          4.50    ....    ....   0.035    ....    ....   ....",
+    "Polystyrene foam        1.03    1.03    1.03  0.0002  0.0002  0.0001     80",
+    "Polyethylene foam       1.50    1.50    1.50    ....    ....    ....    100",
+    "Silicone rubber         3.10    ....    ....   0.003    ....    ....   ....",
+    // 151..157: Distribution
+    "Quarven is free software: you may pass it on and change it under the terms",
+    "of the GNU General Public License as published by the Free Software",
+    "Foundation, either version 2 of the License or (at your option) any later",
+    "version. It is distributed in the hope that it will be useful, but WITHOUT",
+    "ANY WARRANTY; without even the implied warranty of MERCHANTABILITY or",
+    "FITNESS FOR A PARTICULAR PURPOSE. See the GNU General Public License in",
+    "the file LICENSE that comes with the program for the details.",
+}};
+// clang-format on
+
+// Inserted before the sections, in this order; the last one is the closing stamp.
+inline constexpr std::array<std::string_view, 11> kHelpHeadings{{
+    "Description    ",
+    "Why I wrote it ",
+    "Entering data  ",
+    "Some details   ",
+    "Waveguides     ",
+    "Trough lines   ",
+    "Microstrip line",
+    "Striplines     ",
+    "Balanced lines ",
+    "Distribution   ",
+    "Quarven 1.0    ",
+}};
+
+// Composed lines that the viewer draws in colour: the title line (light green), the eleven
+// headings and the title line of the insulator table (orange).
+inline constexpr std::array<int, 13> kHighlightLines{0,   15,  33,  46,  61,  86, 109,
+                                                     115, 127, 142, 155, 172, 181};
+
+// The composed help: kHelpTextLineCount lines of exactly kHelpLineLength characters.
+struct HelpText {
+    std::array<std::string, kHelpTextLineCount> lines;
+};
+
+// Fills `help` from kHelpLines and kHelpHeadings: a blank line after the title line and before
+// the insulator table, and before each section a blank line and its heading.
+void ComposeHelp(HelpText& help);
+
+namespace help_detail {
+constexpr bool IsPrintableAscii(std::string_view text) {
+    for (char c : text) {
+        if (c < 32 || c > 126) return false;
+    }
+    return true;
+}
+constexpr bool StoredLinesFit() {
+    for (std::string_view line : kHelpLines) {
+        if (line.size() > kHelpLineLength || !IsPrintableAscii(line)) return false;
+    }
+    return true;
+}
+constexpr bool HeadingsFit() {
+    for (std::string_view heading : kHelpHeadings) {
+        if (heading.size() != kHelpHeadingLength || !IsPrintableAscii(heading)) return false;
+    }
+    return true;
+}
+}  // namespace help_detail
+
+static_assert(help_detail::StoredLinesFit(), "a stored help line is too long or not printable");
+static_assert(help_detail::HeadingsFit(), "a help heading is not 15 printable characters");
+
+}  // namespace quarven
