@@ -1,0 +1,115 @@
+// Sweeps the three synthesis iterations (square coaxial, stripline, microstrip) over their
+// whole input domain: every metal, permittivity, frequency, the other dimensions at and
+// between their limits, and Zo at and between its shown limits. Each must end, with a
+// finite width within its limits.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fake_surface.h"
+
+namespace quarven {
+namespace {
+
+using testing::Enter;
+using testing::FakeSurface;
+using testing::Open;
+using testing::Slot;
+
+std::string Text(float value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.6g", static_cast<double>(value));
+    return buffer;
+}
+
+// Values at and between the shown limits of `row` after the last recalculation.
+std::vector<float> Span(Engine& engine, int row, int points) {
+    engine.edit.menu_row = row;
+    DisplayedLimits(engine);
+    const float lo = engine.edit.displayed_min;
+    const float hi = engine.edit.displayed_max;
+    std::vector<float> values;
+    for (int i = 0; i < points; ++i) {
+        // Geometric spacing covers the decades of a dimension or an impedance evenly.
+        const double t = static_cast<double>(i) / (points - 1);
+        values.push_back(static_cast<float>(lo * std::pow(static_cast<double>(hi) / lo, t)));
+    }
+    values.front() = lo;
+    values.back() = hi;
+    return values;
+}
+
+struct SweepResult {
+    int designs = 0;
+    int max_rounds = 0;
+};
+
+SweepResult SweepDesign(int line_type, const std::vector<int>& outer_rows) {
+    SweepResult result;
+    const char* permittivities[] = {"1", "2.2", "4.8", "10", "30"};
+    const char* frequencies[] = {"10", "1000", "10000"};
+    for (int metal = 0; metal < 8; ++metal) {
+        for (const char* er : permittivities) {
+            for (const char* f : frequencies) {
+                Engine base;
+                FakeSurface surface;
+                base.metal_index = metal;
+                Open(base, surface, line_type);
+                Enter(base, surface, 18, er);
+                Enter(base, surface, 20, f);
+                for (float b : Span(base, outer_rows[0], 4)) {
+                    Engine e = base;
+                    Enter(e, surface, outer_rows[0], Text(b));
+                    const std::vector<float> thicknesses =
+                        outer_rows.size() > 1 ? Span(e, 24, 3) : std::vector<float>{0.0f};
+                    for (float t : thicknesses) {
+                        Engine et = e;
+                        if (outer_rows.size() > 1) Enter(et, surface, 24, Text(t));
+                        for (float zo : Span(et, 21, 6)) {
+                            Engine ez = et;
+                            Enter(ez, surface, 21, Text(zo));
+                            ++result.designs;
+                            result.max_rounds = std::max(result.max_rounds, ez.work.design_rounds);
+                            const float width = Slot(ez, 22);
+                            EXPECT_TRUE(std::isfinite(width));
+                            // Within a rounding of its limits: at the narrowest square line
+                            // the floor of 0.1 mm lies a hair above B / 1.0642.
+                            EXPECT_GE(width, ez.limits.lower[22] * (1.0f - 1e-5f));
+                            EXPECT_LE(width, ez.limits.upper[22] * (1.0f + 1e-5f));
+                            for (int entry = 18; entry <= 24; ++entry) {
+                                EXPECT_TRUE(std::isfinite(ez.electrical_data[entry]));
+                            }
+                            EXPECT_GT(ez.electrical_data[18], 0.0f);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return result;
+}
+
+TEST(DesignLoopSweep, SquareCoaxialEndsEverywhere) {
+    const SweepResult r = SweepDesign(1, {22});
+    std::printf("square coaxial: %d designs, at most %d rounds\n", r.designs, r.max_rounds);
+    EXPECT_LT(r.max_rounds, kMaxDesignRounds);
+}
+
+TEST(DesignLoopSweep, StriplineEndsEverywhere) {
+    const SweepResult r = SweepDesign(kStripline, {23, 24});
+    std::printf("stripline: %d designs, at most %d rounds\n", r.designs, r.max_rounds);
+    EXPECT_LT(r.max_rounds, kMaxDesignRounds);
+}
+
+TEST(DesignLoopSweep, MicrostripEndsEverywhere) {
+    const SweepResult r = SweepDesign(kMicrostrip, {23, 24});
+    std::printf("microstrip: %d designs, at most %d rounds\n", r.designs, r.max_rounds);
+    EXPECT_LT(r.max_rounds, kMaxDesignRounds);
+}
+
+}  // namespace
+}  // namespace quarven
