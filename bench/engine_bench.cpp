@@ -1,0 +1,68 @@
+// Times one recalculation per line type, in analysis and in synthesis, and the formatter.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "format.h"
+#include "recalculate.h"
+
+namespace quarven {
+namespace {
+
+class NullSurface final : public EditorSurface {
+  public:
+    std::string EntryText() const override { return entry; }
+    void ShowErrorMark() override {}
+    void ShowMetalName(std::string_view) override {}
+    void ShowCaption(std::string_view) override {}
+    void ErrorBeep() override {}
+    void QueueKey(std::uint8_t, std::uint8_t) override {}
+    std::uint8_t LastKey() const override { return 13; }
+    std::string entry;
+};
+
+// Analysis: a recalculation with the cursor on row 18, as on opening a line screen.
+void BM_Analysis(benchmark::State& state) {
+    Engine engine;
+    NullSurface surface;
+    engine.edit.line_type = static_cast<int>(state.range(0));
+    engine.edit.menu_row = 18;
+    for (auto _ : state) {
+        Recalculate(engine, surface);
+        benchmark::DoNotOptimize(engine.electrical_data);
+    }
+}
+BENCHMARK(BM_Analysis)->DenseRange(0, 8)->ArgName("type");
+
+// Synthesis: a Zo entry on row 21, solving a dimension (the track width on types 6, 7).
+void BM_Synthesis(benchmark::State& state) {
+    Engine engine;
+    NullSurface surface;
+    engine.edit.line_type = static_cast<int>(state.range(0));
+    engine.edit.menu_row = 18;
+    Recalculate(engine, surface);
+    engine.edit.menu_row = 21;
+    DisplayedLimits(engine);
+    const Engine start = engine;
+    surface.entry = "75";
+    for (auto _ : state) {
+        engine = start;
+        engine.edit.entry_pending = true;
+        Recalculate(engine, surface);
+        benchmark::DoNotOptimize(engine.parameters);
+    }
+}
+BENCHMARK(BM_Synthesis)->DenseRange(0, 7)->ArgName("type");
+
+void BM_FormatValue(benchmark::State& state) {
+    float value = 0.001f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FormatValue(value, 5));
+        value = value * 1.37f;
+        if (value > 90000.0f) value = 0.001f;
+    }
+}
+BENCHMARK(BM_FormatValue);
+
+}  // namespace
+}  // namespace quarven

@@ -1,0 +1,73 @@
+// What each line type shows in its Electrical data box: the label and the format mode of
+// every result entry. Shared by the line screen and the command-line calculator so that
+// both show the same text. Standard library only.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace quarven {
+
+// Labels of the Electrical data box, 15 characters each, indexed 17..31.
+inline constexpr std::array<std::string_view, 32> kDataLabels{{
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "Loss per metre ",  // 17
+    "Loss/100 metres",  // 18
+    "Line lambda    ",  // 19
+    "Capacitance/mtr",  // 20
+    "Inductance/mtr ",  // 21
+    "Velocity factor",  // 22
+    "Cut-off freq.  ",  // 23
+    "Dispersion     ",  // 24
+    "Effective Er.  ",  // 25
+    "Skin depth@T.F.",  // 26
+    "Next mode freq.",  // 27
+    "Physical length",  // 28
+    "Guide lambda   ",  // 29
+    "Waveguide Zo   ",  // 30
+    "dB/mm below Fc ",  // 31
+}};
+
+struct DataRow {
+    int label;  // index into kDataLabels
+    int mode;   // FormatMode of the value
+};
+
+// Per line type, the entries 18..24 (index 0..6). Types 0..5 show entries 18..23 only.
+inline constexpr std::array<DataRow, 7> kCoaxialDataRows{
+    {{18, 6}, {19, 5}, {20, 7}, {21, 8}, {22, 9}, {23, 10}, {0, 0}}};
+inline constexpr std::array<DataRow, 7> kStriplineDataRows{
+    {{17, 6}, {19, 5}, {20, 7}, {21, 8}, {22, 9}, {23, 10}, {26, 11}}};
+inline constexpr std::array<DataRow, 7> kMicrostripDataRows{
+    {{17, 6}, {19, 5}, {20, 7}, {21, 8}, {22, 9}, {24, 9}, {25, 1}}};
+inline constexpr std::array<DataRow, 7> kWaveguideDataRows{
+    {{18, 6}, {23, 3}, {27, 3}, {28, 5}, {29, 5}, {30, 4}, {31, 2}}};
+
+constexpr const std::array<DataRow, 7>& DataRows(int line_type) {
+    return line_type <= 5   ? kCoaxialDataRows
+           : line_type == 6 ? kStriplineDataRows
+           : line_type == 7 ? kMicrostripDataRows
+                            : kWaveguideDataRows;
+}
+
+constexpr DataRow DataRowOf(int line_type, int entry) {
+    return DataRows(line_type)[static_cast<std::size_t>(entry - 18)];
+}
+
+}  // namespace quarven
