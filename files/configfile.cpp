@@ -1,0 +1,275 @@
+// The bytes of QUARVEN.CFG and QUARVEN.DOC, the reader of configuration lines, the
+// envelopes a loaded value must lie in, and the save and load operations.
+// Engine headers and the standard library only; never screen/, ui/ or SDL.
+#include "configfile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+#include "format.h"
+#include "waveguide_catalogue.h"
+
+namespace quarven {
+namespace {
+
+struct Envelope {
+    float lower;
+    float upper;
+};
+
+// Rounds an evaluated bound to single precision the way the recalculation stores its
+// limits, so that a value the recalculation clamped to a limit passes its own envelope.
+float Stored(long double value) {
+    return static_cast<float>(value);
+}
+
+// Zo, H and E only have to be positive: Zo is recomputed from the dimensions by the first
+// recalculation of a line screen, and H and E are always computed from A, B and the wall.
+constexpr float kSmallestPositive = std::numeric_limits<float>::min();
+
+// The widest range each input can reach through the line screen, so that every value this
+// program saves loads again, while a value no screen could produce is refused.
+//  - Er, loss tangent, test frequency and all waveguide inputs: the fixed rows of the limit
+//    table (1..30, 0..0.1, 10..10000 MHz, 470..90000 MHz, A 3..400, B 1.5..200 mm,
+//    wall 0.1..10 mm, 0..2 wavelengths).
+//  - Zo: above 0 and at most 1000 ohm, the balanced line's upper limit at Er = 1 and above
+//    every other type's.
+//  - Coaxial and wire types: A from 0.1 mm (the floor of its lower limit) to
+//    MaxDimensionB / MinRatioBA (A at most B / MinRatioBA); B from 0.1 x MinRatioBA (the
+//    lower limit of B when A = 0.1) to MaxDimensionB.
+//  - Stripline and microstrip: A 0.1..1000 mm, B 0.2..100 mm, thickness from 0.001 mm to
+//    0.75 x 100 mm (stripline) or the widest track, 1000 mm (microstrip).
+//  - Waveguide H and E: positive, at most A + 2 x wall (420 mm) and B + 2 x wall (220 mm).
+// Within these the recalculation brings the run-time limits (B against A, frequency
+// against the cut-off, thickness against the skin depth) into agreement by clamping.
+Envelope InputEnvelope(int line_type, int row) {
+    const LimitTable fixed{};
+    const auto limit = [&fixed](int index) {
+        return Envelope{fixed.lower[static_cast<std::size_t>(index)],
+                        fixed.upper[static_cast<std::size_t>(index)]};
+    };
+    if (line_type == kWaveguide) {
+        switch (row) {
+            case 23:
+                return {kSmallestPositive,
+                        Stored(static_cast<long double>(fixed.upper[26]) + 2.0L * fixed.upper[28])};
+            case 24:
+                return {kSmallestPositive,
+                        Stored(static_cast<long double>(fixed.upper[27]) + 2.0L * fixed.upper[28])};
+            default:
+                return limit(row + LabelOffset(kWaveguide));
+        }
+    }
+    switch (row) {
+        case 18:
+        case 19:
+        case 20:
+            return limit(row);
+        case 21:
+            return {kSmallestPositive, 1000.0f};
+        default:
+            break;
+    }
+    constexpr float kSmallestWidth = 0.1f;
+    if (line_type <= 5) {
+        const LineConstant& c = kLineConstants[static_cast<std::size_t>(line_type)];
+        if (row == 22) {
+            return {kSmallestWidth,
+                    Stored(static_cast<long double>(c.max_dimension_b) / c.min_ratio_ba)};
+        }
+        return {Stored(static_cast<long double>(kSmallestWidth) * c.min_ratio_ba),
+                c.max_dimension_b};
+    }
+    switch (row) {
+        case 22:
+            return {kSmallestWidth, 1000.0f};
+        case 23:
+            return {0.2f, 100.0f};
+        default:
+            return {Stored(0.001L), line_type == kStripline ? Stored(0.75L * 100.0f) : 1000.0f};
+    }
+}
+
+// Line type and menu row of an input slot; false for slots 36 and 76, which hold indexes.
+bool SlotInput(int slot, int& line_type, int& row) {
+    for (int type = 0; type < kLineTypeCount; ++type) {
+        const int first = ParameterSlot(type, kFirstRow);
+        const int last = ParameterSlot(type, LastRow(type));
+        if (slot >= first && slot <= last) {
+            line_type = type;
+            row = slot - kLineBase[static_cast<std::size_t>(type)];
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Nearest integer, a value exactly halfway going to the even neighbour. |value| must be
+// small enough for a long long.
+long long RoundHalfEven(float value) {
+    const float below = std::floor(value);
+    // Exact in long double, which holds every float difference of this kind.
+    const long double fraction = static_cast<long double>(value) - below;
+    long long result = static_cast<long long>(below);
+    if (fraction > 0.5L || (fraction == 0.5L && result % 2 != 0)) ++result;
+    return result;
+}
+
+}  // namespace
+
+std::string FileStatusText(const FileStatusState& status) {
+    const std::size_t file = status.file_index == 1 ? 1 : 0;
+    const std::size_t message = status.message_index >= 0 && status.message_index < 5
+                                    ? static_cast<std::size_t>(status.message_index)
+                                    : static_cast<std::size_t>(kStatusDiscError);
+    return std::string(kStatusFileNames[file]) + std::string(kStatusMessages[message]);
+}
+
+std::string ConfigurationBytes(const ParameterTable& table) {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(kConfigurationLineCount) *
+                  (kConfigurationLineLength + 2));
+    for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
+        bytes += FormatValue(table.slot[static_cast<std::size_t>(slot)], 2).text;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+std::string HelpExportBytes(std::span<const std::string> lines) {
+    std::string bytes;
+    for (const std::string& line : lines) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+std::array<std::string, kConfigurationLineCount> ConfigurationLines(std::string_view bytes) {
+    const std::size_t end_of_text = bytes.find(kEndOfText);
+    if (end_of_text != std::string_view::npos) bytes = bytes.substr(0, end_of_text);
+
+    std::array<std::string, kConfigurationLineCount> lines;
+    std::size_t at = 0;
+    for (std::string& line : lines) {
+        if (at >= bytes.size()) break;  // beyond the end every line is empty
+        const std::size_t line_end = std::min(bytes.find('\r', at), bytes.size());
+        line = std::string(bytes.substr(at, std::min(line_end - at, kReadLineLength)));
+        at = line_end + 1;
+        if (at < bytes.size() && bytes[at] == '\n') ++at;
+    }
+    return lines;
+}
+
+std::optional<float> ReadFileNumber(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && line[i] == ' ')
+        ++i;
+    const std::size_t sign = i;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-')) ++i;
+    const std::size_t mantissa = i;
+    std::size_t digits = 0;
+    for (; i < line.size() && IsDigit(line[i]); ++i)
+        ++digits;
+    if (i < line.size() && line[i] == '.') {
+        for (++i; i < line.size() && IsDigit(line[i]); ++i)
+            ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < line.size() && (line[i] == 'E' || line[i] == 'e')) {
+        ++i;
+        if (i < line.size() && (line[i] == '+' || line[i] == '-')) ++i;
+        const std::size_t exponent = i;
+        while (i < line.size() && IsDigit(line[i]))
+            ++i;
+        if (i == exponent) return std::nullopt;
+    }
+    if (i != line.size()) return std::nullopt;
+
+    // from_chars takes no plus sign; it rounds correctly to float and reports a number
+    // beyond the float range (either way) as out of range.
+    float value = 0.0f;
+    const char* const first = line.data() + mantissa;
+    const char* const last = line.data() + line.size();
+    const std::from_chars_result read = std::from_chars(first, last, value);
+    if (read.ec != std::errc{} || read.ptr != last) return std::nullopt;
+    // A negative zero would be saved as "-0.000000"; it is the same input as zero.
+    if (value == 0.0f) return 0.0f;
+    return line[sign] == '-' ? -value : value;
+}
+
+bool LoadedValueUsable(int slot, float value) {
+    if (!std::isfinite(value)) return false;
+    if (slot == kMetalSlot || slot == kCatalogueSlot) {
+        // Indexes far outside any table are refused before they are converted to integers.
+        if (std::fabs(value) > 1000.0f) return false;
+        const long long index = RoundHalfEven(value);
+        if (slot == kMetalSlot) {
+            return index >= 0 && index < static_cast<long long>(kMetalTable.size());
+        }
+        return index >= 1 && index <= kUserEntry;
+    }
+    int line_type = 0;
+    int row = 0;
+    if (!SlotInput(slot, line_type, row)) return false;
+    const Envelope envelope = InputEnvelope(line_type, row);
+    return value >= envelope.lower && value <= envelope.upper;
+}
+
+void ApplyConfiguration(std::string_view bytes, Engine& engine) {
+    const std::array<std::string, kConfigurationLineCount> lines = ConfigurationLines(bytes);
+    for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
+        const std::optional<float> value =
+            ReadFileNumber(lines[static_cast<std::size_t>(slot - kFirstSlot)]);
+        if (!value || !LoadedValueUsable(slot, *value)) continue;
+        engine.parameters.slot[static_cast<std::size_t>(slot)] = *value;
+        if (slot == kMetalSlot) engine.metal_index = static_cast<int>(RoundHalfEven(*value));
+        if (slot == kCatalogueSlot) {
+            engine.catalogue_index = static_cast<int>(RoundHalfEven(*value));
+        }
+    }
+}
+
+void PrepareForSave(Engine& engine) {
+    engine.parameters.slot[kCatalogueSlot] = static_cast<float>(engine.catalogue_index);
+}
+
+void SaveFile(FileStatusState& status, FileSystem& file_system, std::string_view bytes) {
+    status.pending = true;
+    status.message_index = kStatusDiscFull;
+    const std::optional<std::uint64_t> free_clusters = file_system.FreeClusters();
+    if (free_clusters && *free_clusters < kMinFreeClusters) return;
+    status.message_index = kStatusDiscError;
+    // Only the two fixed names are ever written; an index other than 1 means the
+    // configuration file.
+    const std::string_view name = kStatusFileNames[status.file_index == 1 ? 1 : 0];
+    if (!file_system.WriteFile(std::string(name), bytes)) return;
+    status.message_index = kStatusWritten;
+}
+
+LoadResult LoadConfiguration(FileStatusState& status, FileSystem& file_system, Engine& engine) {
+    status.pending = true;
+    status.file_index = 0;
+    status.message_index = kStatusNotFound;
+    const ReadResult read = file_system.ReadFile(std::string(kConfigurationFileName));
+    switch (read.outcome) {
+        case ReadOutcome::kCannotOpen:
+            return LoadResult::kNotFound;
+        case ReadOutcome::kReadFailed:
+            return LoadResult::kReadFailed;
+        case ReadOutcome::kRead:
+            break;
+    }
+    ApplyConfiguration(read.bytes, engine);
+    status.message_index = kStatusLoaded;
+    return LoadResult::kLoaded;
+}
+
+}  // namespace quarven

@@ -1,0 +1,116 @@
+// Key reading, the blinking cursor, the clock and the error beep, polled from the tick counter.
+// Builds on the text screen and Platform; never includes a backend or anything of ui/.
+#include "screen/keyboard.h"
+
+#include <cstddef>
+
+namespace quarven {
+namespace {
+
+// One blink phase lasts three ticks: even phases show the cursor, odd ones erase it.
+constexpr std::uint16_t kTicksPerPhase = 3;
+// The cursor's underline in overwrite mode: pixel rows 13 and 14 of the cell.
+constexpr int kUnderlineFirstRow = 13;
+constexpr int kUnderlineLastRow = 14;
+// The error beep: the tone stops once 9 ticks have passed since the reference (one tick before
+// the key that led to it), and the call returns once 16 have passed.
+constexpr std::uint16_t kToneOffElapsed = 9;
+constexpr std::uint16_t kBeepEndElapsed = 16;
+
+bool AnyWakingModifier(const ModifierState& m) {
+    return m.right_shift || m.right_ctrl || m.right_alt || m.scroll_lock || m.num_lock ||
+           m.caps_lock || m.sys_req;
+}
+
+void DrawCursor(Keyboard& keyboard, TextScreen& screen, int column, int row) {
+    if (keyboard.insert_mode) {
+        PutGlyphs(screen, column, row, std::string(1, static_cast<char>(kFullBlock)));
+        return;
+    }
+    if (column < 0 || column >= kColumns || row < 0 || row >= kRows) return;
+    Framebuffer& frame = screen.platform->Frame();
+    for (int j = kUnderlineFirstRow; j <= kUnderlineLastRow; ++j) {
+        for (int b = 0; b < kCellWidth; ++b) {
+            frame.At(column * kCellWidth + b, row * kCellHeight + j) = kWhiteIndex;
+        }
+    }
+    frame.changed = true;
+}
+
+}  // namespace
+
+std::uint8_t ReadKey(Keyboard& keyboard, Platform& platform) {
+    Key key = platform.ReadKey();
+    if (key.code == ',') key.code = '.';  // the comma key types a decimal point
+    if (key.code >= 'a' && key.code <= 'z') key.code = static_cast<std::uint8_t>(key.code - 32);
+    keyboard.last_scan_code = key.scan;
+    return key.code;
+}
+
+void WaitKey(Keyboard& keyboard, TextScreen& screen, int column, int row) {
+    Platform& platform = *screen.platform;
+    const std::string noted = ReadCells(screen, column, row, 1);
+    bool shown = false;
+    for (;;) {
+        const bool available = platform.KeyAvailable();
+        keyboard.last_tick = static_cast<std::uint16_t>(platform.Ticks());
+        const bool even_phase = (keyboard.last_tick / kTicksPerPhase) % 2 == 0;
+        if (even_phase && !shown) {
+            DrawCursor(keyboard, screen, column, row);
+            shown = true;
+        }
+        if ((!even_phase && shown) || available) {
+            PutGlyphs(screen, column, row, noted);
+            ShowClock(screen);
+            shown = false;
+        }
+        if (available) break;
+        bool pushed = false;
+        if (row >= kHiddenCursorRow && AnyWakingModifier(platform.Modifiers())) {
+            PushKey(platform, kModifierKeyCode, 0);
+            pushed = true;
+        }
+        platform.Present();
+        if (!pushed) platform.IdleWait();
+    }
+    platform.Present();
+}
+
+void ShowClock(TextScreen& screen) {
+    const TimeOfDay now = screen.platform->Now();
+    const std::string text =
+        NumberText(now.hours, ' ') + NumberText(now.minutes, ':') + NumberText(now.seconds, ':');
+    screen.text_attribute = kBackgroundStripAttribute;
+    WriteAttrText(screen, 70, 29, text);
+}
+
+std::string NumberText(int value, char separator) {
+    std::string text = std::to_string(value);
+    if (text.size() < 3) text.insert(0, 3 - text.size(), ' ');
+    if (separator != ' ') {
+        if (value < 10) text[1] = '0';
+        text[0] = separator;
+    }
+    return text;
+}
+
+void ErrorBeep(Keyboard& keyboard, Platform& platform) {
+    // 16-bit arithmetic throughout, so the pause is right across a wrap of the low word.
+    const auto reference = static_cast<std::uint16_t>(keyboard.last_tick - 1);
+    auto elapsed = [&] { return static_cast<std::uint16_t>(keyboard.last_tick - reference); };
+    if (keyboard.beep_on) platform.ToneOn(kBeepFreqHz);
+    while (elapsed() < kBeepEndElapsed) {
+        keyboard.last_tick = static_cast<std::uint16_t>(platform.Ticks());
+        if (elapsed() >= kToneOffElapsed) platform.ToneOff();
+        if (elapsed() < kBeepEndElapsed) {
+            platform.Present();
+            platform.IdleWait();
+        }
+    }
+}
+
+void PushKey(Platform& platform, std::uint8_t code, std::uint8_t scan) {
+    platform.PushKey(Key{code, scan});
+}
+
+}  // namespace quarven
