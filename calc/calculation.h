@@ -1,0 +1,44 @@
+// One calculation of quarven-calc: the engine driven exactly as a line screen drives it,
+// through an EditorSurface of its own. Engine and standard library only: never include
+// anything of screen/ or ui/.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "recalculate.h"
+#include "request.h"
+
+namespace quarven::calc {
+
+// An input that the limits refused, or a waveguide size that does not carry the frequency.
+struct Refusal {
+    std::string option;   // "a", "wr"
+    std::string label;    // the screen's label, trailing blanks cut
+    std::string text;     // the value as given
+    std::string limits;   // as the limits line shows them, CP437 ("0.009 to 6.566 mm")
+    std::string problem;  // "is outside the limits", "is not a number", ...
+    std::string context;  // what the limits follow at that moment
+};
+
+struct Outcome {
+    Engine engine;        // the state after the last recalculation
+    std::string caption;  // the waveguide's caption, "WR 90" or "USER"
+    std::optional<Refusal> refusal;
+    std::vector<std::string> notes;  // values the recalculation changed, and why
+};
+
+// Opens the line type and enters the given inputs in a fixed order (dimensions before the
+// test frequency, Zo last). Where two orders of the dimensions are possible, the first that
+// is accepted and changes nothing that was given is taken.
+Outcome Calculate(const Request& request, const Entries& entries);
+
+// The screen's limits text and message texts use CP437 for the ohm and micro signs; this
+// gives them in UTF-8, or as "ohm" and "u".
+std::string TerminalText(std::string_view cp437, bool ascii);
+
+// "--a (Dimension A) = 10 is outside the limits 0.009 to 6.566 mm; ..."
+std::string RefusalMessage(const Refusal& refusal, bool ascii);
+
+}  // namespace quarven::calc
