@@ -1,0 +1,126 @@
+// The front page: title, the menu of the nine line types, the colour keys and the file keys.
+// The program's main loop.
+#include <string>
+
+#include "crosssection.h"
+#include "helpviewer.h"
+#include "lineeditor.h"
+#include "program.h"
+
+namespace quarven {
+namespace {
+
+constexpr std::string_view kKeyHelp = "F1 Help/info   F9 to F12 Change colours   Alt+X Quit";
+constexpr std::string_view kFirstNotice = "Free software under the GNU GPL, version 2 or later";
+constexpr std::string_view kSecondNotice =
+    "Designs and analyses coaxial, wire, strip and waveguide lines";
+constexpr std::string_view kMenuPrompt = "Use 1-9 \x18\x19 <Enter>";
+
+void HighlightChoice(Session& s) {
+    s.screen.text_attribute = kBackgroundStripAttribute;
+    WriteAttrText(s.screen, 32, 12 + s.menu_choice,
+                  kLineTypeNames[static_cast<std::size_t>(s.menu_choice)]);
+}
+
+void DrawFrontPage(Session& s) {
+    ClearScreen(s.screen, 3);
+    s.screen.text_attribute = kBackgroundStripAttribute;
+    WriteAttrText(s.screen, 13, 27, kKeyHelp);
+    WriteAttrText(s.screen, 14, 8, kFirstNotice);
+    s.screen.text_attribute = 151;  // XOR 7 over the background 3: orange
+    WriteAttrText(s.screen, 10, 6, kSecondNotice);
+    BigTitle(s.screen, 2, "TRANSMISSION LINE CALCULATOR");
+    FramedBox(s.screen, 224, 176, 408, 382);
+    for (int i = 0; i < kLineTypeCount; ++i) {
+        PutGlyphs(s.screen, 32, 12 + i, kLineTypeNames[static_cast<std::size_t>(i)]);
+    }
+    s.screen.text_attribute = 14;
+    WriteAttrText(s.screen, 31, 22, kMenuPrompt);
+}
+
+void StepColour(Session& s, bool background, int step) {
+    int& choice = background ? s.screen.background_colour : s.screen.menu_colour;
+    choice = (choice + step + 16) % 16;
+    s.colour_shown = choice;
+    ApplyColours(s.screen, s.colour_shown, background ? 3 : 0);
+    s.editor.file_status_shown = false;  // the colour status is not a file message
+}
+
+void React(Session& s, std::uint8_t key) {
+    if (key == 13) {
+        s.current_line = s.menu_choice;
+    } else if (key >= '1' && key <= '9') {
+        s.current_line = key - '1';
+        s.menu_choice = s.current_line;
+    } else if (key == 0 || key == 224) {
+        switch (s.keyboard.last_scan_code) {
+            case 72:  // Up
+            case 80:  // Down
+                PutGlyphs(s.screen, 32, 12 + s.menu_choice,
+                          kLineTypeNames[static_cast<std::size_t>(s.menu_choice)]);
+                s.menu_choice = (s.menu_choice + (s.keyboard.last_scan_code == 72 ? 8 : 1)) % 9;
+                HighlightChoice(s);
+                break;
+            case 59:
+                HelpViewer(s);
+                break;  // F1
+            case 63:
+                SaveConfiguration(s);
+                break;  // F5
+            case 65:
+                LoadConfigurationFile(s);
+                break;  // F7
+            case 67:
+                StepColour(s, true, +1);
+                break;  // F9
+            case 68:
+                StepColour(s, true, -1);
+                break;  // F10
+            case 133:
+                StepColour(s, false, +1);
+                break;  // F11
+            case 134:
+                StepColour(s, false, -1);
+                break;  // F12
+            case 45:
+                throw EndProgram{0, 0};  // Alt+X
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+void FrontPage(Session& s) {
+    while (true) {
+        s.current_line = -1;
+        if (s.editor.full_redraw) {
+            DrawFrontPage(s);
+            s.editor.full_redraw = false;
+            HighlightChoice(s);
+        } else {
+            s.file_status.file_index = 0;
+            FileStatus(s, 25);
+            WaitKey(s.keyboard, s.screen, 70, kHiddenCursorRow);
+            FileStatus(s, 25);
+            s.editor.last_key = ReadKey(s.keyboard, s.platform);
+            if (s.colour_shown < 20) {
+                // The colour status lies within the file status strip: the next erase takes it.
+                s.editor.file_status_shown = true;
+                s.colour_shown = 20;
+            }
+            React(s, s.editor.last_key);
+        }
+        if (s.current_line >= 0) {
+            s.engine.edit.line_type = s.current_line;
+            s.engine.edit.menu_row = 18;
+            DrawCrossSection(s);
+            LineEditor(s);
+            s.engine.edit.entry_pending = false;
+            s.editor.full_redraw = true;
+        }
+    }
+}
+
+}  // namespace quarven

@@ -1,0 +1,213 @@
+// Replay: the key script, the snapshots and the run on the headless backend.
+#include "replay.h"
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "program.h"
+#include "screen/headless_platform.h"
+
+namespace quarven {
+namespace {
+
+struct NamedKey {
+    std::string_view name;
+    Key key;
+};
+
+constexpr std::array<NamedKey, 27> kNamedKeys{{
+    {"Enter", {13, 28}}, {"Esc", {27, 1}},    {"Backspace", {8, 14}}, {"Tab", {9, 15}},
+    {"F1", {0, 59}},     {"F2", {0, 60}},     {"F3", {0, 61}},        {"F4", {0, 62}},
+    {"F5", {0, 63}},     {"F6", {0, 64}},     {"F7", {0, 65}},        {"F8", {0, 66}},
+    {"F9", {0, 67}},     {"F10", {0, 68}},    {"F11", {0, 133}},      {"F12", {0, 134}},
+    {"Up", {0, 72}},     {"Down", {0, 80}},   {"Left", {0, 75}},      {"Right", {0, 77}},
+    {"Home", {0, 71}},   {"End", {0, 79}},    {"PgUp", {0, 73}},      {"PgDn", {0, 81}},
+    {"Insert", {0, 82}}, {"Delete", {0, 83}}, {"Alt+X", {0, 45}},
+}};
+
+// Scan codes of the plain characters, as a PC keyboard reports them.
+std::uint8_t ScanOf(char c) {
+    static constexpr std::string_view kRows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`",
+                                                 "zxcvbnm,./"};
+    static constexpr int kFirstScan[] = {2, 16, 30, 44};
+    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (int r = 0; r < 4; ++r) {
+        const std::size_t at = kRows[r].find(lower);
+        if (at != std::string_view::npos) return static_cast<std::uint8_t>(kFirstScan[r] + at);
+    }
+    return c == ' ' ? 57 : 0;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    if (path == "-") {
+        std::cout << text << std::flush;
+    } else {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+}
+
+class ScriptPlayer {
+  public:
+    ScriptPlayer(const ReplayOptions& options, HeadlessPlatform& platform, const TextScreen& screen)
+        : options_(options), platform_(platform), screen_(screen) {}
+    ScriptPlayer(const ScriptPlayer&) = delete;
+    ScriptPlayer& operator=(const ScriptPlayer&) = delete;
+
+    // Called each time the program asks for a key with an empty queue.
+    std::optional<Key> Next() {
+        const bool new_wait = returned_key_;
+        returned_key_ = false;
+        if (platform_.Modifiers().right_shift) platform_.SetModifiers(ModifierState{});
+        while (next_ < options_.steps.size()) {
+            const ScriptStep& step = options_.steps[next_];
+            switch (step.kind) {
+                case ScriptStep::Kind::kKey:
+                    ++next_;
+                    returned_key_ = true;
+                    return step.key;
+                case ScriptStep::Kind::kRightShift: {
+                    ++next_;
+                    ModifierState held;
+                    held.right_shift = true;
+                    platform_.SetModifiers(held);
+                    return std::nullopt;
+                }
+                case ScriptStep::Kind::kWait:
+                    if (!waiting_) {
+                        waiting_ = true;
+                        wait_until_ = platform_.Ticks() + static_cast<std::uint32_t>(step.ticks);
+                    }
+                    if (platform_.Ticks() < wait_until_) return std::nullopt;
+                    waiting_ = false;
+                    ++next_;
+                    break;
+                case ScriptStep::Kind::kSnap:
+                    if (!new_wait && CursorMayBeShown()) return std::nullopt;
+                    result_.snapshots.emplace_back(step.name, GridAsText(screen_));
+                    if (!options_.snap_dir.empty()) {
+                        Snapshot(options_.snap_dir + "/" + step.name + ".txt",
+                                 options_.snap_dir + "/" + step.name + ".png");
+                    }
+                    ++next_;
+                    break;
+            }
+        }
+        if (!new_wait && CursorMayBeShown()) return std::nullopt;
+        result_.final_text = GridAsText(screen_);
+        Snapshot(options_.text_path, options_.png_path);
+        result_.keys_ran_out = true;
+        platform_.RequestQuit();
+        return std::nullopt;
+    }
+
+    ReplayResult& Result() { return result_; }
+
+  private:
+    // WaitKey shows the cursor in even phases of three ticks; at this call the picture is
+    // that of the previous poll, one tick ago.
+    bool CursorMayBeShown() const { return ((platform_.Ticks() - 1) / 3) % 2 == 0; }
+
+    void Snapshot(const std::string& text_path, const std::string& png_path) {
+        if (!text_path.empty()) WriteText(text_path, GridAsText(screen_));
+        if (!png_path.empty()) {
+            if (png_path == "-") {
+                std::cerr << "quarven-replay: a PNG cannot go to standard output here\n";
+            } else if (!WritePng(platform_.Frame(), png_path)) {
+                std::cerr << "quarven-replay: cannot write " << png_path << "\n";
+            }
+        }
+    }
+
+    const ReplayOptions& options_;
+    HeadlessPlatform& platform_;
+    const TextScreen& screen_;
+    std::size_t next_ = 0;
+    bool returned_key_ = true;  // the first wait of the program is a new wait
+    bool waiting_ = false;
+    std::uint32_t wait_until_ = 0;
+    ReplayResult result_;
+};
+
+}  // namespace
+
+std::optional<std::vector<ScriptStep>> ParseKeyScript(std::string_view script, std::string& error) {
+    std::vector<ScriptStep> steps;
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        const char c = script[i];
+        if (c != '<') {
+            ScriptStep step;
+            step.key = Key{static_cast<std::uint8_t>(c), ScanOf(c)};
+            steps.push_back(step);
+            continue;
+        }
+        if (i + 1 < script.size() && script[i + 1] == '<') {
+            ScriptStep step;
+            step.key = Key{'<', ScanOf(',')};
+            steps.push_back(step);
+            ++i;
+            continue;
+        }
+        const std::size_t close = script.find('>', i);
+        if (close == std::string_view::npos) {
+            error = "unterminated key name at position " + std::to_string(i);
+            return std::nullopt;
+        }
+        const std::string_view name = script.substr(i + 1, close - i - 1);
+        i = close;
+        ScriptStep step;
+        if (name == "RShift") {
+            step.kind = ScriptStep::Kind::kRightShift;
+        } else if (name.starts_with("Wait:")) {
+            const std::string digits(name.substr(5));
+            char* end = nullptr;
+            const long ticks = std::strtol(digits.c_str(), &end, 10);
+            if (digits.empty() || *end != '\0' || ticks < 0 || ticks > 1000000) {
+                error = "bad tick count in <" + std::string(name) + ">";
+                return std::nullopt;
+            }
+            step.kind = ScriptStep::Kind::kWait;
+            step.ticks = static_cast<int>(ticks);
+        } else if (name.starts_with("Snap:")) {
+            step.kind = ScriptStep::Kind::kSnap;
+            step.name = std::string(name.substr(5));
+            // A snapshot name is a plain file name inside the --dir folder.
+            if (step.name.empty() || step.name.find('/') != std::string::npos || step.name == "." ||
+                step.name == "..") {
+                error = "bad snapshot name in <" + std::string(name) + ">";
+                return std::nullopt;
+            }
+        } else {
+            bool found = false;
+            for (const NamedKey& k : kNamedKeys) {
+                if (k.name == name) {
+                    step.key = k.key;
+                    found = true;
+                }
+            }
+            if (!found) {
+                error = "unknown key <" + std::string(name) + ">";
+                return std::nullopt;
+            }
+        }
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+ReplayResult Replay(const ReplayOptions& options, HeadlessPlatform& platform, FileSystem& files) {
+    Session* live = nullptr;
+    std::optional<ScriptPlayer> player;
+    platform.SetKeySource([&](HeadlessPlatform&) -> std::optional<Key> {
+        if (!player && live) player.emplace(options, platform, live->screen);
+        return player ? player->Next() : std::nullopt;
+    });
+    const int status = RunProgram(platform, files, options.colour_args, &live);
+    platform.SetKeySource(nullptr);
+    ReplayResult result = player ? std::move(player->Result()) : ReplayResult{};
+    result.exit_status = status;
+    return result;
+}
+
+}  // namespace quarven

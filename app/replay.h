@@ -1,0 +1,47 @@
+// The replay harness: runs the program on the headless backend with keys typed from a
+// script, one each time the program waits with an empty queue, and writes snapshots.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen/platform.h"
+
+namespace quarven {
+
+struct ScriptStep {
+    enum class Kind { kKey, kRightShift, kWait, kSnap } kind = Kind::kKey;
+    Key key;
+    int ticks = 0;     // kWait
+    std::string name;  // kSnap
+};
+
+// Parses a key script: plain characters, <Name> keys, <RShift>, <Wait:N>, <Snap:NAME> and
+// "<<" for a literal "<". Gives nullopt and a message for a malformed script.
+std::optional<std::vector<ScriptStep>> ParseKeyScript(std::string_view script, std::string& error);
+
+struct ReplayOptions {
+    std::vector<ScriptStep> steps;
+    std::string text_path;  // "-" for standard output; empty for none
+    std::string png_path;   // empty for none
+    std::string snap_dir;   // where <Snap:NAME> files go; empty keeps snapshots in memory only
+    std::vector<std::string> colour_args;
+};
+
+struct ReplayResult {
+    int exit_status = 0;
+    bool keys_ran_out = false;
+    std::string final_text;                                      // the grid when the keys ran out
+    std::vector<std::pair<std::string, std::string>> snapshots;  // name and grid text
+};
+
+class FileSystem;
+class HeadlessPlatform;
+
+// Runs the whole program on the given machine and files. When the keys run out the program
+// is asked to quit, which ends it as Alt+X does; the exit status is the program's.
+ReplayResult Replay(const ReplayOptions& options, HeadlessPlatform& platform, FileSystem& files);
+
+}  // namespace quarven

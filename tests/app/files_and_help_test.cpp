@@ -1,0 +1,147 @@
+// The configuration file and the help export through the screens, and the help viewer.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "configfile.h"
+#include "recalculate.h"
+#include "session_harness.h"
+
+namespace quarven {
+namespace {
+
+using testing::Session;
+
+TEST(ConfigurationKeys, SaveAndLoadRoundTripLeavesTheDefaults) {
+    Session s;
+    s.Run("<F5><Snap:saved><F7><Snap:loaded><Enter>");
+    ASSERT_EQ(s.files.files.count("QUARVEN.CFG"), 1u);
+    EXPECT_EQ(s.files.files["QUARVEN.CFG"], ConfigurationBytes(ParameterTable{}));
+    EXPECT_EQ(s.SnapAt("saved", 25, 29, 22), "QUARVEN.CFG Written OK");
+    EXPECT_EQ(s.SnapAt("loaded", 25, 29, 22), "QUARVEN.CFG Loaded OK ");
+    EXPECT_EQ(s.At(21, 28, 10), " 50.00 \xCE\xA9  ");
+    EXPECT_EQ(s.At(23, 28, 10), " 6.903 mm ");
+}
+
+TEST(ConfigurationKeys, LineScreenShowsTheStatusOverTheLimitsLine) {
+    Session s;
+    s.Run("<Enter><F5><Snap:saved><Down>");
+    EXPECT_EQ(s.SnapAt("saved", 28, 14, 22), "QUARVEN.CFG Written OK");
+    EXPECT_EQ(s.At(28, 14, 22), std::string(2, ' ') + " 0.000 to 0.100    " + " ");
+}
+
+TEST(ConfigurationKeys, TenLineFileChangesTheFirstTenSlots) {
+    Session s;
+    std::string ten;
+    for (int i = 0; i < 10; ++i)
+        ten += " 2.000000\r\n";
+    s.files.files["QUARVEN.CFG"] = ten;
+    s.Run("<Enter><Snap:coax><Esc>2");
+    EXPECT_EQ(s.SnapAt("coax", 18, 28, 10), " 2.000    ");
+    EXPECT_EQ(s.At(18, 28, 10), " 2.000    ") << "slot 24, square coaxial Er";
+    EXPECT_EQ(s.At(19, 28, 9), " 0.000001") << "slot 25 kept its default";
+}
+
+TEST(ConfigurationKeys, DamagedAndNoisyFilesNeverShowGarbage) {
+    std::mt19937 random(7);
+    std::string noise(4000, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random() & 0xFF);
+    std::string damaged = ConfigurationBytes(ParameterTable{});
+    damaged.replace(0, 9, "abcdefghi");   // Er of the coaxial line
+    damaged.replace(33, 9, "  1e30   ");  // Zo of the coaxial line, out of every limit
+    for (const std::string& file : {noise, damaged}) {
+        for (char type = '1'; type <= '9'; ++type) {
+            Session s;
+            s.files.files["QUARVEN.CFG"] = file;
+            s.Run(std::string(1, type));
+            for (int row = 18; row <= 25; ++row) {
+                const std::string text = s.At(row, 0, 80);
+                EXPECT_EQ(text.find("nan"), std::string::npos) << type << ": " << text;
+                EXPECT_EQ(text.find("inf"), std::string::npos) << type << ": " << text;
+                EXPECT_EQ(text.find('-'), std::string::npos) << type << ": " << text;
+            }
+        }
+    }
+}
+
+TEST(ConfigurationKeys, FailedSaveKeepsTheOldFile) {
+    Session s;
+    s.files.files["QUARVEN.CFG"] = "old";
+    s.files.fail_writes = true;
+    s.Run("<F5>");
+    EXPECT_EQ(s.At(25, 29, 22), "QUARVEN.CFG Disc error");
+    EXPECT_EQ(s.files.files["QUARVEN.CFG"], "old");
+    EXPECT_TRUE(s.result.keys_ran_out) << "the program goes on";
+}
+
+TEST(ConfigurationKeys, LowFreeSpaceRefusesBothFiles) {
+    Session s;
+    s.files.free_clusters = 29;
+    s.Run("<F5><Snap:cfg><F1>S<Snap:doc>");
+    EXPECT_EQ(s.SnapAt("cfg", 25, 29, 22), "QUARVEN.CFG Disc full!");
+    EXPECT_EQ(s.SnapAt("doc", 28, 29, 22), "QUARVEN.DOC Disc full!");
+    EXPECT_TRUE(s.files.files.empty());
+}
+
+TEST(ConfigurationKeys, UnreadableFileEndsTheProgramAsARunTimeFailure) {
+    Session s;
+    s.files.files["QUARVEN.CFG"] = ConfigurationBytes(ParameterTable{});
+    s.files.fail_reads = true;
+    s.Run("<Snap:fatal>");
+    EXPECT_EQ(s.SnapAt("fatal", 6, 26, 25), "The programme has crashed");
+    EXPECT_EQ(s.SnapAt("fatal", 10, 27, 11), "Error = 100");
+    EXPECT_EQ(s.result.exit_status, 5);
+}
+
+TEST(HelpViewer, PagesAndKeys) {
+    struct Case {
+        const char* keys;
+        int row;
+        const char* start;  // the row begins with this text at column 1
+    };
+    const Case cases[] = {
+        {"", 15, "Description"},
+        {"<End>", 18, "Distribution"},
+        {"<PgDn><PgDn><PgDn><PgDn><PgDn><PgDn><PgDn>", 18, "Distribution"},  // stays at 154
+        {"<Down><Up><Up>", 15, "Description"},
+        {"<Space><Space><Space><Space><Space><Space><Space>", 15, "Description"},  // back to 0
+        {"<Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><PgUp>", 15, "Description"},
+        {"<End><Home>", 15, "Description"},
+    };
+    for (const Case& c : cases) {
+        Session s;
+        std::string keys = c.keys;
+        // Space is typed as a plain blank.
+        for (std::size_t at; (at = keys.find("<Space>")) != std::string::npos;)
+            keys.replace(at, 7, " ");
+        s.Run("<F1>" + keys);
+        EXPECT_EQ(s.At(c.row, 1, static_cast<int>(std::string(c.start).size())), c.start) << c.keys;
+    }
+}
+
+TEST(HelpViewer, ExportWritesTheDocAndKeepsThePage) {
+    Session s;
+    s.Run("<F1><End>S");
+    ASSERT_EQ(s.files.files.count("QUARVEN.DOC"), 1u);
+    EXPECT_EQ(s.files.files["QUARVEN.DOC"].size(), 14378u);
+    EXPECT_EQ(s.At(28, 29, 22), "QUARVEN.DOC Written OK");
+    EXPECT_EQ(s.At(18, 1, 12), "Distribution");
+}
+
+TEST(HelpViewer, AltXOnlyClosesTheViewerAndThePageIsKept) {
+    Session s;
+    s.Run("<F1><End><Alt+X><Snap:front><F1>");
+    EXPECT_EQ(s.SnapAt("front", 12, 32, 14), "1 Coaxial line");
+    EXPECT_EQ(s.At(18, 1, 12), "Distribution") << "reopened on the same page";
+}
+
+TEST(HelpViewer, FromALineScreenTakesOverTheTypedValueAndReturns) {
+    Session s;
+    s.Run("<Enter>2<F1><Esc>");
+    EXPECT_EQ(s.At(18, 28, 10), " 2.000    ");
+    EXPECT_EQ(s.At(18, 13, 15), "Permittivity Er");
+}
+
+}  // namespace
+}  // namespace quarven

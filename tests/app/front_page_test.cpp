@@ -1,0 +1,103 @@
+// Start-up and the front page: the configuration status, the menu, the colour keys and the
+// command-line colours.
+#include <gtest/gtest.h>
+
+#include "configfile.h"
+#include "recalculate.h"
+#include "screen/textscreen.h"
+#include "session_harness.h"
+
+namespace quarven {
+namespace {
+
+using testing::Session;
+
+TEST(StartUp, ShowsTheConfigurationStatusUntilTheFirstKey) {
+    Session without;
+    without.Run("");
+    EXPECT_EQ(without.At(25, 29, 22), "QUARVEN.CFG Not found ");
+    EXPECT_EQ(without.At(12, 32, 14), "1 Coaxial line");
+    EXPECT_EQ(without.At(20, 32, 11), "9 Waveguide");
+
+    Session with;
+    with.files.files["QUARVEN.CFG"] = ConfigurationBytes(ParameterTable{});
+    with.Run("<Snap:first>0");
+    EXPECT_EQ(with.SnapAt("first", 25, 29, 22), "QUARVEN.CFG Loaded OK ");
+    EXPECT_EQ(with.At(25, 29, 22), std::string(22, ' ')) << "erased by the first key";
+}
+
+TEST(FrontPage, EnterOpensTheHighlightedTypeAndTheMenuWraps) {
+    struct Case {
+        const char* keys;
+        const char* label_row_18;
+    };
+    const Case cases[] = {
+        {"<Enter>", "Permittivity Er"},
+        {"<Up><Enter>", "Guide frequency"},        // from 1 up to 9
+        {"<Up><Down><Enter>", "Permittivity Er"},  // from 9 down to 1
+        {"7<Esc><Enter>", "Permittivity Er"},      // Esc returns with 7 still chosen
+    };
+    for (const Case& c : cases) {
+        Session s;
+        s.Run(c.keys);
+        EXPECT_EQ(s.At(18, 13, 15), c.label_row_18) << c.keys;
+    }
+    Session stripline;
+    stripline.Run("7<Esc><Enter>");
+    EXPECT_EQ(stripline.At(24, 13, 15), "Track thickness");
+    EXPECT_EQ(stripline.At(19, 41, 15), "Loss per metre ");
+}
+
+TEST(FrontPage, ColourKeysStepThePaletteAndShowTheNumber) {
+    Session once;
+    once.Run("<F9>");
+    EXPECT_EQ(once.At(25, 35, 9), "Colour 12");
+    EXPECT_EQ(once.platform.Frame().palette[3], kBackgroundPalette[12]);
+    EXPECT_EQ(once.platform.Frame().border, kBackgroundPalette[12]);
+
+    Session round;
+    round.Run("<F9><F9><F9><F9><F9><F9><F9><F9><F9><F9><F9><F9><F9><F9><F9><F9>0");
+    EXPECT_EQ(round.platform.Frame().palette[3], kBackgroundPalette[11]);
+    EXPECT_EQ(round.At(25, 34, 11), std::string(11, ' ')) << "a non-colour key erases it";
+
+    Session menu;
+    menu.Run("<F12>");
+    EXPECT_EQ(menu.At(25, 35, 9), "Colour  1");
+    EXPECT_EQ(menu.platform.Frame().palette[0], kMenuPalette[1]);
+}
+
+TEST(StartUp, CommandLineColours) {
+    struct Case {
+        std::vector<std::string> args;
+        int background;
+        int menu;
+    };
+    const Case cases[] = {
+        {{}, 11, 2},         {{"10", "3"}, 10, 3},    {{"17"}, 1, 2},          {{"-1"}, 15, 2},
+        {{"x", "5"}, 11, 5}, {{"$1F", " +4"}, 15, 4}, {{"4294967296"}, 11, 2},
+    };
+    for (const Case& c : cases) {
+        Session s;
+        s.Run("", c.args);
+        EXPECT_EQ(s.platform.Frame().palette[3],
+                  kBackgroundPalette[static_cast<std::size_t>(c.background)]);
+        EXPECT_EQ(s.platform.Frame().palette[0], kMenuPalette[static_cast<std::size_t>(c.menu)]);
+    }
+}
+
+TEST(FrontPage, RightShiftEndsTheWaitWithAKeyThatDoesNothing) {
+    Session s;
+    s.Run("<RShift><Snap:after>");
+    EXPECT_EQ(s.SnapAt("after", 25, 29, 22), std::string(22, ' '));
+    EXPECT_EQ(s.SnapAt("after", 12, 32, 14), "1 Coaxial line");
+}
+
+TEST(FrontPage, AltXEndsTheProgramNormally) {
+    Session s;
+    s.Run("<Alt+X>");
+    EXPECT_EQ(s.result.exit_status, 0);
+    EXPECT_FALSE(s.result.keys_ran_out);
+}
+
+}  // namespace
+}  // namespace quarven

@@ -1,0 +1,149 @@
+// Whole editing sessions on the line screens, read back from the text grid.
+#include <gtest/gtest.h>
+
+#include "session_harness.h"
+
+namespace quarven {
+namespace {
+
+using testing::Session;
+
+struct EditCase {
+    const char* name;
+    const char* keys;  // typed after opening the coaxial line
+    int row;
+    int column;
+    const char* expected;
+};
+
+// Each case opens the coaxial line (Enter on the front page) and reads one field after.
+TEST(LineEditor, EditingKeys) {
+    const EditCase cases[] = {
+        {"type over Zo and Enter", "<Down><Down><Down>75<Enter>", 21, 28, " 75.00 \xCE\xA9  "},
+        {"refused Er keeps the old value", "99<Enter>", 18, 28, " 1.000    "},
+        {"Down accepts the pending entry", "2<Down>", 18, 28, " 2.000    "},
+        {"Down accepts: Zo follows", "2<Down>", 21, 28, " 35.36 \xCE\xA9  "},
+        {"cursor starts on the first digit of 1000", "<Down><Down>2<Enter>", 20, 28, "  2000 MHz"},
+        {"insert mode pushes the field right", "<Insert>2<Enter>", 18, 28, " 21.00    "},
+        {"insert at the field end replaces the last cell", "<Insert><End>7<Enter>", 18, 28,
+         " 1.007    "},
+        {"overwrite at the field end keeps the cursor there", "<End>78<Enter>", 18, 28,
+         " 1.008    "},
+        {"Backspace deletes left of the cursor", "<Down><Down><End><Backspace><Enter>", 20, 28,
+         " 100.0 MHz"},
+        {"Delete closes the field", "<Up><Right><Right><Delete><Enter>", 23, 28, " 6.030 mm "},
+        {"Home goes to column 28", "<Down><Down><Home>   25<Enter>", 20, 28, " 250.0 MHz"},
+        {"Esc drops a pending entry", "2<Esc><Enter>", 18, 28, " 1.000    "},
+        {"Up wraps to the last row", "<Up>9<Enter>", 23, 28, " 9.903 mm "},
+        {"Down wraps to row 18", "<Down><Down><Down><Down><Down><Down>2<Enter>", 18, 28,
+         " 2.000    "},
+        {"F4 steps back to Silver", "<F4>", 18, 57, "Silver   "},
+        {"F4 twice wraps to Tin", "<F4><F4>", 18, 57, "Tin      "},
+        {"F3 from Copper gives Gold", "<F3>", 18, 57, "Gold     "},
+        {"limits line of Er", "", 28, 16, " 1.000 to 30.00    "},
+        {"beep indicator off after F8", "<F8><Down>", 25, 37, " "},
+    };
+    for (const EditCase& c : cases) {
+        Session s;
+        s.Run(std::string("<Enter>") + c.keys);
+        EXPECT_EQ(s.At(c.row, c.column, Session::CharCount(c.expected)), c.expected) << c.name;
+    }
+}
+
+TEST(LineEditor, AsteriskMarksTheSolvedDimension) {
+    Session s;
+    s.Run("<Enter><Down><Down><Down>75<Enter>");
+    EXPECT_EQ(s.At(21, 37, 1), " ");
+    EXPECT_EQ(s.At(22, 37, 1), "*") << "B entered last by default: A is solved";
+    EXPECT_EQ(s.At(22, 28, 6), " 1.978");
+
+    Session analysed;
+    analysed.Run("<Enter>");
+    EXPECT_EQ(analysed.At(21, 37, 1), "*");
+}
+
+TEST(LineEditor, RefusedEntryBeepsAndShowsTheErrorMarkForItsPause) {
+    Session s;
+    s.Run("<Enter>99<Enter>");
+    ASSERT_GE(s.platform.ToneLog().size(), 2u);
+    const ToneEvent on = s.platform.ToneLog()[0];
+    const ToneEvent off = s.platform.ToneLog()[1];
+    EXPECT_NEAR(on.freq_hz, 1193182.0 / 1440.0, 0.01);
+    EXPECT_EQ(off.freq_hz, 0.0);
+    EXPECT_EQ(off.ticks - on.ticks, 8u);
+
+    Session silent;
+    silent.Run("<Enter><F8>99<Enter>");
+    EXPECT_TRUE(silent.platform.ToneLog().empty());
+    EXPECT_EQ(silent.At(18, 28, 10), " 1.000    ");
+}
+
+TEST(LineEditor, BeepIndicatorIsTheNoteSign) {
+    Session s;
+    s.Run("<Enter>");
+    EXPECT_EQ(s.At(25, 37, 1), "#");
+    EXPECT_EQ(s.At(25, 14, 22),
+              "Use 0-9 . \xE2\x86\x90\xE2\x86\x91\xE2\x86\x93\xE2\x86\x92 <Enter>");
+}
+
+TEST(LineEditor, AltXEndsTheProgram) {
+    Session s;
+    s.Run("<Enter>5<Alt+X>");
+    EXPECT_EQ(s.result.exit_status, 0);
+    EXPECT_FALSE(s.result.keys_ran_out);
+}
+
+TEST(WaveguideMenu, ListsTheSizesThatCarryTheFrequency) {
+    Session s;
+    s.Run("9W<Snap:menu>B");
+    EXPECT_EQ(s.SnapAt("menu", 18, 45, 19), "Suitable Waveguides");
+    EXPECT_EQ(s.SnapAt("menu", 20, 41, 25), "A  112  7050 to 10000 MHz");
+    EXPECT_EQ(s.SnapAt("menu", 21, 41, 25), "B   90  8200 to 12400 MHz");
+    EXPECT_EQ(s.SnapAt("menu", 22, 41, 25), "C   75 10000 to 15000 MHz");
+    EXPECT_EQ(s.SnapAt("menu", 23, 41, 6), "D User");
+    EXPECT_EQ(s.SnapAt("menu", 24, 41, 25), "A-D Select, other key End");
+    // B chose WR 90 again: the default guide, its caption and outside dimensions.
+    EXPECT_EQ(s.At(5, 37, 5), "WR 90");
+    EXPECT_EQ(s.At(23, 28, 10), " 25.40 mm ");
+    EXPECT_EQ(s.At(19, 41, 15), "Loss/100 metres") << "the data box is drawn again";
+}
+
+TEST(WaveguideMenu, ChoosingASizeLoadsItsDimensionsAndWall) {
+    Session s;
+    s.Run("9WC");
+    EXPECT_EQ(s.At(5, 37, 5), "WR 75");
+    EXPECT_EQ(s.At(19, 28, 10), " 19.05 mm ");
+    EXPECT_EQ(s.At(20, 28, 10), " 9.525 mm ");
+    EXPECT_EQ(s.At(21, 28, 10), " 1.270 mm ");
+}
+
+TEST(WaveguideMenu, OtherKeysChangeNothing) {
+    for (const char* key : {"<Esc>", "E", "5", "<Down>"}) {
+        Session s;
+        s.Run(std::string("9W") + key);
+        EXPECT_EQ(s.At(5, 37, 5), "WR 90") << key;
+        EXPECT_EQ(s.At(19, 28, 10), " 22.86 mm ") << key;
+    }
+}
+
+TEST(WaveguideMenu, OpensByItselfAfterAnOutOfRangeFrequency) {
+    Session s;
+    s.Run("93<Enter><Snap:menu>A");
+    EXPECT_EQ(s.SnapAt("menu", 18, 45, 19), "Suitable Waveguides");
+    EXPECT_EQ(s.SnapAt("menu", 20, 41, 6), "A   34");
+    EXPECT_EQ(s.SnapAt("menu", 21, 41, 6), "B   28");
+    EXPECT_EQ(s.SnapAt("menu", 22, 41, 6), "C User");
+    EXPECT_EQ(s.At(5, 37, 5), "WR 34");
+    EXPECT_EQ(s.At(18, 28, 10), " 30000 MHz");
+}
+
+TEST(WaveguideMenu, FrequencyTypedThenWOpensTheMenuOnce) {
+    Session s;
+    s.Run("93W<Snap:menu>B<Snap:after>");
+    EXPECT_EQ(s.SnapAt("menu", 18, 45, 19), "Suitable Waveguides");
+    EXPECT_EQ(s.SnapAt("after", 19, 41, 15), "Loss/100 metres") << "no second menu";
+    EXPECT_EQ(s.SnapAt("after", 5, 37, 5), "WR 28");
+}
+
+}  // namespace
+}  // namespace quarven

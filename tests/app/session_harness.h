@@ -1,0 +1,86 @@
+// Drives whole sessions of the program on the headless backend with a key script and an
+// in-memory file system, and reads the screen back as text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "memory_filesystem.h"
+#include "replay.h"
+#include "screen/headless_platform.h"
+
+namespace quarven::testing {
+
+struct Session {
+    MemoryFileSystem files;
+    HeadlessPlatform platform;
+    ReplayResult result;
+
+    // Runs the program from start-up through `script`; the result holds the grid when the
+    // keys ran out (or the snapshots taken on the way).
+    const ReplayResult& Run(const std::string& script, std::vector<std::string> colours = {}) {
+        std::string error;
+        auto steps = ParseKeyScript(script, error);
+        EXPECT_TRUE(steps.has_value()) << error;
+        ReplayOptions options;
+        if (steps) options.steps = *steps;
+        options.colour_args = std::move(colours);
+        result = Replay(options, platform, files);
+        return result;
+    }
+
+    // Row r of the final grid, or of a snapshot.
+    std::string Row(int r) const { return RowOf(result.final_text, r); }
+    std::string SnapRow(const std::string& name, int r) const {
+        for (const auto& [snap, text] : result.snapshots) {
+            if (snap == name) return RowOf(text, r);
+        }
+        ADD_FAILURE() << "no snapshot " << name;
+        return {};
+    }
+    // Characters [column, column + count) of a row; counts UTF-8 characters.
+    static std::string Cells(const std::string& row, int column, int count) {
+        std::string out;
+        int index = 0;
+        for (std::size_t i = 0; i < row.size();) {
+            std::size_t len = 1;
+            const unsigned char c = static_cast<unsigned char>(row[i]);
+            if (c >= 0xF0)
+                len = 4;
+            else if (c >= 0xE0)
+                len = 3;
+            else if (c >= 0xC0)
+                len = 2;
+            if (index >= column && index < column + count) out += row.substr(i, len);
+            i += len;
+            ++index;
+        }
+        return out;
+    }
+    static int CharCount(const std::string& text) {
+        int n = 0;
+        for (const char c : text)
+            n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        return n;
+    }
+    std::string At(int row, int column, int count) const { return Cells(Row(row), column, count); }
+    std::string SnapAt(const std::string& name, int row, int column, int count) const {
+        return Cells(SnapRow(name, row), column, count);
+    }
+
+  private:
+    static std::string RowOf(const std::string& text, int r) {
+        std::size_t start = 0;
+        for (int i = 0; i < r; ++i) {
+            start = text.find('\n', start);
+            if (start == std::string::npos) return {};
+            ++start;
+        }
+        const std::size_t end = text.find('\n', start);
+        return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    }
+};
+
+}  // namespace quarven::testing

@@ -1,0 +1,85 @@
+// The help viewer: draws a page of the help text, scrolls by line or page, exports the
+// text on S or W, and leaves on any other key.
+#include "helpviewer.h"
+
+#include <algorithm>
+
+#include "crosssection.h"
+
+namespace quarven {
+namespace {
+
+constexpr int kPageStep = 27;
+constexpr int kLastTop = 154;  // 182 lines, 28 shown
+
+bool Highlighted(int line) {
+    return std::find(kHighlightLines.begin(), kHighlightLines.end(), line) != kHighlightLines.end();
+}
+
+void DrawPage(Session& s) {
+    for (int r = 0; r < 28; ++r) {
+        const int n = s.help_top + r;
+        const std::string& line = s.help.lines[static_cast<std::size_t>(n)];
+        if (Highlighted(n)) {
+            s.screen.text_attribute = n == 0 ? 10 : kOrangeIndex;
+            WriteAttrText(s.screen, 1, r, line);
+        } else {
+            PutGlyphs(s.screen, 1, r, line);
+        }
+    }
+}
+
+}  // namespace
+
+void HelpViewer(Session& s) {
+    if (s.engine.edit.entry_pending) RecalculateOnScreen(s);
+    ClearScreen(s.screen, 0);
+    s.screen.text_attribute = kOrangeIndex;
+    WriteAttrText(s.screen, 6, 29,
+                  "Use Page Up/Down, Home/End \x18\x19 or Space Bar, other key to exit");
+    while (true) {
+        DrawPage(s);
+        FileStatus(s, 28);
+        WaitKey(s.keyboard, s.screen, 0, kHiddenCursorRow);
+        const std::uint8_t key = ReadKey(s.keyboard, s.platform);
+        bool leave = false;
+        if (key == ' ') {
+            s.help_top += kPageStep;
+            if (s.help_top == 181) s.help_top = 0;
+        } else if (key == 'S' || key == 'W') {
+            SaveHelpExport(s);
+        } else if (key == 0 || key == 224) {
+            switch (s.keyboard.last_scan_code) {
+                case 72:
+                    --s.help_top;
+                    break;  // Up
+                case 80:
+                    ++s.help_top;
+                    break;  // Down
+                case 73:
+                    s.help_top -= kPageStep;
+                    break;  // PgUp
+                case 81:
+                    s.help_top += kPageStep;
+                    break;  // PgDn
+                case 71:
+                    s.help_top = 0;
+                    break;  // Home
+                case 79:
+                    s.help_top = kLastTop;
+                    break;  // End
+                default:
+                    leave = true;
+                    break;
+            }
+        } else {
+            leave = true;
+        }
+        if (leave) break;
+        s.help_top = std::clamp(s.help_top, 0, kLastTop);
+    }
+    if (s.current_line >= 0) DrawCrossSection(s);
+    s.editor.full_redraw = true;
+}
+
+}  // namespace quarven

@@ -1,0 +1,292 @@
+// The line editor pass: full redraw, box rows, limits line and file status, the key wait and
+// the reaction to the key.
+#include "lineeditor.h"
+
+#include <cfenv>
+#include <string>
+
+#include "display_tables.h"
+#include "format.h"
+#include "helpviewer.h"
+#include "waveguidemenu.h"
+
+namespace quarven {
+namespace {
+
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kEnter = 13;
+constexpr std::uint8_t kEsc = 27;
+
+// Scan codes of the extended keys this screen knows.
+enum Scan : std::uint8_t {
+    kF1 = 59,
+    kF3 = 61,
+    kF4 = 62,
+    kF5 = 63,
+    kF7 = 65,
+    kF8 = 66,
+    kHome = 71,
+    kUp = 72,
+    kLeft = 75,
+    kRight = 77,
+    kEnd = 79,
+    kDown = 80,
+    kInsert = 82,
+    kDelete = 83,
+    kAltX = 45,
+};
+
+constexpr std::string_view kPrompt = "Use 0-9 . \x1B\x18\x19\x1A <Enter>";
+
+bool IsExtended(std::uint8_t code) {
+    return code == 0 || code == 224;
+}
+
+std::string_view RowLabel(const Session& s, int row) {
+    return kLabelTable[static_cast<std::size_t>(row + LabelOffset(s.engine.edit.line_type))];
+}
+
+int LastMenuRow(int line_type) {
+    return line_type <= 5 ? 23 : (line_type == kWaveguide ? 22 : 24);
+}
+
+void Highlight(Session& s) {
+    s.screen.text_attribute = kBackgroundStripAttribute;
+    if (s.editor.last_key != 'W') {
+        WriteAttrText(s.screen, 13, s.engine.edit.menu_row, RowLabel(s, s.engine.edit.menu_row));
+    }
+}
+
+void DrawBoxRows(Session& s) {
+    const Engine& e = s.engine;
+    const int type = e.edit.line_type;
+    for (int n = 18; n <= LastRow(type); ++n) {
+        const DataRow data = DataRowOf(type, n);
+        if (e.edit.values_changed) {
+            s.screen.text_attribute = kOrangeIndex;
+            const int index = n + LabelOffset(type);
+            PutGlyphs(s.screen, 28, n,
+                      FormatValue(Input(e.parameters, type, n),
+                                  kValueModes[static_cast<std::size_t>(index)])
+                          .text);
+            if (n == 21 + e.computed_row && type != kWaveguide) WriteAttrText(s.screen, 37, n, "*");
+            PutGlyphs(s.screen, 56, n + 1,
+                      FormatValue(e.electrical_data[static_cast<std::size_t>(n)], data.mode).text);
+        }
+        if (s.editor.full_redraw) {
+            if (s.editor.last_key != 'W') PutGlyphs(s.screen, 13, n, RowLabel(s, n));
+            PutGlyphs(s.screen, 41, n + 1, kDataLabels[static_cast<std::size_t>(data.label)]);
+        }
+    }
+}
+
+void MoveRow(Session& s, int step) {
+    EditState& edit = s.engine.edit;
+    PutGlyphs(s.screen, 13, edit.menu_row, RowLabel(s, edit.menu_row));
+    if (edit.entry_pending) RecalculateOnScreen(s);
+    edit.menu_row += step;
+    if (edit.menu_row < 18) edit.menu_row = s.editor.last_menu_row;
+    if (edit.menu_row > s.editor.last_menu_row) edit.menu_row = 18;
+    // Start on the first digit of a number shown with two leading blanks.
+    s.editor.cursor_column = ReadCells(s.screen, 29, edit.menu_row, 1) == " " ? 30 : 29;
+}
+
+void StepMetal(Session& s, int step) {
+    Engine& e = s.engine;
+    e.metal_index = (e.metal_index + step + 8) % 8;
+    e.parameters.slot[kMetalSlot] = static_cast<float>(e.metal_index);
+    e.edit.metal_changed = true;
+    RecalculateOnScreen(s);
+}
+
+enum class After { kHighlight, kRedraw, kEndPass };
+
+After React(Session& s, std::uint8_t key) {
+    EditorState& ed = s.editor;
+    EditState& edit = s.engine.edit;
+    if (!IsExtended(key)) {
+        if ((key >= '0' && key <= '9') || key == '.' || key == ' ') {
+            if (s.keyboard.insert_mode) ShiftField(s, 1);
+            PutGlyphs(s.screen, ed.cursor_column, edit.menu_row,
+                      std::string(1, static_cast<char>(key)));
+            edit.entry_pending = true;
+            if (ed.cursor_column < ed.field_end) ++ed.cursor_column;
+        } else if (key == kBackspace) {
+            if (ed.cursor_column > 29) {
+                --ed.cursor_column;
+                ShiftField(s, 0);
+            }
+        } else if (key == kEnter) {
+            if (edit.entry_pending) RecalculateOnScreen(s);
+        } else if (key == 'W' && edit.line_type == kWaveguide) {
+            WaveguideMenu(s);
+            ed.full_redraw = true;
+            return After::kRedraw;
+        }
+        return After::kEndPass;
+    }
+    switch (s.keyboard.last_scan_code) {
+        case kDelete:
+            ShiftField(s, 0);
+            break;
+        case kLeft:
+            if (ed.cursor_column > 28) --ed.cursor_column;
+            break;
+        case kRight:
+            if (ed.cursor_column < ed.field_end) ++ed.cursor_column;
+            break;
+        case kHome:
+            ed.cursor_column = 28;
+            break;
+        case kEnd:
+            ed.cursor_column = ed.field_end;
+            break;
+        case kInsert:
+            s.keyboard.insert_mode = !s.keyboard.insert_mode;
+            break;
+        case kUp:
+            MoveRow(s, -1);
+            return After::kHighlight;
+        case kDown:
+            MoveRow(s, +1);
+            return After::kHighlight;
+        case kF1:
+            HelpViewer(s);
+            return After::kRedraw;
+        case kF3:
+            StepMetal(s, +1);
+            break;
+        case kF4:
+            StepMetal(s, -1);
+            break;
+        case kF5:
+            SaveConfiguration(s);
+            break;
+        case kF7:
+            LoadConfigurationFile(s);
+            RecalculateOnScreen(s);
+            break;
+        case kF8:
+            s.keyboard.beep_on = !s.keyboard.beep_on;
+            break;
+        case kAltX:
+            throw EndProgram{0, 0};
+        default:
+            break;
+    }
+    return After::kEndPass;
+}
+
+}  // namespace
+
+void ShiftField(Session& s, int mode) {
+    const int column = s.editor.cursor_column;
+    const int row = s.engine.edit.menu_row;
+    const std::string cells =
+        ReadCells(s.screen, column + 1 - mode, row, s.editor.field_end + 1 - mode - column);
+    PutGlyphs(s.screen, column + mode, row, cells);
+    s.engine.edit.entry_pending = true;
+}
+
+void LineEditor(Session& s) {
+    EditorState& ed = s.editor;
+    EditState& edit = s.engine.edit;
+    bool keep_cursor = false;  // the pass continues from F1 or W
+    while (true) {
+        if (ed.full_redraw) {
+            if (!keep_cursor) ed.cursor_column = 29;
+            ed.last_menu_row = LastMenuRow(edit.line_type);
+            RecalculateOnScreen(s);
+            s.screen.text_attribute = kBackgroundStripAttribute;
+            WriteAttrText(s.screen, 43, 28, "F1 Help   Esc to exit");
+            s.screen.text_attribute = kOrangeIndex;
+            WriteAttrText(s.screen, 41, 18, "Electrical data ");
+            WriteAttrText(s.screen, 14, 25, kPrompt);
+        }
+        keep_cursor = false;
+        if (edit.values_changed || ed.full_redraw) DrawBoxRows(s);
+        edit.values_changed = false;
+
+        After after = After::kHighlight;
+        if (!ed.full_redraw) {
+            PutGlyphs(s.screen, 37, 25, s.keyboard.beep_on ? "#" : " ");
+            ed.field_end = edit.menu_row == 19 && edit.line_type != kWaveguide ? 36 : 33;
+            const LimitsLine limits = DisplayedLimits(s.engine);
+            PutGlyphs(s.screen, 16, 28, limits.lower_text);
+            PutGlyphs(s.screen, 25, 28, limits.upper_text);
+            s.file_status.file_index = 0;
+            FileStatus(s, 27);
+            WaitKey(s.keyboard, s.screen, ed.cursor_column, edit.menu_row);
+            FileStatus(s, 27);
+            ed.last_key = ReadKey(s.keyboard, s.platform);
+            edit.metal_changed = false;
+            after = React(s, ed.last_key);
+            if (after == After::kRedraw) {
+                keep_cursor = true;
+                continue;
+            }
+        }
+        if (after == After::kHighlight) Highlight(s);
+        ed.full_redraw = false;
+        if (ed.last_key == kEsc) return;
+    }
+}
+
+std::string LineSurface::EntryText() const {
+    return ReadCells(s_.screen, 28, s_.engine.edit.menu_row, s_.editor.field_end - 27);
+}
+
+void LineSurface::ShowErrorMark() {
+    PutGlyphs(s_.screen, 28, s_.engine.edit.menu_row, " Error   ");
+    s_.editor.cursor_column = 29;
+}
+
+void LineSurface::ShowMetalName(std::string_view name) {
+    PutGlyphs(s_.screen, 57, 18, name);
+}
+
+void LineSurface::ShowCaption(std::string_view caption) {
+    ClearCells(s_.screen, 3, 35, 5, 46, 5);
+    PutGlyphs(s_.screen, 39 - static_cast<int>(caption.size()) / 2, 5, caption);
+}
+
+void LineSurface::ErrorBeep() {
+    quarven::ErrorBeep(s_.keyboard, s_.platform);
+}
+
+void LineSurface::QueueKey(std::uint8_t code, std::uint8_t scan) {
+    PushKey(s_.platform, code, scan);
+}
+
+std::uint8_t LineSurface::LastKey() const {
+    return s_.editor.last_key;
+}
+
+void RecalculateOnScreen(Session& s) {
+    LineSurface surface(s);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    Recalculate(s.engine, surface);
+    if (std::fetestexcept(FE_DIVBYZERO)) throw EndProgram{5, kDivideByZero};
+    if (std::fetestexcept(FE_OVERFLOW)) throw EndProgram{5, kFloatingOverflow};
+    if (std::fetestexcept(FE_INVALID)) throw EndProgram{5, kInvalidOperation};
+}
+
+void FileStatus(Session& s, int row) {
+    int column = 29;
+    if (row == 27) {
+        column = 14;
+        row = 28;
+    }
+    FileStatusState& status = s.file_status;
+    if (status.pending) {
+        s.screen.text_attribute = kStatusStripAttribute;
+        WriteAttrText(s.screen, column, row, FileStatusText(status));
+        status.pending = false;
+        s.editor.file_status_shown = true;
+    } else if (s.editor.file_status_shown) {
+        ClearCells(s.screen, 3, column, row, column + 21, row);
+        s.editor.file_status_shown = false;
+    }
+}
+
+}  // namespace quarven

@@ -1,0 +1,75 @@
+// The state of the running program: the machine, the text screen, the keyboard, the engine,
+// the line editor's state, the file status and the help text. The program holds one; tests
+// make their own. Never includes a backend.
+#pragma once
+
+#include <cstdint>
+
+#include "configfile.h"
+#include "helptext.h"
+#include "recalculate.h"
+#include "screen/draw.h"
+#include "screen/keyboard.h"
+#include "screen/platform.h"
+#include "screen/textscreen.h"
+
+namespace quarven {
+
+// Thrown to end the program from wherever it is; caught by the program shell, which shows
+// the fatal screen where there is something to report and returns to main.
+struct EndProgram {
+    int fatal_code = 0;      // 0 normal end, 2..4 start-up failures, 5 run-time failure
+    int failure_number = 0;  // the run-time failure's number (200, 205, 207, ...)
+};
+
+// Run-time failure numbers of the arithmetic faults and of memory exhausted.
+inline constexpr int kDivideByZero = 200;
+inline constexpr int kFloatingOverflow = 205;
+inline constexpr int kInvalidOperation = 207;
+inline constexpr int kHeapOverflow = 203;
+
+// The line editor's state that other screens read or set.
+struct EditorState {
+    int cursor_column = 29;
+    int field_end = 33;
+    int last_menu_row = 23;
+    std::uint8_t last_key = 0;  // character code of the last key read (0 for extended keys)
+    bool full_redraw = true;
+    bool file_status_shown = false;
+};
+
+struct Session {
+    explicit Session(Platform& machine, FileSystem& file_system)
+        : platform(machine), files(file_system) {
+        screen.platform = &machine;
+    }
+
+    Platform& platform;
+    FileSystem& files;
+    TextScreen screen;
+    Keyboard keyboard;
+    DrawState draw;
+    Engine engine;
+    EditorState editor;
+    FileStatusState file_status;
+    HelpText help;
+    int help_top = 0;
+    int current_line = -1;  // the open line type, or -1 on the front page
+    int menu_choice = 0;
+    int colour_shown = 20;  // the number the colour status shows; 20 when none is shown
+};
+
+// Recalculates through the line screen and ends the program with a run-time failure when
+// the calculation raised a divide-by-zero, overflow or invalid-operation fault.
+void RecalculateOnScreen(Session& session);
+
+// Shows a pending file message, or erases a shown one: row 27 stands for the line screen's
+// limits line (column 14 of row 28); other rows show it at column 29.
+void FileStatus(Session& session, int row);
+
+// The three file keys, for every screen that has them.
+void SaveConfiguration(Session& session);
+void LoadConfigurationFile(Session& session);
+void SaveHelpExport(Session& session);
+
+}  // namespace quarven

@@ -1,0 +1,56 @@
+// The waveguide selection menu, drawn over the Electrical data box.
+#include "waveguidemenu.h"
+
+#include <array>
+#include <string>
+
+#include "format.h"
+
+namespace quarven {
+
+void WaveguideMenu(Session& s) {
+    Engine& e = s.engine;
+    if (e.edit.entry_pending) RecalculateOnScreen(s);  // a typed value is taken over first
+
+    ClearCells(s.screen, 0, 40, 18, 66, 25);
+    s.screen.text_attribute = kOrangeIndex;
+    WriteAttrText(s.screen, 45, 18, "Suitable Waveguides");
+    WriteAttrText(s.screen, 45, 19, "WR   Frequency range");
+
+    const float f = Input(e.parameters, kWaveguide, 18);
+    std::array<int, 4> listed{};  // catalogue index shown on rows 20..23
+    int count = 0;
+    char letter = 'A' - 1;
+    for (int i = 1; i <= kUserEntry && count < 4; ++i) {
+        const float lowest = CatalogueLowest(e, i);
+        const float highest = CatalogueHighest(e, i);
+        if (!(lowest <= f && f <= highest)) continue;
+        ++letter;
+        std::string name = "  User";
+        if (i != kUserEntry) {
+            name = std::to_string(kWaveguideCatalogue[static_cast<std::size_t>(i)].wr_number);
+            name.insert(0, name.size() < 6 ? 6 - name.size() : 0, ' ');
+        }
+        name[0] = letter;
+        const int row = 20 + count;
+        PutGlyphs(s.screen, 41, row, name);
+        PutGlyphs(s.screen, 47, row, FormatValue(lowest, 12).text + FormatValue(highest, 3).text);
+        listed[static_cast<std::size_t>(count++)] = i;
+    }
+    std::string prompt = "A-C Select, other key End";
+    prompt[2] = letter;
+    WriteAttrText(s.screen, 41, 24, prompt);
+
+    WaitKey(s.keyboard, s.screen, 0, kHiddenCursorRow);
+    const int k = ReadKey(s.keyboard, s.platform) - 45;  // "A" selects row 20
+    if (k < 20 || k >= 20 + count) return;
+    const int chosen = listed[static_cast<std::size_t>(k - 20)];
+    e.catalogue_index = chosen;
+    if (chosen == kUserEntry) return;  // only renames the guide
+    const WaveguideSize& size = kWaveguideCatalogue[static_cast<std::size_t>(chosen)];
+    Input(e.parameters, kWaveguide, 21) = WallThickness(chosen);
+    Input(e.parameters, kWaveguide, 19) = size.width_mm;
+    Input(e.parameters, kWaveguide, 20) = size.height_mm;
+}
+
+}  // namespace quarven
