@@ -96,6 +96,7 @@ class ScriptPlayer {
         }
         if (!new_wait && CursorMayBeShown()) return std::nullopt;
         result_.final_text = GridAsText(screen_);
+        result_.final_frame = platform_.Frame();
         Snapshot(options_.text_path, options_.png_path);
         result_.keys_ran_out = true;
         platform_.RequestQuit();

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/framebuffer.h"
 #include "screen/platform.h"
 
 namespace quarven {
@@ -33,7 +34,8 @@ struct ReplayOptions {
 struct ReplayResult {
     int exit_status = 0;
     bool keys_ran_out = false;
-    std::string final_text;                                      // the grid when the keys ran out
+    std::string final_text;   // the grid when the keys ran out
+    Framebuffer final_frame;  // the picture then, palette and border included
     std::vector<std::pair<std::string, std::string>> snapshots;  // name and grid text
 };
 

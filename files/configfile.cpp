@@ -69,7 +69,10 @@ Envelope InputEnvelope(int line_type, int row) {
         case 20:
             return limit(row);
         case 21:
-            return {kSmallestPositive, 1000.0f};
+            // From just under the lowest Zo limit of any line (3 ohm / sqrt(30)) to the
+            // highest (1000 ohm, balanced): a Zo near zero would make every per-metre
+            // result overflow.
+            return {0.5f, 1000.0f};
         default:
             break;
     }
@@ -225,6 +228,7 @@ bool LoadedValueUsable(int slot, float value) {
 
 void ApplyConfiguration(std::string_view bytes, Engine& engine) {
     const std::array<std::string, kConfigurationLineCount> lines = ConfigurationLines(bytes);
+    const ParameterTable before = engine.parameters;
     for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
         const std::optional<float> value =
             ReadFileNumber(lines[static_cast<std::size_t>(slot - kFirstSlot)]);
@@ -233,6 +237,18 @@ void ApplyConfiguration(std::string_view bytes, Engine& engine) {
         if (slot == kMetalSlot) engine.metal_index = static_cast<int>(RoundHalfEven(*value));
         if (slot == kCatalogueSlot) {
             engine.catalogue_index = static_cast<int>(RoundHalfEven(*value));
+        }
+    }
+    // Each dimension may lie within its own envelope while the pair does not: an inner
+    // conductor as wide as the outer one has no impedance (Zo = 0), and a balanced pair
+    // closer than a diameter none at all. Such a pair is kept as it was, like a bad line.
+    for (int type = 0; type <= 5; ++type) {
+        const LineConstant& c = kLineConstants[static_cast<std::size_t>(type)];
+        const long double ratio = static_cast<long double>(Input(engine.parameters, type, 23)) /
+                                  Input(engine.parameters, type, 22);
+        if (ratio < c.min_ratio_ba * 0.9999L || ratio > c.max_ratio_ba * 1.0001L) {
+            Input(engine.parameters, type, 22) = Input(before, type, 22);
+            Input(engine.parameters, type, 23) = Input(before, type, 23);
         }
     }
 }

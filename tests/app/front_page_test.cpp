@@ -52,18 +52,18 @@ TEST(FrontPage, ColourKeysStepThePaletteAndShowTheNumber) {
     Session once;
     once.Run("<F9>");
     EXPECT_EQ(once.At(25, 35, 9), "Colour 12");
-    EXPECT_EQ(once.platform.Frame().palette[3], kBackgroundPalette[12]);
-    EXPECT_EQ(once.platform.Frame().border, kBackgroundPalette[12]);
+    EXPECT_EQ(once.result.final_frame.palette[3], kBackgroundPalette[12]);
+    EXPECT_EQ(once.result.final_frame.border, kBackgroundPalette[12]);
 
     Session round;
     round.Run("<F9><F9><F9><F9><F9><F9><F9><F9><F9><F9><F9><F9><F9><F9><F9><F9>0");
-    EXPECT_EQ(round.platform.Frame().palette[3], kBackgroundPalette[11]);
+    EXPECT_EQ(round.result.final_frame.palette[3], kBackgroundPalette[11]);
     EXPECT_EQ(round.At(25, 34, 11), std::string(11, ' ')) << "a non-colour key erases it";
 
     Session menu;
     menu.Run("<F12>");
     EXPECT_EQ(menu.At(25, 35, 9), "Colour  1");
-    EXPECT_EQ(menu.platform.Frame().palette[0], kMenuPalette[1]);
+    EXPECT_EQ(menu.result.final_frame.palette[0], kMenuPalette[1]);
 }
 
 TEST(StartUp, CommandLineColours) {
@@ -79,9 +79,9 @@ TEST(StartUp, CommandLineColours) {
     for (const Case& c : cases) {
         Session s;
         s.Run("", c.args);
-        EXPECT_EQ(s.platform.Frame().palette[3],
+        EXPECT_EQ(s.result.final_frame.palette[3],
                   kBackgroundPalette[static_cast<std::size_t>(c.background)]);
-        EXPECT_EQ(s.platform.Frame().palette[0], kMenuPalette[static_cast<std::size_t>(c.menu)]);
+        EXPECT_EQ(s.result.final_frame.palette[0], kMenuPalette[static_cast<std::size_t>(c.menu)]);
     }
 }
 

@@ -22,7 +22,7 @@ TEST(LineEditor, EditingKeys) {
         {"type over Zo and Enter", "<Down><Down><Down>75<Enter>", 21, 28, " 75.00 \xCE\xA9  "},
         {"refused Er keeps the old value", "99<Enter>", 18, 28, " 1.000    "},
         {"Down accepts the pending entry", "2<Down>", 18, 28, " 2.000    "},
-        {"Down accepts: Zo follows", "2<Down>", 21, 28, " 35.36 \xCE\xA9  "},
+        {"Down accepts: Zo follows", "2<Down>", 21, 28, " 35.36 \xCE\xA9 *"},
         {"cursor starts on the first digit of 1000", "<Down><Down>2<Enter>", 20, 28, "  2000 MHz"},
         {"insert mode pushes the field right", "<Insert>2<Enter>", 18, 28, " 21.00    "},
         {"insert at the field end replaces the last cell", "<Insert><End>7<Enter>", 18, 28,

@@ -89,14 +89,14 @@ TEST(ConfigurationRoundTrip, SavedValuesReloadToWhatTheFileShows) {
     // Values with more digits than the file keeps come back as the nine characters read.
     ParameterTable table;
     table.slot[22] = 3.14159274f;
-    table.slot[41] = 123.456789f;
+    table.slot[42] = 123.456789f;  // spacing of the balanced pair
     table.slot[70] = 22.86f;
     Engine engine;
     ApplyConfiguration(ConfigurationBytes(table), engine);
     EXPECT_EQ(engine.parameters.slot[22], 3.141593f);
     // 123.456789f is 123.4567871..., written to six decimals as 123.456787 and cut to
     // "123.45678": the cut digits are dropped, not rounded.
-    EXPECT_EQ(engine.parameters.slot[41], 123.45678f);
+    EXPECT_EQ(engine.parameters.slot[42], 123.45678f);
     EXPECT_EQ(engine.parameters.slot[70], 22.860001f);
 }
 
@@ -436,6 +436,39 @@ TEST(ApplyConfiguration, NoiseAlsoReachesLaterSlots) {
     ApplyConfiguration(bytes, engine);
     EXPECT_EQ(engine.parameters.slot[18], kDefaultSlots[18]);
     EXPECT_EQ(engine.parameters.slot[19], 0.02f);
+}
+
+}  // namespace
+}  // namespace quarven
+
+namespace quarven {
+namespace {
+
+// Dimensions that pass one by one but not as a pair: an inner conductor as wide as the
+// outer one, or a balanced pair closer than a wire diameter, would leave no impedance.
+TEST(ApplyConfiguration, DimensionPairOutsideItsRatioKeepsTheOldPair) {
+    struct Case {
+        int line_type;
+        float a;
+        float b;
+    };
+    for (const Case c : {Case{0, 5.0f, 5.0f}, Case{3, 3.0f, 2.0f}, Case{1, 0.1f, 100.0f}}) {
+        ParameterTable table;
+        Input(table, c.line_type, 22) = c.a;
+        Input(table, c.line_type, 23) = c.b;
+        Engine engine;
+        ApplyConfiguration(ConfigurationBytes(table), engine);
+        EXPECT_EQ(Input(engine.parameters, c.line_type, 22),
+                  Input(ParameterTable{}, c.line_type, 22));
+        EXPECT_EQ(Input(engine.parameters, c.line_type, 23),
+                  Input(ParameterTable{}, c.line_type, 23));
+    }
+    ParameterTable fine;
+    Input(fine, 0, 22) = 1.0f;
+    Input(fine, 0, 23) = 10.0f;
+    Engine engine;
+    ApplyConfiguration(ConfigurationBytes(fine), engine);
+    EXPECT_EQ(Input(engine.parameters, 0, 23), 10.0f);
 }
 
 }  // namespace
