@@ -1,6 +1,9 @@
 // Whole editing sessions on the line screens, read back from the text grid.
 #include <gtest/gtest.h>
 
+#include "crosssection.h"
+#include "lineeditor.h"
+#include "memory_filesystem.h"
 #include "session_harness.h"
 
 namespace quarven {
@@ -143,6 +146,56 @@ TEST(WaveguideMenu, FrequencyTypedThenWOpensTheMenuOnce) {
     EXPECT_EQ(s.SnapAt("menu", 18, 45, 19), "Suitable Waveguides");
     EXPECT_EQ(s.SnapAt("after", 19, 41, 15), "Loss/100 metres") << "no second menu";
     EXPECT_EQ(s.SnapAt("after", 5, 37, 5), "WR 28");
+}
+
+}  // namespace
+}  // namespace quarven
+
+namespace quarven {
+namespace {
+
+class LineScreenUnit : public ::testing::Test {
+  protected:
+    void Open(int line_type) {
+        LoadFont(session.screen);
+        session.engine.edit.line_type = line_type;
+        session.engine.edit.menu_row = 18;
+        DrawCrossSection(session);
+    }
+    HeadlessPlatform platform;
+    MemoryFileSystem files;
+    quarven::Session session{platform, files};
+};
+
+// The error mark stands over the field while the beep pauses; the editor's next pass then
+// draws the old value again.
+TEST_F(LineScreenUnit, RefusedEntryLeavesTheErrorMarkForThePause) {
+    Open(0);
+    RecalculateOnScreen(session);
+    DisplayedLimits(session.engine);
+    PutGlyphs(session.screen, 28, 18, " 99     ");
+    session.engine.edit.entry_pending = true;
+    const std::uint32_t before = platform.Ticks();
+    session.keyboard.last_tick = static_cast<std::uint16_t>(before);  // as the key wait left it
+    RecalculateOnScreen(session);
+    EXPECT_EQ(ReadCells(session.screen, 28, 18, 9), " Error   ");
+    EXPECT_EQ(session.editor.cursor_column, 29);
+    EXPECT_GE(platform.Ticks() - before, 14u) << "the pause of the beep";
+    EXPECT_EQ(Input(session.engine.parameters, 0, 18), 1.0f);
+}
+
+// An arithmetic fault in a recalculation ends the program with its failure number.
+TEST_F(LineScreenUnit, ArithmeticFaultEndsTheProgram) {
+    Open(0);
+    Input(session.engine.parameters, 0, 22) = 5.0f;
+    Input(session.engine.parameters, 0, 23) = 5.0f;  // B = A: Zo = 0, the capacitance divides by it
+    try {
+        RecalculateOnScreen(session);
+        ADD_FAILURE() << "no failure reported";
+    } catch (const EndProgram& end) {
+        EXPECT_EQ(end.fatal_code, 5);
+        EXPECT_EQ(end.failure_number, kDivideByZero);
+    }
 }
 
 }  // namespace
