@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -71,7 +72,10 @@ SweepResult SweepDesign(int line_type, const std::vector<int>& outer_rows) {
                         if (outer_rows.size() > 1) Enter(et, surface, 24, Text(t));
                         for (float zo : Span(et, 21, 6)) {
                             Engine ez = et;
+                            std::feclearexcept(FE_ALL_EXCEPT);
                             Enter(ez, surface, 21, Text(zo));
+                            EXPECT_FALSE(
+                                std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID));
                             ++result.designs;
                             result.max_rounds = std::max(result.max_rounds, ez.work.design_rounds);
                             const float width = Slot(ez, 22);

@@ -1,8 +1,10 @@
 // Random walks of accepted entries over every row of every line type, each value drawn
 // between the shown limits of its row: every input stays within its limits where the
-// recalculation clamps, and no result is ever NaN, infinite or negative.
+// recalculation clamps, no result is ever NaN, infinite or negative, and no arithmetic
+// fault is raised.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -45,7 +47,11 @@ TEST(RandomWalk, ResultsStayFiniteAndPositive) {
             char text[32];
             std::snprintf(text, sizeof text, "%.5g", value);
             surface.last_key = std::uniform_int_distribution<int>(0, 4)(random) == 0 ? 'W' : 13;
+            // The program ends with a run-time failure on these faults, so none may occur.
+            std::feclearexcept(FE_ALL_EXCEPT);
             Enter(engine, surface, row, text);
+            ASSERT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID))
+                << "type " << type << " step " << step << " row " << row << " " << text;
             for (int entry = 18; entry <= 24; ++entry) {
                 const float v = engine.electrical_data[static_cast<std::size_t>(entry)];
                 ASSERT_TRUE(std::isfinite(v))
