@@ -1,9 +1,12 @@
 // The configuration file and the help export through the screens, and the help viewer.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <random>
 
 #include "configfile.h"
+#include "filesystem.h"
 #include "recalculate.h"
 #include "session_harness.h"
 
@@ -142,6 +145,35 @@ TEST(HelpViewer, FromALineScreenTakesOverTheTypedValueAndReturns) {
     s.Run("<Enter>2<F1><Esc>");
     EXPECT_EQ(s.At(18, 28, 10), " 2.000    ");
     EXPECT_EQ(s.At(18, 13, 15), "Permittivity Er");
+}
+
+}  // namespace
+}  // namespace quarven
+
+namespace quarven {
+namespace {
+
+// A directory where the file must be written stops a save even for root: the program shows
+// " Disc error", goes on, and the directory is still there.
+TEST(ConfigurationKeys, RealWriteFailureThroughTheDisk) {
+    const std::filesystem::path home = std::filesystem::current_path();
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("quarven-app-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "QUARVEN.CFG");
+    std::filesystem::current_path(dir);
+    std::string error;
+    ReplayOptions options;
+    options.steps = *ParseKeyScript("<F5>", error);
+    HeadlessPlatform platform;
+    DiskFileSystem disk;
+    const ReplayResult result = Replay(options, platform, disk);
+    std::filesystem::current_path(home);
+    EXPECT_NE(result.final_text.find("QUARVEN.CFG Disc error"), std::string::npos);
+    EXPECT_TRUE(result.keys_ran_out);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "QUARVEN.CFG"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1)
+        << "no temporary left";
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

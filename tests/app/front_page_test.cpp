@@ -101,3 +101,29 @@ TEST(FrontPage, AltXEndsTheProgramNormally) {
 
 }  // namespace
 }  // namespace quarven
+
+namespace quarven {
+namespace {
+
+TEST(KeyScript, NamedKeysAndMalformedScripts) {
+    std::string error;
+    const auto steps = ParseKeyScript("a<Enter><<<F12><Wait:5><Snap:x><RShift><Alt+X>", error);
+    ASSERT_TRUE(steps.has_value()) << error;
+    ASSERT_EQ(steps->size(), 8u);
+    EXPECT_EQ((*steps)[0].key.code, 'a');
+    EXPECT_EQ((*steps)[0].key.scan, 0x1E);
+    EXPECT_EQ((*steps)[1].key.code, 13);
+    EXPECT_EQ((*steps)[2].key.code, '<');
+    EXPECT_EQ((*steps)[3].key.scan, 134);
+    EXPECT_EQ((*steps)[4].ticks, 5);
+    EXPECT_EQ((*steps)[5].name, "x");
+    EXPECT_EQ((*steps)[6].kind, ScriptStep::Kind::kRightShift);
+    EXPECT_EQ((*steps)[7].key.scan, 45);
+    for (const char* bad : {"<Enter", "<Foo>", "<Wait:x>", "<Wait:>", "<Snap:>", "<Snap:../x>"}) {
+        EXPECT_FALSE(ParseKeyScript(bad, error).has_value()) << bad;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace
+}  // namespace quarven
