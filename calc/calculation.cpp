@@ -38,16 +38,6 @@ class CommandSurface final : public EditorSurface {
 constexpr int kSizeStep = 0;
 using Plan = std::vector<int>;
 
-std::string TrimmedCopy(std::string_view text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && text[begin] == ' ')
-        ++begin;
-    while (end > begin && text[end - 1] == ' ')
-        --end;
-    return std::string(text.substr(begin, end - begin));
-}
-
 std::string Number(float value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.6g", static_cast<double>(value));
@@ -59,7 +49,7 @@ std::string WithUnit(float value, std::string_view unit) {
 }
 
 std::string Label(int line_type, int row) {
-    return TrimmedCopy(kLabelTable[static_cast<std::size_t>(row + LabelOffset(line_type))]);
+    return Trimmed(kLabelTable[static_cast<std::size_t>(row + LabelOffset(line_type))]);
 }
 
 float Slot(const Engine& e, int row) {
@@ -103,7 +93,7 @@ std::string LimitContext(const Engine& e, int row) {
         return "the limits of the track width follow Dimension B = " + WithUnit(Slot(e, 23), "mm");
     if (planar && row == 24) {
         return "the lower limit is 1.5 skin depths of " +
-               TrimmedCopy(kMetalTable[static_cast<std::size_t>(e.metal_index)].name) + " at " +
+               Trimmed(kMetalTable[static_cast<std::size_t>(e.metal_index)].name) + " at " +
                WithUnit(Slot(e, 20), "MHz") + ", the upper " +
                (type == kStripline ? "0.75 x Dimension B" : "the track width");
     }
@@ -171,13 +161,13 @@ class PlanRun {
         const int marks = surface_.error_marks;
         e.edit.entry_pending = true;
         Recalculate(e, surface_);
-        const std::optional<long double> value = ConvertEntry(TrimmedCopy(text));
+        const std::optional<long double> value = ConvertEntry(Trimmed(text));
         if (surface_.error_marks != marks) {
             Refusal& r = outcome_.refusal.emplace();
             r.option = InputKey(e.edit.line_type, row).name;
             r.label = Label(e.edit.line_type, row);
             r.text = text;
-            r.limits = TrimmedCopy(limits.lower_text) + " " + TrimmedCopy(limits.upper_text);
+            r.limits = Trimmed(limits.lower_text) + " " + Trimmed(limits.upper_text);
             r.problem = value ? "is outside the limits" : "is not a number; the limits are";
             r.context = LimitContext(e, row);
             return false;
@@ -198,8 +188,8 @@ class PlanRun {
             r.option = "wr";
             r.label = "Waveguide size";
             r.text = std::to_string(size.wr_number);
-            r.limits = TrimmedCopy(FormatValue(size.lowest_mhz, 12).text) + " " +
-                       TrimmedCopy(FormatValue(size.highest_mhz, 3).text);
+            r.limits = Trimmed(FormatValue(size.lowest_mhz, 12).text) + " " +
+                       Trimmed(FormatValue(size.highest_mhz, 3).text);
             r.problem =
                 "does not carry the guide frequency " + WithUnit(freq_mhz, "MHz") + "; its band is";
             const std::string suitable = SuitableSizes(freq_mhz);
@@ -293,6 +283,17 @@ std::vector<Plan> Plans(const Request& r, const Entries& entries) {
 }
 
 }  // namespace
+
+std::string Trimmed(std::string_view text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && text[begin] == ' ')
+        ++begin;
+    while (end > begin && text[end - 1] == ' ')
+        --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
 
 Outcome Calculate(const Request& request, const Entries& entries) {
     std::optional<Outcome> first;

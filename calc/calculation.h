@@ -38,6 +38,9 @@ Outcome Calculate(const Request& request, const Entries& entries);
 // gives them in UTF-8, or as "ohm" and "u".
 std::string TerminalText(std::string_view cp437, bool ascii);
 
+// The text without its leading and trailing blanks.
+std::string Trimmed(std::string_view text);
+
 // "--a (Dimension A) = 10 is outside the limits 0.009 to 6.566 mm; ..."
 std::string RefusalMessage(const Refusal& refusal, bool ascii);
 

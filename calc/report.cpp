@@ -19,16 +19,6 @@ constexpr std::size_t kLabelWidth = 15;
 // The asterisk stands at column 37, the value's tenth character.
 constexpr std::size_t kAsteriskColumn = 9;
 
-std::string Trimmed(std::string_view text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && text[begin] == ' ')
-        ++begin;
-    while (end > begin && text[end - 1] == ' ')
-        --end;
-    return std::string(text.substr(begin, end - begin));
-}
-
 std::string TrimmedRight(std::string text) {
     while (!text.empty() && text.back() == ' ')
         text.pop_back();
