@@ -1,7 +1,9 @@
 // The program entry: --help and --version, the choice of backend, and the run.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "program.h"
 #include "screen/headless_platform.h"
 #include "screen/sdl_platform.h"
+#include "screen/terminal_platform.h"
 
 namespace {
 
@@ -23,10 +26,13 @@ constexpr const char* kUsage =
     "  --version         show the version and exit\n"
     "\n"
     "Keys: F1 help on every screen, Alt+X quits. The configuration file QUARVEN.CFG is read\n"
-    "from and written to the current directory.\n";
+    "from and written to the current directory.\n"
+    "\n"
+    "The program opens a window where a graphical display is available, else it runs in the\n"
+    "terminal (at least 80 x 30). QUARVEN_DISPLAY=window or QUARVEN_DISPLAY=terminal forces one.\n";
 
-// The fatal screen of a window that would not open, shown as text on standard error.
-int WindowFailed(int error_number) {
+// The fatal screen of a display that would not open, shown as text on standard error.
+int NoDisplay(int error_number) {
     quarven::HeadlessPlatform text_screen;
     quarven::MemoryFileSystem no_files;
     quarven::Session session(text_screen, no_files);
@@ -34,6 +40,60 @@ int WindowFailed(int error_number) {
     const int status = quarven::ExitHandler(session, quarven::EndProgram{4, error_number});
     std::cerr << quarven::GridAsText(session.screen);
     return status;
+}
+
+enum class Display { kAny, kWindow, kTerminal };
+
+Display ChosenDisplay() {
+    const char* chosen = std::getenv("QUARVEN_DISPLAY");
+    if (chosen == nullptr || *chosen == '\0') return Display::kAny;
+    const std::string name = chosen;
+    if (name == "window") return Display::kWindow;
+    if (name == "terminal") return Display::kTerminal;
+    std::cerr << "quarven: QUARVEN_DISPLAY is \"" << name
+              << "\"; expected window or terminal, choosing by itself\n";
+    return Display::kAny;
+}
+
+// SDL falls back to an invisible offscreen window when no display exists, so the window is
+// tried only where a display server is announced.
+bool GraphicalDisplayAnnounced() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+}
+
+struct Started {
+    std::unique_ptr<quarven::Platform> platform;
+    int error_number = 0;
+};
+
+// The window where a display can be opened, else the terminal where standard input and output
+// are one; QUARVEN_DISPLAY forces either.
+Started StartPlatform() {
+    const Display chosen = ChosenDisplay();
+    if (chosen == Display::kWindow) {
+        quarven::SdlStart window = quarven::StartSdlPlatform();
+        return Started{std::move(window.platform), window.error_number};
+    }
+    if (chosen == Display::kTerminal) {
+        quarven::TerminalStart terminal = quarven::StartTerminalPlatform();
+        return Started{std::move(terminal.platform), terminal.error_number};
+    }
+    int error_number = quarven::kSdlVideoFailed;
+    if (GraphicalDisplayAnnounced()) {
+        quarven::SdlStart window = quarven::StartSdlPlatform();
+        if (window.platform) return Started{std::move(window.platform), 0};
+        error_number = window.error_number;
+    }
+    if (quarven::TerminalAvailable()) {
+        quarven::TerminalStart terminal = quarven::StartTerminalPlatform();
+        if (terminal.platform) return Started{std::move(terminal.platform), 0};
+        error_number = terminal.error_number;
+    }
+    return Started{nullptr, error_number};
 }
 
 }  // namespace
@@ -51,8 +111,8 @@ int main(int argc, char** argv) {
         }
         colour_args.emplace_back(argv[i]);
     }
-    quarven::SdlStart window = quarven::StartSdlPlatform();
-    if (!window.platform) return WindowFailed(window.error_number);
+    Started started = StartPlatform();
+    if (!started.platform) return NoDisplay(started.error_number);
     quarven::DiskFileSystem files;
-    return quarven::RunProgram(*window.platform, files, colour_args);
+    return quarven::RunProgram(*started.platform, files, colour_args);
 }
