@@ -91,11 +91,11 @@ wait_for_screen() {
     done
 }
 
-# Polls until the pane's text has a line matching the pattern.
+# Polls until the pane's text, its history included, has a line matching the pattern.
 wait_for_text() {
     local target=$1 pattern=$2
     local deadline=$((SECONDS + give_up_seconds))
-    until tmux_ capture-pane -p -t "$target" | grep -q -- "$pattern"; do
+    until tmux_ capture-pane -p -S - -t "$target" | grep -q -- "$pattern"; do
         ((SECONDS >= deadline)) && return 1
         sleep 0.1
     done
@@ -143,7 +143,9 @@ run_case() {
 }
 
 # The program ends (Alt+X, or a signal when given): the pane then shows the shell's screen
-# with the status line, no alternate screen, and the terminal mode as before the start.
+# with the status line, no alternate screen, and the terminal mode as before the start. The
+# history is read too: tmux's note on the dead pane may scroll the status line into it, and
+# nothing of the program's screen may have reached it.
 run_end_case() {
     local name=$1 signal=${2:-} expected_status=$3
     local folder=$work/$name
@@ -164,7 +166,7 @@ echo \"quarven ended with status \$?\"; stty -g >'$folder/after'" || return 1
         return 1
     fi
     local shown alternate
-    shown=$(tmux_ capture-pane -p -t "$name")
+    shown=$(tmux_ capture-pane -p -S - -t "$name")
     alternate=$(tmux_ display-message -p -t "$name" '#{alternate_on}')
     if ! grep -q "quarven ended with status $expected_status\$" <<<"$shown"; then
         echo "FAIL $name: the pane shows no end status $expected_status:"
