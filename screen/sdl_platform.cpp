@@ -15,11 +15,12 @@
 #include <deque>
 #include <vector>
 
+#include "screen/key_queue.h"
+
 namespace quarven {
 namespace {
 
 constexpr std::uint64_t kMinPresentIntervalMs = 16;  // about 60 pictures a second at most
-constexpr std::size_t kKeyQueueLength = 15;          // keys typed ahead beyond this are dropped
 constexpr int kAudioRate = 44100;
 constexpr std::int16_t kToneAmplitude = 4000;
 constexpr int kBandHeight = 16;  // one text row of pixels
@@ -163,7 +164,7 @@ class SdlPlatform final : public Platform {
     int shown_width_ = 0;
     int shown_height_ = 0;
     bool redraw_all_ = true;
-    std::deque<Key> queue_;
+    KeyQueue queue_;
     bool quit_requested_ = false;
     std::uint64_t last_present_ms_ = 0;
     bool presented_once_ = false;
@@ -344,24 +345,19 @@ void SdlPlatform::HandleEvents() {
 
 bool SdlPlatform::KeyAvailable() {
     HandleEvents();
-    return !queue_.empty() || quit_requested_;
+    return !queue_.Empty() || quit_requested_;
 }
 
 Key SdlPlatform::ReadKey() {
     for (;;) {
         HandleEvents();
-        if (!queue_.empty()) {
-            const Key key = queue_.front();
-            queue_.pop_front();
-            return key;
-        }
-        if (quit_requested_) return kQuitKey;
+        if (const std::optional<Key> key = queue_.Take(quit_requested_)) return *key;
         IdleWait();
     }
 }
 
 void SdlPlatform::PushKey(Key key) {
-    if (queue_.size() < kKeyQueueLength) queue_.push_back(key);
+    queue_.Push(key);
 }
 
 ModifierState SdlPlatform::Modifiers() {

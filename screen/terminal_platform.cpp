@@ -25,6 +25,7 @@
 
 #include "screen/console_font.h"
 #include "screen/cp437.h"
+#include "screen/key_queue.h"
 #include "screen/textscreen.h"
 
 namespace quarven {
@@ -37,7 +38,6 @@ constexpr milliseconds kMinPresentInterval{16};  // about 60 pictures a second a
 // A lone Esc and the start of a key sequence look alike; bytes that follow an ESC within this
 // time belong to it. Terminals send a whole sequence in one write, far faster than this.
 constexpr milliseconds kEscapeTimeout{50};
-constexpr std::size_t kKeyQueueLength = 15;  // keys typed ahead beyond this are dropped
 constexpr std::size_t kMaxSequenceLength = 32;
 
 // ---------------------------------------------------------------------------------------------
@@ -626,7 +626,7 @@ class TerminalPlatform final : public Platform {
 
     std::string pending_;  // bytes read that make no whole key yet
     Clock::time_point last_input_{};
-    std::deque<Key> queue_;
+    KeyQueue queue_;
     bool quit_requested_ = false;
     bool tone_on_ = false;
 
@@ -913,24 +913,19 @@ void TerminalPlatform::Pump(milliseconds timeout) {
 
 bool TerminalPlatform::KeyAvailable() {
     Pump(milliseconds{0});
-    return !queue_.empty() || quit_requested_;
+    return !queue_.Empty() || quit_requested_;
 }
 
 Key TerminalPlatform::ReadKey() {
     for (;;) {
         Pump(milliseconds{0});
-        if (!queue_.empty()) {
-            const Key key = queue_.front();
-            queue_.pop_front();
-            return key;
-        }
-        if (quit_requested_) return kQuitKey;
+        if (const std::optional<Key> key = queue_.Take(quit_requested_)) return *key;
         IdleWait();
     }
 }
 
 void TerminalPlatform::PushKey(Key key) {
-    if (queue_.size() < kKeyQueueLength) queue_.push_back(key);
+    queue_.Push(key);
 }
 
 std::uint64_t TerminalPlatform::ElapsedTicks() const {
