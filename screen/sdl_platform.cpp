@@ -4,7 +4,6 @@
 #include "screen/sdl_platform.h"
 
 #include <SDL.h>
-#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +14,7 @@
 #include <deque>
 #include <vector>
 
+#include "screen/disk_space.h"
 #include "screen/key_queue.h"
 
 namespace quarven {
@@ -416,9 +416,7 @@ void SdlPlatform::ToneOff() {
 }
 
 std::optional<std::uint64_t> SdlPlatform::FreeClusters() {
-    struct statvfs info {};
-    if (statvfs(".", &info) != 0) return std::nullopt;
-    return static_cast<std::uint64_t>(info.f_bavail);
+    return CurrentDirectoryFreeClusters();
 }
 
 void SdlPlatform::IdleWait() {

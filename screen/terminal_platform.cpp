@@ -5,7 +5,6 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/statvfs.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -25,6 +24,7 @@
 
 #include "screen/console_font.h"
 #include "screen/cp437.h"
+#include "screen/disk_space.h"
 #include "screen/key_queue.h"
 #include "screen/textscreen.h"
 
@@ -951,9 +951,7 @@ void TerminalPlatform::ToneOn(double) {
 }
 
 std::optional<std::uint64_t> TerminalPlatform::FreeClusters() {
-    struct statvfs info {};
-    if (statvfs(".", &info) != 0) return std::nullopt;
-    return static_cast<std::uint64_t>(info.f_bavail);
+    return CurrentDirectoryFreeClusters();
 }
 
 void TerminalPlatform::IdleWait() {
