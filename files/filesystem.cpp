@@ -61,6 +61,8 @@ std::optional<std::uint64_t> DiskFileSystem::FreeClusters() {
 }
 
 bool DiskFileSystem::WriteFile(const std::string& name, std::string_view bytes) {
+    // A read-only file of that name is not replaced, though the directory would allow it.
+    if (::access(name.c_str(), F_OK) == 0 && ::access(name.c_str(), W_OK) != 0) return false;
     std::string temporary_name = name + ".XXXXXX";
     std::vector<char> pattern(temporary_name.begin(), temporary_name.end());
     pattern.push_back('\0');

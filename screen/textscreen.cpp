@@ -218,7 +218,9 @@ std::string ReadCells(const TextScreen& screen, int column, int row, int count) 
     std::string text;
     for (int k = 0; k < count; ++k) {
         const int c = column + k;
-        text += InGrid(c, row) ? screen.cells[static_cast<std::size_t>(row * kColumns + c)] : ' ';
+        const char code =
+            InGrid(c, row) ? screen.cells[static_cast<std::size_t>(row * kColumns + c)] : ' ';
+        text += code == '\0' ? ' ' : code;  // glyph 0 is blank
     }
     return text;
 }

@@ -89,7 +89,7 @@ void DrawConductors(Session& s, int type) {
             d.thickness = 3;
             DrawLine(frame, d, 220, 232, 420, 232);                 // ground plane
             if (type == 5) DrawLine(frame, d, 220, 103, 420, 103);  // upper plane
-            d.thickness = 1;
+            // The hatch strokes keep the planes' 3-pixel thickness.
             HatchPlane(frame, d, 234, 250);
             if (type == 5) HatchPlane(frame, d, 85, 101);
             break;

@@ -2,6 +2,7 @@
 // the fixture makes current and removes afterwards.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -186,6 +187,41 @@ TEST_F(DiskFileSystemTest, HelpExportOnDiscHas14378Bytes) {
     SaveFile(status, disc_, HelpExportBytes(lines));
     EXPECT_EQ(status.message_index, kStatusWritten);
     EXPECT_EQ(fs::file_size(std::string(kHelpExportFileName)), 14378u);
+}
+
+}  // namespace
+}  // namespace quarven
+
+namespace quarven {
+namespace {
+
+// A read-only file is not replaced even where the directory would allow it. Root may write
+// any file, so as root the save runs in a child that has dropped to an unprivileged user.
+TEST_F(DiskFileSystemTest, ReadOnlyFileIsNotReplaced) {
+    Plant("QUARVEN.CFG", "old");
+    ASSERT_EQ(::chmod("QUARVEN.CFG", 0444), 0);
+    ASSERT_EQ(::chmod(".", 0777), 0);
+    bool written;
+    if (::geteuid() == 0) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+            DiskFileSystem disk;
+            ::_exit(disk.WriteFile("QUARVEN.CFG", "new") ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 2) << "could not drop to an unprivileged user";
+        written = WEXITSTATUS(status) == 0;
+    } else {
+        DiskFileSystem disk;
+        written = disk.WriteFile("QUARVEN.CFG", "new");
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(Contents("QUARVEN.CFG"), "old");
+    EXPECT_TRUE(OtherEntries({"QUARVEN.CFG"}).empty());
 }
 
 }  // namespace

@@ -94,6 +94,15 @@ TEST_F(CrossSection, WireLinesHatchBelowTheirPlanes) {
     EXPECT_TRUE(AnyColourIn(kPlaneHatch, 220, 234, 420, 250));
     EXPECT_FALSE(AnyColourIn(kPlaneHatch, 0, 0, 639, 233)) << "one plane only";
     EXPECT_FALSE(AnyColourIn(kPlaneHatch, 0, 251, 639, 270)) << "clipped to the window";
+    // The strokes keep the planes' 3-pixel thickness: three lit pixels one above another.
+    bool thick = false;
+    for (int x = 230; x < 410 && !thick; ++x) {
+        for (int y = 236; y < 248 && !thick; ++y) {
+            thick = Pixel(x, y) == kPlaneHatch && Pixel(x, y + 1) == kPlaneHatch &&
+                    Pixel(x, y + 2) == kPlaneHatch;
+        }
+    }
+    EXPECT_TRUE(thick);
     Draw(5);
     EXPECT_EQ(Pixel(300, 103), kOrange);
     EXPECT_TRUE(AnyColourIn(kPlaneHatch, 220, 85, 420, 101)) << "above the upper plane";
