@@ -63,7 +63,7 @@ float MicrostripStatic(Engine& e, float u) {
     const float zs = Store(z_ur / std::sqrt(static_cast<Real>(eps)));
 
     // Conductor loss (Pucel, Masse and Hartwig 1968), nepers per mm.
-    const Real bv = u < 0.1592f ? 2.0L * kPi * width : h;
+    const Real bv = u < 0.1592L ? 2.0L * kPi * width : h;
     const Real log_term = std::log(2.0L * bv / t);
     const float we = Store(u + 1.25L * t * (1.0L + log_term) / (kPi * h));
     float k;
@@ -71,8 +71,8 @@ float MicrostripStatic(Engine& e, float u) {
         k = Store((32.0L - static_cast<Real>(we) * we) /
                   ((32.0L + static_cast<Real>(we) * we) * 2.0L * kPi * zs));
     } else {
-        k = Store((we + static_cast<Real>(0.666667f) * we / (we + 1.444L)) * zs *
-                  w.static_effective_er / (kFreeSpaceImpedance * kFreeSpaceImpedance));
+        k = Store((we + 0.666667L * we / (we + 1.444L)) * zs * w.static_effective_er /
+                  (kFreeSpaceImpedance * kFreeSpaceImpedance));
     }
     const float am = Store(1.0L + (1.0L + 1.25L * log_term / kPi) / we);
     w.conductor_loss = Store(static_cast<Real>(am) * k * w.surface_resistance / h);

@@ -29,9 +29,11 @@ void DeriveUserSize(Engine& e, int row) {
     b = Store(a / 2.1L);
 }
 
-// Cut-off of the fundamental mode, MHz: half a free-space wavelength across A.
-Real CutOffMhz(float a) {
-    return kLightSpeed / (2.0L * a);
+// The guide carries the frequency only above the cut-off of its fundamental mode, where
+// half a free-space wavelength fits across A. Tested on the two wavelengths exactly as the
+// data step stores them, so that a frequency a hair above the cut-off cannot round onto it.
+bool AtOrBelowCutOff(float f, float a) {
+    return Store(kLightSpeed / f) >= Store(2.0L * a);
 }
 
 }  // namespace
@@ -48,7 +50,7 @@ void WaveguideEntryStep(Engine& e, EditorSurface& surface) {
     // dimension can leave the frequency at or below its own cut-off even though the band
     // test passes; such a size cannot carry the guide frequency and counts as out of range.
     const bool out_of_range = f < CatalogueLowest(e, i) || f > CatalogueHighest(e, i) ||
-                              2.5L * b < a || 1.8L * b > a || f <= CutOffMhz(a);
+                              2.5L * b < a || 1.8L * b > a || AtOrBelowCutOff(f, a);
     if (!out_of_range) return;
 
     DeriveUserSize(e, row);
@@ -58,7 +60,7 @@ void WaveguideEntryStep(Engine& e, EditorSurface& surface) {
 void WaveguideDataStep(Engine& e, EditorSurface& surface) {
     // A loaded configuration can hold a frequency that its dimensions cannot carry; treat it
     // like a frequency entry out of range so that every result is defined.
-    if (Slot(e, 18) <= CutOffMhz(Slot(e, 19))) DeriveUserSize(e, 18);
+    if (AtOrBelowCutOff(Slot(e, 18), Slot(e, 19))) DeriveUserSize(e, 18);
 
     const Real f = Slot(e, 18);
     const Real a = Slot(e, 19);

@@ -2,6 +2,7 @@
 // sizes they derive, and the sequences that would leave the frequency below cut-off.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 
 #include "fake_surface.h"
@@ -107,6 +108,37 @@ TEST_F(Waveguide, WidthThatCannotCarryTheFrequencyIsOutOfRange) {
             EXPECT_TRUE(std::isfinite(e.electrical_data[entry])) << entry;
             EXPECT_GE(e.electrical_data[entry], 0.0f) << entry;
         }
+    }
+}
+
+// Entries that each pass the band and ratio tests can end a hair above the cut-off, where
+// the free-space wavelength rounds to exactly 2A: such a size is out of range as well.
+TEST_F(Waveguide, FrequencyThatRoundsOntoTheCutOffIsOutOfRange) {
+    Enter(engine, surface, 18, "9224.4");
+    Enter(engine, surface, 19, "20");
+    Enter(engine, surface, 20, "8");
+    std::feclearexcept(FE_ALL_EXCEPT);
+    Enter(engine, surface, 19, "16.25");
+    EXPECT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID));
+    for (int entry = 18; entry <= 24; ++entry) {
+        EXPECT_TRUE(std::isfinite(engine.electrical_data[entry])) << entry;
+    }
+    EXPECT_LT(299793.0f / Slot(engine, 18), 2.0f * Slot(engine, 19));
+}
+
+// A stored pair such as a configuration file can hold: the data step derives a size.
+TEST(WaveguideData, StoredFrequencyOnTheCutOffIsMoved) {
+    Engine engine;
+    FakeSurface surface;
+    Input(engine.parameters, kWaveguide, 18) = 9959.9f;
+    Input(engine.parameters, kWaveguide, 19) = 15.05f;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    Open(engine, surface, kWaveguide);
+    EXPECT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID));
+    EXPECT_EQ(engine.catalogue_index, kUserEntry);
+    EXPECT_NEAR(Slot(engine, 19), 220000.0 / 9959.9, 1e-3);
+    for (int entry = 18; entry <= 24; ++entry) {
+        EXPECT_TRUE(std::isfinite(engine.electrical_data[entry])) << entry;
     }
 }
 
