@@ -142,6 +142,32 @@ TEST(WaveguideData, StoredFrequencyOnTheCutOffIsMoved) {
     }
 }
 
+// Every width, with the frequency a few steps of float either side of its cut-off: the
+// results stay defined and no arithmetic fault is raised.
+TEST(WaveguideData, FrequenciesAroundTheCutOffOfEveryWidth) {
+    for (float a = 3.0f; a <= 400.0f; a *= 1.0037f) {
+        const float cut_off = 299793.0f / (2.0f * a);
+        float f = cut_off;
+        for (int i = 0; i < 4; ++i)
+            f = std::nextafter(f, 0.0f);
+        for (int step = 0; step < 9; ++step, f = std::nextafter(f, 1e9f)) {
+            if (f < 470.0f || f > 90000.0f) continue;
+            Engine engine;
+            FakeSurface surface;
+            Input(engine.parameters, kWaveguide, 18) = f;
+            Input(engine.parameters, kWaveguide, 19) = a;
+            Input(engine.parameters, kWaveguide, 20) = a / 2.1f;
+            std::feclearexcept(FE_ALL_EXCEPT);
+            Open(engine, surface, kWaveguide);
+            ASSERT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID))
+                << a << " " << f;
+            for (int entry = 18; entry <= 24; ++entry) {
+                ASSERT_TRUE(std::isfinite(engine.electrical_data[entry])) << a << " " << f;
+            }
+        }
+    }
+}
+
 TEST(WaveguideCatalogue, WallTableByIndex) {
     EXPECT_EQ(WallThickness(1), 3.175f);
     EXPECT_EQ(WallThickness(4), 3.175f);
