@@ -250,8 +250,13 @@ void LineSurface::ShowCaption(std::string_view caption) {
     PutGlyphs(s_.screen, 39 - static_cast<int>(caption.size()) / 2, 5, caption);
 }
 
+// The beep waits on the platform (presenting the picture, sleeping); whatever floating-point
+// flags that raises are not the calculation's, so they are set back afterwards.
 void LineSurface::ErrorBeep() {
+    std::fenv_t calculation;
+    std::feholdexcept(&calculation);
     quarven::ErrorBeep(s_.keyboard, s_.platform);
+    std::fesetenv(&calculation);
 }
 
 void LineSurface::QueueKey(std::uint8_t code, std::uint8_t scan) {
