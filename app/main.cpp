@@ -38,7 +38,9 @@ int NoDisplay(int error_number) {
     quarven::Session session(text_screen, no_files);
     quarven::LoadFont(session.screen);
     const int status = quarven::ExitHandler(session, quarven::EndProgram{4, error_number});
-    std::cerr << quarven::GridAsText(session.screen);
+    std::cerr << quarven::GridAsText(session.screen)
+              << "quarven: no window could be opened and this is not a terminal of 80 x 30 "
+                 "or more (see QUARVEN_DISPLAY in the README)\n";
     return status;
 }
 
