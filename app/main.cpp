@@ -39,8 +39,8 @@ int NoDisplay(int error_number) {
     quarven::LoadFont(session.screen);
     const int status = quarven::ExitHandler(session, quarven::EndProgram{4, error_number});
     std::cerr << quarven::GridAsText(session.screen)
-              << "quarven: no window could be opened and this is not a terminal of 80 x 30 "
-                 "or more (see QUARVEN_DISPLAY in the README)\n";
+              << "quarven: no window could be opened, and standard input and output are not a "
+                 "terminal (see QUARVEN_DISPLAY in the README)\n";
     return status;
 }
 
