@@ -1,6 +1,7 @@
 // The terminal backend: reads each 8 x 16 cell of the picture back as a glyph of the console font
-// in two colours, or as block elements where it holds drawing, and sends only the cells that
-// changed; turns xterm and tmux key sequences into PC key pairs. POSIX only; never SDL or ui/.
+// in two colours, or as box-drawing lines or block elements where it holds drawing, and sends
+// only the cells that changed; turns xterm and tmux key sequences into PC key pairs. POSIX only;
+// never SDL or ui/.
 #include "screen/terminal_platform.h"
 
 #include <poll.h>
@@ -26,6 +27,7 @@
 #include "screen/cp437.h"
 #include "screen/disk_space.h"
 #include "screen/key_queue.h"
+#include "screen/terminal_cells.h"
 #include "screen/textscreen.h"
 
 namespace quarven {
@@ -112,7 +114,7 @@ termios RawMode(const termios& saved) {
 // ---------------------------------------------------------------------------------------------
 // Cells: what a terminal cell shows for the 8 x 16 pixels beneath it.
 
-using Pattern = std::array<std::uint8_t, kCellHeight>;  // a cell's lit pixels, as a font glyph
+using Pattern = CellPattern;
 
 struct PatternHash {
     std::size_t operator()(const Pattern& pattern) const {
@@ -172,8 +174,6 @@ constexpr int kQuarterInkPixels = kQuarterWidth * kQuarterHeight / 4;
 // dielectric's cross-hatch), shown as a shade.
 constexpr int kShadeMaxInkPixels = kCellWidth * kCellHeight * 2 / 5;
 
-using CellPixels = std::array<std::uint8_t, kCellWidth * kCellHeight>;
-
 CellPixels PixelsOf(const Framebuffer& frame, int column, int row) {
     CellPixels pixels{};
     for (int y = 0; y < kCellHeight; ++y) {
@@ -183,6 +183,37 @@ CellPixels PixelsOf(const Framebuffer& frame, int column, int row) {
         }
     }
     return pixels;
+}
+
+// The pixels around a cell, kOffPicture beyond the picture's edges.
+CellSurround SurroundOf(const Framebuffer& frame, int column, int row) {
+    auto at = [&](int x, int y) -> std::uint8_t {
+        if (x < 0 || y < 0 || x >= Framebuffer::kWidth || y >= Framebuffer::kHeight) {
+            return kOffPicture;
+        }
+        return frame.At(x, y) & 15;
+    };
+    const int left = column * kCellWidth;
+    const int top = row * kCellHeight;
+    CellSurround surround;
+    for (int x = 0; x < kCellWidth; ++x) {
+        surround.above[static_cast<std::size_t>(x)] = at(left + x, top - 1);
+        surround.below[static_cast<std::size_t>(x)] = at(left + x, top + kCellHeight);
+    }
+    for (int y = 0; y < kCellHeight; ++y) {
+        surround.left[static_cast<std::size_t>(y)] = at(left - 1, top + y);
+        surround.right[static_cast<std::size_t>(y)] = at(left + kCellWidth, top + y);
+    }
+    return surround;
+}
+
+CellSurround NothingAround() {
+    CellSurround surround;
+    surround.above.fill(kOffPicture);
+    surround.below.fill(kOffPicture);
+    surround.left.fill(kOffPicture);
+    surround.right.fill(kOffPicture);
+    return surround;
 }
 
 Pattern PatternOf(const CellPixels& pixels, std::uint8_t colour) {
@@ -197,9 +228,14 @@ Pattern PatternOf(const CellPixels& pixels, std::uint8_t colour) {
     return pattern;
 }
 
-// Drawing: the most common colour is the ground, the most common of the rest the ink, and every
-// pixel off the ground counts as ink. Each quarter of the cell with ink in it is lit.
-CellLook DrawingLook(const CellPixels& pixels, std::uint8_t ground, std::uint8_t ink) {
+// Drawing: the most common colour is the ground. Thin straight lines are shown as box-drawing
+// characters in their colour. Anything else takes the most common of the other colours for its
+// ink, every pixel off the ground counting as ink, and lights each quarter of the cell with ink.
+CellLook DrawingLook(const CellPixels& pixels, const CellSurround& surround, std::uint8_t ground,
+                     std::uint8_t ink) {
+    if (const std::optional<ThinLineLook> lines = FindThinLines(pixels, surround, ground)) {
+        return CellLook{lines->character, lines->ink, ground, true};
+    }
     int mask = 0;
     int ink_pixels = 0;
     bool any_line = false;
@@ -231,7 +267,9 @@ CellLook DrawingLook(const CellPixels& pixels, std::uint8_t ground, std::uint8_t
     return CellLook{kQuarterBlocks[static_cast<std::size_t>(mask)], ink, ground, true};
 }
 
-CellLook LookOf(const GlyphIndex& glyphs, const CellPixels& pixels) {
+// The look of a cell from its pixels; the pixels around it tell thin lines from the sides of
+// wider areas.
+CellLook LookOf(const GlyphIndex& glyphs, const CellPixels& pixels, const CellSurround& surround) {
     std::array<int, 16> counts{};
     for (std::uint8_t p : pixels)
         ++counts[p];
@@ -251,7 +289,7 @@ CellLook LookOf(const GlyphIndex& glyphs, const CellPixels& pixels) {
             return CellLook{kCp437Unicode[*code], ground, ink};
         }
     }
-    return DrawingLook(pixels, ground, ink);
+    return DrawingLook(pixels, surround, ground, ink);
 }
 
 // A letter of a double-size title: the 16 x 32 pixels from cell (column, row) are a font glyph
@@ -278,7 +316,7 @@ std::optional<CellLook> DoubledGlyphLook(const GlyphIndex& glyphs, const Framebu
     if (std::count_if(counts.begin(), counts.end(), [](int n) { return n > 0; }) != 2) {
         return std::nullopt;
     }
-    const CellLook look = LookOf(glyphs, halved);
+    const CellLook look = LookOf(glyphs, halved, NothingAround());
     if (look.drawing) return std::nullopt;
     // Blocks, shades and lines look the same at any size; only letters and signs are read.
     const char32_t c = look.character;
@@ -804,24 +842,39 @@ void TerminalPlatform::Render() {
         std::fill(shown_.begin(), shown_.end(), Shown{});
         shown_border_ = frame_.border;
     }
-    // Cells whose pixels changed are read again; the colours of all are checked, so a palette
-    // change repaints exactly the cells that show the changed registers.
+    // Cells whose pixels changed are read again, and so are their neighbours, whose lines may
+    // look different beside them; the colours of all are checked, so a palette change repaints
+    // exactly the cells that show the changed registers.
+    std::vector<bool> changed(static_cast<std::size_t>(kColumns * kRows), whole);
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
-            bool changed = whole;
-            for (int y = 0; y < kCellHeight && !changed; ++y) {
+            const auto cell = static_cast<std::size_t>(row * kColumns + column);
+            for (int y = 0; y < kCellHeight && !changed[cell]; ++y) {
                 const auto at = static_cast<std::size_t>(
                     (row * kCellHeight + y) * Framebuffer::kWidth + column * kCellWidth);
-                changed = std::memcmp(&frame_.pixels[at], &analysed_[at], kCellWidth) != 0;
+                changed[cell] = std::memcmp(&frame_.pixels[at], &analysed_[at], kCellWidth) != 0;
             }
-            if (!changed) continue;
+            if (!changed[cell]) continue;
             for (int y = 0; y < kCellHeight; ++y) {
                 const auto at = static_cast<std::size_t>(
                     (row * kCellHeight + y) * Framebuffer::kWidth + column * kCellWidth);
                 std::memcpy(&analysed_[at], &frame_.pixels[at], kCellWidth);
             }
+        }
+    }
+    auto changed_at = [&](int column, int row) {
+        return column >= 0 && row >= 0 && column < kColumns && row < kRows &&
+               changed[static_cast<std::size_t>(row * kColumns + column)];
+    };
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            if (!changed_at(column, row) && !changed_at(column - 1, row) &&
+                !changed_at(column + 1, row) && !changed_at(column, row - 1) &&
+                !changed_at(column, row + 1)) {
+                continue;
+            }
             looks_[static_cast<std::size_t>(row * kColumns + column)] =
-                LookOf(glyphs_, PixelsOf(frame_, column, row));
+                LookOf(glyphs_, PixelsOf(frame_, column, row), SurroundOf(frame_, column, row));
             any_read = true;
         }
     }

@@ -29,10 +29,13 @@ give_up_seconds=30
 program_env="env -u DISPLAY -u WAYLAND_DISPLAY TERM=tmux-256color COLORTERM=truecolor"
 program_env+=" QUARVEN_DISPLAY=terminal"
 
-# Block elements and box-drawing lines: what the terminal shows for cells of drawing (a line
-# through a cell can be exactly the glyph of a box line), which the replay's grid shows as spaces.
-blocks='▀▁▂▃▄▅▆▇█▉▊▋▌▍▎▏▐░▒▓▔▕▖▗▘▙▚▛▜▝▞▟'
-blocks+='─━│┃┌┐└┘├┤┬┴┼═║╒╓╔╕╖╗╘╙╚╛╜╝╞╟╠╡╢╣╤╥╦╧╨╩╪╫╬'
+# Box-drawing lines and block elements, U+2500..U+259F: what the terminal shows for cells of
+# drawing (thin lines and frames as box-drawing characters, anything else as blocks), which the
+# replay's grid shows as spaces.
+blocks=''
+for ((code = 0x2500; code <= 0x259F; code++)); do
+    blocks+=$(printf "\\U$(printf '%08X' "$code")")
+done
 
 
 # Compares a captured pane with the replay's grid; prints the first difference and fails.
