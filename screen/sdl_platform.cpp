@@ -14,7 +14,7 @@
 #include <deque>
 #include <vector>
 
-#include "screen/disk_space.h"
+#include "screen/host_clock_and_disk.h"
 #include "screen/key_queue.h"
 
 namespace quarven {
@@ -219,19 +219,7 @@ int SdlPlatform::Start(const SdlOptions& options) {
     }
 
     // The tick counter counts from midnight, local time.
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    const auto ms_in_second =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
-        1000;
-    const std::uint64_t ms_of_day =
-        (std::uint64_t(local.tm_hour) * 3600 + std::uint64_t(local.tm_min) * 60 +
-         std::uint64_t(local.tm_sec)) *
-            1000 +
-        static_cast<std::uint64_t>(ms_in_second);
-    start_ticks_ = static_cast<std::uint32_t>(ms_of_day * kTimerClockHz / (65536 * 1000));
+    start_ticks_ = TicksSinceLocalMidnight();
     start_ms_ = SDL_GetTicks64();
     return 0;
 }
@@ -377,7 +365,7 @@ ModifierState SdlPlatform::Modifiers() {
 }
 
 std::uint64_t SdlPlatform::ElapsedTicks() const {
-    return (SDL_GetTicks64() - start_ms_) * kTimerClockHz / (65536 * 1000);
+    return TicksInMilliseconds(SDL_GetTicks64() - start_ms_);
 }
 
 std::uint32_t SdlPlatform::Ticks() {
@@ -385,10 +373,7 @@ std::uint32_t SdlPlatform::Ticks() {
 }
 
 TimeOfDay SdlPlatform::Now() {
-    const std::time_t seconds = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec};
+    return LocalTimeOfDay();
 }
 
 void SdlPlatform::FillAudio(void* user, Uint8* stream, int length) {

@@ -25,7 +25,7 @@
 
 #include "screen/console_font.h"
 #include "screen/cp437.h"
-#include "screen/disk_space.h"
+#include "screen/host_clock_and_disk.h"
 #include "screen/key_queue.h"
 #include "screen/terminal_cells.h"
 #include "screen/textscreen.h"
@@ -729,18 +729,7 @@ int TerminalPlatform::Start() {
     }
 
     // The tick counter counts from midnight, local time.
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    const auto ms_in_second =
-        std::chrono::duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    const std::uint64_t ms_of_day =
-        (std::uint64_t(local.tm_hour) * 3600 + std::uint64_t(local.tm_min) * 60 +
-         std::uint64_t(local.tm_sec)) *
-            1000 +
-        static_cast<std::uint64_t>(ms_in_second);
-    start_ticks_ = static_cast<std::uint32_t>(ms_of_day * kTimerClockHz / (65536 * 1000));
+    start_ticks_ = TicksSinceLocalMidnight();
     start_ = Clock::now();
     CheckSize();
     return 0;
@@ -983,7 +972,7 @@ void TerminalPlatform::PushKey(Key key) {
 
 std::uint64_t TerminalPlatform::ElapsedTicks() const {
     const auto ms = std::chrono::duration_cast<milliseconds>(Clock::now() - start_).count();
-    return static_cast<std::uint64_t>(ms) * kTimerClockHz / (65536 * 1000);
+    return TicksInMilliseconds(static_cast<std::uint64_t>(ms));
 }
 
 std::uint32_t TerminalPlatform::Ticks() {
@@ -991,10 +980,7 @@ std::uint32_t TerminalPlatform::Ticks() {
 }
 
 TimeOfDay TerminalPlatform::Now() {
-    const std::time_t seconds = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec};
+    return LocalTimeOfDay();
 }
 
 void TerminalPlatform::ToneOn(double) {
