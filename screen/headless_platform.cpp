@@ -40,7 +40,7 @@ Key HeadlessPlatform::ReadKey() {
         }
         if (!AskKeySource()) {
             Present();
-            IdleWait();
+            IdleWait(ticks_ + 1);
         }
     }
 }
@@ -57,7 +57,7 @@ void HeadlessPlatform::ToneOff() {
     tone_log_.push_back(ToneEvent{ticks_, 0});
 }
 
-void HeadlessPlatform::IdleWait() {
+void HeadlessPlatform::IdleWait(std::uint32_t) {
     ++idle_waits_;
     ticks_ = (ticks_ + 1) % kTicksPerDay;
 }

@@ -56,9 +56,10 @@ class HeadlessPlatform final : public Platform {
     TimeOfDay Now() override { return TimeOfDayAtTicks(ticks_); }
     void ToneOn(double freq_hz) override;
     void ToneOff() override;
-    std::optional<std::uint64_t> FreeClusters() override { return free_clusters_; }
-    // Advances the virtual clock by one tick.
-    void IdleWait() override;
+    // Advances the virtual clock by one tick, whatever the wake tick: the virtual clock moves
+    // only while the program waits, so every run repeats exactly.
+    void IdleWait(std::uint32_t wake_tick) override;
+    void SetTitle(std::string_view title) override { title_ = title; }
     bool QuitRequested() override { return quit_requested_; }
 
     // The script's side.
@@ -66,12 +67,12 @@ class HeadlessPlatform final : public Platform {
     void RequestQuit() { quit_requested_ = true; }
     void SetModifiers(const ModifierState& modifiers) { modifiers_ = modifiers; }
     void SetTicks(std::uint32_t ticks) { ticks_ = ticks % kTicksPerDay; }
-    void SetFreeClusters(std::optional<std::uint64_t> clusters) { free_clusters_ = clusters; }
     std::size_t QueuedKeys() const { return queue_.size(); }
     const std::vector<ToneEvent>& ToneLog() const { return tone_log_; }
     bool ToneSounding() const { return tone_hz_ > 0; }
     std::uint64_t PicturesShown() const { return pictures_shown_; }
     std::uint64_t IdleWaits() const { return idle_waits_; }
+    const std::string& Title() const { return title_; }
 
   private:
     bool AskKeySource();
@@ -83,7 +84,7 @@ class HeadlessPlatform final : public Platform {
     std::uint32_t ticks_;
     double tone_hz_ = 0;
     std::vector<ToneEvent> tone_log_;
-    std::optional<std::uint64_t> free_clusters_ = 100000;
+    std::string title_;
     bool quit_requested_ = false;
     std::uint64_t pictures_shown_ = 0;
     std::uint64_t idle_waits_ = 0;

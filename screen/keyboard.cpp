@@ -2,6 +2,7 @@
 // Builds on the text screen and Platform; never includes a backend or anything of ui/.
 #include "screen/keyboard.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace quarven {
@@ -16,6 +17,15 @@ constexpr int kUnderlineLastRow = 14;
 // the key that led to it), and the call returns once 16 have passed.
 constexpr std::uint16_t kToneOffElapsed = 9;
 constexpr std::uint16_t kBeepEndElapsed = 16;
+
+// The next tick at which the blink phase of the low word of the tick counter changes: the next
+// multiple of kTicksPerPhase, or the wrap of the low word, whichever comes first.
+std::uint32_t NextPhaseTick(std::uint32_t ticks) {
+    const std::uint32_t low = ticks & 0xFFFF;
+    const std::uint32_t boundary =
+        std::min<std::uint32_t>((low / kTicksPerPhase + 1) * kTicksPerPhase, 0x10000);
+    return ticks + (boundary - low);
+}
 
 bool AnyWakingModifier(const ModifierState& m) {
     return m.right_shift || m.right_ctrl || m.right_alt || m.scroll_lock || m.num_lock ||
@@ -71,7 +81,9 @@ void WaitKey(Keyboard& keyboard, TextScreen& screen, int column, int row) {
             pushed = true;
         }
         platform.Present();
-        if (!pushed) platform.IdleWait();
+        // Nothing on the screen changes before the next blink (the clock is redrawn with it), so
+        // sleep until then unless a key or window event comes first.
+        if (!pushed) platform.IdleWait(NextPhaseTick(platform.Ticks()));
     }
     platform.Present();
 }
@@ -100,11 +112,14 @@ void ErrorBeep(Keyboard& keyboard, Platform& platform) {
     auto elapsed = [&] { return static_cast<std::uint16_t>(keyboard.last_tick - reference); };
     if (keyboard.beep_on) platform.ToneOn(kBeepFreqHz);
     while (elapsed() < kBeepEndElapsed) {
-        keyboard.last_tick = static_cast<std::uint16_t>(platform.Ticks());
+        const std::uint32_t now = platform.Ticks();
+        keyboard.last_tick = static_cast<std::uint16_t>(now);
         if (elapsed() >= kToneOffElapsed) platform.ToneOff();
         if (elapsed() < kBeepEndElapsed) {
+            const std::uint16_t due =
+                elapsed() < kToneOffElapsed ? kToneOffElapsed : kBeepEndElapsed;
             platform.Present();
-            platform.IdleWait();
+            platform.IdleWait(now + (due - elapsed()));
         }
     }
 }

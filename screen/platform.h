@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "screen/framebuffer.h"
 
@@ -86,14 +87,15 @@ class Platform {
     // Stops the tone; harmless when none sounds. Never blocks.
     virtual void ToneOff() = 0;
 
-    // Free allocation units of the file system that holds the current directory, or nothing
-    // when it cannot be asked. Never blocks for long.
-    virtual std::optional<std::uint64_t> FreeClusters() = 0;
+    // Sleeps until the tick counter reaches `wake_tick` (ticks since midnight; a tick that is
+    // now or has passed means the next tick), or until a key or window event arrives, whichever
+    // is first; shows a pending picture first, and wakes in time to show one that came too
+    // soon. It may return early, so callers re-test what they wait for. Never spins.
+    virtual void IdleWait(std::uint32_t wake_tick) = 0;
 
-    // Sleeps until the next tick, or until a key or window event arrives, whichever is first;
-    // shows a pending picture first. It may return early, so callers re-test what they wait
-    // for. Never spins.
-    virtual void IdleWait() = 0;
+    // Names what the program shows, for the window's title ("Quarven - Microstrip"). Backends
+    // without a title may ignore it. Never blocks.
+    virtual void SetTitle(std::string_view title) = 0;
 
     // True once the user closed the window; the program then ends as after Alt+X.
     virtual bool QuitRequested() = 0;

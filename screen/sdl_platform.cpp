@@ -142,8 +142,8 @@ class SdlPlatform final : public Platform {
     TimeOfDay Now() override;
     void ToneOn(double freq_hz) override;
     void ToneOff() override;
-    std::optional<std::uint64_t> FreeClusters() override;
-    void IdleWait() override;
+    void IdleWait(std::uint32_t wake_tick) override;
+    void SetTitle(std::string_view title) override;
     bool QuitRequested() override { return quit_requested_; }
 
   private:
@@ -340,7 +340,7 @@ Key SdlPlatform::ReadKey() {
     for (;;) {
         HandleEvents();
         if (const std::optional<Key> key = queue_.Take(quit_requested_)) return *key;
-        IdleWait();
+        IdleWait(Ticks() + kMaxIdleTicks);
     }
 }
 
@@ -400,18 +400,17 @@ void SdlPlatform::ToneOff() {
     tone_playing_ = false;
 }
 
-std::optional<std::uint64_t> SdlPlatform::FreeClusters() {
-    return CurrentDirectoryFreeClusters();
+void SdlPlatform::SetTitle(std::string_view title) {
+    if (window_ != nullptr) SDL_SetWindowTitle(window_, std::string(title).c_str());
 }
 
-void SdlPlatform::IdleWait() {
+void SdlPlatform::IdleWait(std::uint32_t wake_tick) {
     HandleEvents();
     Present();
-    // Sleep until the next tick, or sooner to show a picture that came too soon to be shown.
+    // Sleep until the wake tick, or sooner to show a picture that came too soon to be shown.
     const std::uint64_t now = SDL_GetTicks64();
-    const std::uint64_t next_tick = ElapsedTicks() + 1;
-    const std::uint64_t next_tick_ms =
-        start_ms_ + (next_tick * 65536 * 1000 + kTimerClockHz - 1) / kTimerClockHz;
+    const std::uint64_t wake = ElapsedTicks() + TicksUntil(Ticks(), wake_tick);
+    const std::uint64_t next_tick_ms = start_ms_ + MillisecondsAtTick(wake);
     std::uint64_t wait_ms = next_tick_ms > now ? next_tick_ms - now : 1;
     if (frame_.changed) {
         const std::uint64_t due = last_present_ms_ + kMinPresentIntervalMs;

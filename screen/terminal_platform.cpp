@@ -628,8 +628,8 @@ class TerminalPlatform final : public Platform {
     TimeOfDay Now() override;
     void ToneOn(double freq_hz) override;
     void ToneOff() override { tone_on_ = false; }
-    std::optional<std::uint64_t> FreeClusters() override;
-    void IdleWait() override;
+    void IdleWait(std::uint32_t wake_tick) override;
+    void SetTitle(std::string_view) override {}
     bool QuitRequested() override { return quit_requested_; }
 
   private:
@@ -962,7 +962,7 @@ Key TerminalPlatform::ReadKey() {
     for (;;) {
         Pump(milliseconds{0});
         if (const std::optional<Key> key = queue_.Take(quit_requested_)) return *key;
-        IdleWait();
+        IdleWait(Ticks() + kMaxIdleTicks);
     }
 }
 
@@ -989,18 +989,13 @@ void TerminalPlatform::ToneOn(double) {
     tone_on_ = true;
 }
 
-std::optional<std::uint64_t> TerminalPlatform::FreeClusters() {
-    return CurrentDirectoryFreeClusters();
-}
-
-void TerminalPlatform::IdleWait() {
+void TerminalPlatform::IdleWait(std::uint32_t wake_tick) {
     Present();
-    // Sleep until the next tick, or sooner to show a picture that came too soon to be shown, or
+    // Sleep until the wake tick, or sooner to show a picture that came too soon to be shown, or
     // to end the wait for the rest of a key sequence.
     const Clock::time_point now = Clock::now();
-    const std::uint64_t next_tick = ElapsedTicks() + 1;
-    const Clock::time_point next_tick_at =
-        start_ + milliseconds((next_tick * 65536 * 1000 + kTimerClockHz - 1) / kTimerClockHz);
+    const std::uint64_t wake = ElapsedTicks() + TicksUntil(Ticks(), wake_tick);
+    const Clock::time_point next_tick_at = start_ + milliseconds(MillisecondsAtTick(wake));
     Clock::time_point until = next_tick_at;
     if (frame_.changed) until = std::min(until, last_present_ + kMinPresentInterval);
     if (!pending_.empty()) until = std::min(until, last_input_ + kEscapeTimeout);

@@ -152,7 +152,7 @@ TEST_F(KeyboardTest, VirtualClockFollowsTheTicks) {
     }
     EXPECT_EQ(kNoonTicks, 786522u);  // 43200 x 1193182 / 65536 = 786521.3, rounded up
     platform.SetTicks(kTicksPerDay - 1);
-    platform.IdleWait();
+    platform.IdleWait(0);
     EXPECT_EQ(platform.Ticks(), 0u);  // midnight
 }
 
