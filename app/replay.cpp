@@ -40,12 +40,16 @@ std::uint8_t ScanOf(char c) {
     return c == ' ' ? 57 : 0;
 }
 
-void WriteText(const std::string& path, const std::string& text) {
+// False when the text could not be written whole.
+bool WriteText(const std::string& path, const std::string& text) {
     if (path == "-") {
         std::cout << text << std::flush;
-    } else {
-        std::ofstream(path, std::ios::binary) << text;
+        return static_cast<bool>(std::cout);
     }
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    out.close();
+    return static_cast<bool>(out);
 }
 
 class ScriptPlayer {
@@ -111,12 +115,17 @@ class ScriptPlayer {
     bool CursorMayBeShown() const { return ((platform_.Ticks() - 1) / 3) % 2 == 0; }
 
     void Snapshot(const std::string& text_path, const std::string& png_path) {
-        if (!text_path.empty()) WriteText(text_path, GridAsText(screen_));
+        if (!text_path.empty() && !WriteText(text_path, GridAsText(screen_))) {
+            std::cerr << "quarven-replay: cannot write " << text_path << "\n";
+            result_.snapshot_failed = true;
+        }
         if (!png_path.empty()) {
             if (png_path == "-") {
                 std::cerr << "quarven-replay: a PNG cannot go to standard output here\n";
+                result_.snapshot_failed = true;
             } else if (!WritePng(platform_.Frame(), png_path)) {
                 std::cerr << "quarven-replay: cannot write " << png_path << "\n";
+                result_.snapshot_failed = true;
             }
         }
     }
@@ -207,7 +216,7 @@ ReplayResult Replay(const ReplayOptions& options, HeadlessPlatform& platform, Fi
     const int status = RunProgram(platform, files, options.colour_args, &live);
     platform.SetKeySource(nullptr);
     ReplayResult result = player ? std::move(player->Result()) : ReplayResult{};
-    result.exit_status = status;
+    result.exit_status = status == 0 && result.snapshot_failed ? kSnapshotFailedStatus : status;
     return result;
 }
 
