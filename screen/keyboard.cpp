@@ -88,24 +88,6 @@ void WaitKey(Keyboard& keyboard, TextScreen& screen, int column, int row) {
     platform.Present();
 }
 
-void ShowClock(TextScreen& screen) {
-    const TimeOfDay now = screen.platform->Now();
-    const std::string text =
-        NumberText(now.hours, ' ') + NumberText(now.minutes, ':') + NumberText(now.seconds, ':');
-    screen.text_attribute = kBackgroundStripAttribute;
-    WriteAttrText(screen, 70, 29, text);
-}
-
-std::string NumberText(int value, char separator) {
-    std::string text = std::to_string(value);
-    if (text.size() < 3) text.insert(0, 3 - text.size(), ' ');
-    if (separator != ' ') {
-        if (value < 10) text[1] = '0';
-        text[0] = separator;
-    }
-    return text;
-}
-
 void ErrorBeep(Keyboard& keyboard, Platform& platform) {
     // 16-bit arithmetic throughout, so the pause is right across a wrap of the low word.
     const auto reference = static_cast<std::uint16_t>(keyboard.last_tick - 1);
