@@ -11,12 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quarven {
@@ -31,12 +31,18 @@ struct Placed {
     std::vector<std::string_view> rows;
 };
 
+constexpr std::string_view kHexDigits = "0123456789abcdef";
+
+int ColourOf(char legend) {
+    return legend == '.' ? kUntouched : static_cast<int>(kHexDigits.find(legend));
+}
+
 std::string Actual(const Framebuffer& frame, const Placed& p) {
     std::ostringstream out;
     for (std::size_t r = 0; r < p.rows.size(); ++r) {
         for (std::size_t c = 0; c < p.rows[r].size(); ++c) {
             const int v = frame.At(p.left + static_cast<int>(c), p.top + static_cast<int>(r));
-            out << (v == kUntouched ? '.' : "0123456789abcdef"[v]);
+            out << (v == kUntouched ? '.' : kHexDigits[static_cast<std::size_t>(v)]);
         }
         out << '\n';
     }
@@ -54,8 +60,7 @@ std::string Actual(const Framebuffer& frame, const Placed& p) {
                 covered[static_cast<std::size_t>(y * Framebuffer::kWidth + x)] = true;
                 const char want = p.rows[r][c];
                 const int got = frame.At(x, y);
-                const bool ok = want == '?' || (want == '.' && got == kUntouched) ||
-                                (want != '.' && got == std::stoi(std::string(1, want), nullptr, 16));
+                const bool ok = want == '?' || got == ColourOf(want);
                 if (!ok) {
                     return ::testing::AssertionFailure()
                            << "pixel (" << x << ", " << y << ") is " << got << ", drawn:\n"
@@ -74,6 +79,11 @@ std::string Actual(const Framebuffer& frame, const Placed& p) {
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult Shows(const Framebuffer& frame, int left, int top,
+                                 std::vector<std::string_view> rows) {
+    return Shows(frame, {Placed{left, top, std::move(rows)}});
 }
 
 class DrawTest : public ::testing::Test {
@@ -95,7 +105,7 @@ TEST_F(DrawTest, ThinLineIsTheSameWhicheverEndItStartsFrom) {
 
     frame->pixels.fill(kUntouched);
     DrawLine(*frame, state, 3, 3, 3, 3);  // both end points inclusive: one pixel
-    EXPECT_TRUE(Shows(*frame, {{3, 3, {"7"}}}));
+    EXPECT_TRUE(Shows(*frame, 3, 3, {"7"}));
 }
 
 TEST_F(DrawTest, ThreePixelLinesWidenAcrossTheirPath) {
@@ -103,21 +113,21 @@ TEST_F(DrawTest, ThreePixelLinesWidenAcrossTheirPath) {
     state.thickness = 3;
     DrawLine(*frame, state, 2, 2, 9, 2);   // rows 1..3
     DrawLine(*frame, state, 5, 6, 5, 10);  // columns 4..6
-    EXPECT_TRUE(Shows(*frame, {{0, 0,
-                                {
-                                    "...........",
-                                    "..44444444.",
-                                    "..44444444.",
-                                    "..44444444.",
-                                    "...........",
-                                    "...........",
-                                    "....444....",
-                                    "....444....",
-                                    "....444....",
-                                    "....444....",
-                                    "....444....",
-                                    "...........",
-                                }}}));
+    EXPECT_TRUE(Shows(*frame, 0, 0,
+                      {
+                          "...........",
+                          "..44444444.",
+                          "..44444444.",
+                          "..44444444.",
+                          "...........",
+                          "...........",
+                          "....444....",
+                          "....444....",
+                          "....444....",
+                          "....444....",
+                          "....444....",
+                          "...........",
+                      }));
 }
 
 TEST_F(DrawTest, ThickRectangleIsAThreePixelFrame) {
@@ -126,19 +136,19 @@ TEST_F(DrawTest, ThickRectangleIsAThreePixelFrame) {
     state.colour = 4;
     state.thickness = 3;
     DrawRectangle(*frame, state, 2, 2, 9, 7);
-    EXPECT_TRUE(Shows(*frame, {{0, 0,
-                                {
-                                    "............",
-                                    ".?44444444?.",
-                                    ".4444444444.",
-                                    ".4444444444.",
-                                    ".444....444.",
-                                    ".444....444.",
-                                    ".4444444444.",
-                                    ".4444444444.",
-                                    ".?44444444?.",
-                                    "............",
-                                }}}));
+    EXPECT_TRUE(Shows(*frame, 0, 0,
+                      {
+                          "............",
+                          ".?44444444?.",
+                          ".4444444444.",
+                          ".4444444444.",
+                          ".444....444.",
+                          ".444....444.",
+                          ".4444444444.",
+                          ".4444444444.",
+                          ".?44444444?.",
+                          "............",
+                      }));
 }
 
 TEST_F(DrawTest, PolygonRingKeepsItsHole) {
@@ -160,21 +170,21 @@ TEST_F(DrawTest, PolygonRingKeepsItsHole) {
                                       {1, 8},
                                       {1, 1}}};
     FillPolygon(*frame, state, ring);
-    EXPECT_TRUE(Shows(*frame, {{0, 0,
-                                {
-                                    "............",
-                                    ".4444444444.",
-                                    ".4999999994.",
-                                    ".4944444494.",
-                                    ".494....494.",
-                                    ".494....494.",
-                                    ".494....494.",
-                                    ".494....494.",
-                                    ".4444444494.",
-                                    ".4999999994.",
-                                    ".4444444444.",
-                                    "............",
-                                }}}));
+    EXPECT_TRUE(Shows(*frame, 0, 0,
+                      {
+                          "............",
+                          ".4444444444.",
+                          ".4999999994.",
+                          ".4944444494.",
+                          ".494....494.",
+                          ".494....494.",
+                          ".494....494.",
+                          ".494....494.",
+                          ".4444444494.",
+                          ".4999999994.",
+                          ".4444444444.",
+                          "............",
+                      }));
 }
 
 TEST_F(DrawTest, PolygonFillStaysInsideASlantedEdge) {
@@ -185,18 +195,18 @@ TEST_F(DrawTest, PolygonFillStaysInsideASlantedEdge) {
     state.fill_colour = 9;
     const std::array<Point, 3> triangle{{{1, 1}, {7, 1}, {1, 7}}};
     FillPolygon(*frame, state, triangle);
-    EXPECT_TRUE(Shows(*frame, {{0, 0,
-                                {
-                                    ".........",
-                                    ".4444444.",
-                                    ".4999?4..",
-                                    ".499?4...",
-                                    ".49?4....",
-                                    ".4?4.....",
-                                    ".44......",
-                                    ".4.......",
-                                    ".........",
-                                }}}));
+    EXPECT_TRUE(Shows(*frame, 0, 0,
+                      {
+                          ".........",
+                          ".4444444.",
+                          ".4999?4..",
+                          ".499?4...",
+                          ".49?4....",
+                          ".4?4.....",
+                          ".44......",
+                          ".4.......",
+                          ".........",
+                      }));
 }
 
 TEST_F(DrawTest, CrossHatchFollowsTheScreenNotTheShape) {
@@ -207,17 +217,17 @@ TEST_F(DrawTest, CrossHatchFollowsTheScreenNotTheShape) {
     state.hatched = true;
     Bar(*frame, state, 0, 0, 9, 7);
     Bar(*frame, state, 12, 1, 19, 3);  // x mod 8 starts at 4, y mod 8 at 1
-    EXPECT_TRUE(Shows(*frame, {{0, 0,
-                                {
-                                    "3000000330..........",
-                                    "0300003003..00300300",
-                                    "0030030000..03000030",
-                                    "0003300000..30000003",
-                                    "0003300000..........",
-                                    "0030030000..........",
-                                    "0300003003..........",
-                                    "3000000330..........",
-                                }}}));
+    EXPECT_TRUE(Shows(*frame, 0, 0,
+                      {
+                          "3000000330..........",
+                          "0300003003..00300300",
+                          "0030030000..03000030",
+                          "0003300000..30000003",
+                          "0003300000..........",
+                          "0030030000..........",
+                          "0300003003..........",
+                          "3000000330..........",
+                      }));
 }
 
 // The ellipse of radii 6 and 3, filled 9 and outlined 4. Half widths of its rows, from the
@@ -227,16 +237,16 @@ TEST_F(DrawTest, FilledEllipseHasAOnePixelOutline) {
     state.colour = 4;
     state.fill_colour = 9;
     FillEllipse(*frame, state, 8, 5, 6, 3);
-    EXPECT_TRUE(Shows(*frame, {{2, 2,
-                                {
-                                    "......4......",
-                                    "..444494444..",
-                                    "?49999999994?",
-                                    "4999999999994",
-                                    "?49999999994?",
-                                    "..444494444..",
-                                    "......4......",
-                                }}}));
+    EXPECT_TRUE(Shows(*frame, 2, 2,
+                      {
+                          "......4......",
+                          "..444494444..",
+                          "?49999999994?",
+                          "4999999999994",
+                          "?49999999994?",
+                          "..444494444..",
+                          "......4......",
+                      }));
 }
 
 // A larger ellipse, checked against its equation instead of a picture: inside and outside
@@ -385,12 +395,12 @@ TEST_F(DrawTest, ScreenEdgesClipWithoutWrappingRound) {
     Bar(*frame, state, 637, 477, 645, 485);
     state.thickness = 3;
     DrawLine(*frame, state, 630, 479, 633, 479);
-    EXPECT_TRUE(Shows(*frame, {
-                                  {0, 0, {"666.....", ".6......", "........"}},
-                                  {632, 0, {"........", "....6666"}},
-                                  {628, 476, {"............", ".........666", "..6666...666",
-                                              "..6666...666"}},
-                              }));
+    EXPECT_TRUE(Shows(
+        *frame, {
+                    {0, 0, {"666.....", ".6......", "........"}},
+                    {632, 0, {"........", "....6666"}},
+                    {628, 476, {"............", ".........666", "..6666...666", "..6666...666"}},
+                }));
 }
 
 }  // namespace
