@@ -1,6 +1,7 @@
 // The built-in manual: its 158 stored lines, the section headings, and the composition of
 // the 182-line help text that the help viewer shows and the help export writes.
-// Standard library only; it must never include screen, keyboard, file or engine headers.
+// Standard library and the engine's insulator table only; it must never include screen,
+// keyboard or file headers.
 #pragma once
 
 #include <array>
@@ -8,12 +9,76 @@
 #include <string>
 #include <string_view>
 
+#include "insulators.h"
+
 namespace quarven {
 
 inline constexpr std::size_t kHelpLineLength = 77;  // every composed line, trailing blanks included
 inline constexpr std::size_t kHelpStoredLineCount = 158;
 inline constexpr std::size_t kHelpTextLineCount = 182;  // stored lines, headings and blank lines
 inline constexpr std::size_t kHelpHeadingLength = 15;
+
+namespace help_detail {
+// The rows of the insulator table, composed at compile time from kInsulators: the name padded
+// to 20 characters, the six figures right-aligned in 8 each, the softening point in 7.
+inline constexpr std::size_t kInsulatorNameWidth = 20;
+inline constexpr std::size_t kInsulatorValueWidth = 8;
+inline constexpr std::size_t kInsulatorSofteningWidth = 7;
+inline constexpr std::size_t kInsulatorRowLength =
+    kInsulatorNameWidth + 6 * kInsulatorValueWidth + kInsulatorSofteningWidth;
+using InsulatorRowText = std::array<char, kInsulatorRowLength>;
+
+constexpr void PutRightAligned(InsulatorRowText& row, std::size_t end, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+        row[end - text.size() + i] = text[i];
+}
+
+constexpr InsulatorRowText ComposeInsulatorRow(const Insulator& material) {
+    InsulatorRowText row{};
+    row.fill(' ');
+    for (std::size_t i = 0; i < material.name.size(); ++i)
+        row[i] = material.name[i];
+    std::size_t end = kInsulatorNameWidth;
+    for (const auto& group : {material.er, material.loss_tangent}) {
+        for (std::string_view value : group) {
+            end += kInsulatorValueWidth;
+            PutRightAligned(row, end, value);
+        }
+    }
+    PutRightAligned(row, end + kInsulatorSofteningWidth, material.softening_c);
+    return row;
+}
+
+// A row fits when the name fills at most its 20 characters and every figure leaves at least
+// one blank before it, so that the columns stay apart.
+constexpr bool InsulatorRowsFit() {
+    for (const Insulator& material : kInsulators) {
+        if (material.name.empty() || material.name.size() > kInsulatorNameWidth) return false;
+        for (const auto& group : {material.er, material.loss_tangent}) {
+            for (std::string_view value : group) {
+                if (value.empty() || value.size() >= kInsulatorValueWidth) return false;
+            }
+        }
+        if (material.softening_c.empty() ||
+            material.softening_c.size() >= kInsulatorSofteningWidth)
+            return false;
+    }
+    return true;
+}
+static_assert(InsulatorRowsFit(), "an insulator's name or figure is too wide for its column");
+static_assert(kInsulatorRowLength <= kHelpLineLength);
+
+inline constexpr std::array<InsulatorRowText, kInsulators.size()> kInsulatorRows = [] {
+    std::array<InsulatorRowText, kInsulators.size()> rows{};
+    for (std::size_t i = 0; i < kInsulators.size(); ++i)
+        rows[i] = ComposeInsulatorRow(kInsulators[i]);
+    return rows;
+}();
+
+constexpr std::string_view InsulatorRow(std::size_t i) {
+    return {kInsulatorRows[i].data(), kInsulatorRows[i].size()};
+}
+}  // namespace help_detail
 
 // The manual as stored, without headings or blank lines; ComposeHelp pads each line to
 // kHelpLineLength. The line counts of the sections are fixed, because the composition and the
@@ -167,29 +232,24 @@ inline constexpr std::array<std::string_view, kHelpStoredLineCount> kHelpLines{{
     "insulator, conductor loss is the greater part up to a few GHz, so the metal",
     "and the wire size matter more than the insulator.",
     // 135..150: insulator table (title line, column headings, 14 materials).
-    // Permittivity and loss tangent at 1 MHz, 100 MHz and 3000 MHz as published in the
-    // tables of A. R. von Hippel (ed.), "Dielectric Materials and Applications", MIT Press,
-    // 1954, and in the insulating-materials table of ITT "Reference Data for Radio Engineers",
-    // rounded to the digits shown; a value given there as "less than" is written as its bound.
-    // The circuit-board laminate rows and the softening points are typical figures from
-    // makers' data sheets; dots stand where no published figure could be vouched for.
-    // Columns: name in 20 characters, six values in 8 each, softening point in 7.
+    // The figures and their sources are in kInsulators (insulators.h); the rows are composed
+    // from it.
     "Insulating materials   Permittivity Er at       Loss tangent at     Softening",
     "Material                1MHz  100MHz 3000MHz    1MHz  100MHz 3000MHz  deg C",
-    "PTFE                    2.10    2.10    2.10  0.0002  0.0002 0.00015    327",
-    "Polyethylene            2.25    2.25    2.25  0.0002  0.0002 0.00031    110",
-    "Polystyrene             2.56    2.55    2.55 0.00007  0.0001 0.00033    100",
-    "Polypropylene           2.25    ....    2.25  0.0003    ....    ....    150",
-    "PVC, rigid              3.00    ....    2.85   0.016    ....  0.0055     80",
-    "Nylon 66                3.33    ....    3.03   0.021    ....   0.013    250",
-    "Acrylic (PMMA)          2.63    2.58    2.57   0.014    ....    ....    100",
-    "Glass epoxy FR-4        4.70    ....    4.40   0.018    ....   0.020    130",
-    "PTFE/glass laminate     2.50    2.50    2.50    ....    ....  0.0015    327",
-    "Epoxy casting resin     3.60    ....    ....   0.019    ....    ....   ....",
-    "Phenolic paper          4.50    ....    ....   0.035    ....    ....   ....",
-    "Polystyrene foam        1.03    1.03    1.03  0.0002  0.0002  0.0001     80",
-    "Polyethylene foam       1.50    1.50    1.50    ....    ....    ....    100",
-    "Silicone rubber         3.10    ....    ....   0.003    ....    ....   ....",
+    help_detail::InsulatorRow(0),
+    help_detail::InsulatorRow(1),
+    help_detail::InsulatorRow(2),
+    help_detail::InsulatorRow(3),
+    help_detail::InsulatorRow(4),
+    help_detail::InsulatorRow(5),
+    help_detail::InsulatorRow(6),
+    help_detail::InsulatorRow(7),
+    help_detail::InsulatorRow(8),
+    help_detail::InsulatorRow(9),
+    help_detail::InsulatorRow(10),
+    help_detail::InsulatorRow(11),
+    help_detail::InsulatorRow(12),
+    help_detail::InsulatorRow(13),
     // 151..157: Distribution
     "Quarven is free software: you may pass it on and change it under the terms",
     "of the GNU General Public License as published by the Free Software",
