@@ -53,7 +53,8 @@ std::optional<std::size_t> NearestColumn(const std::array<std::string_view, 3>& 
         if (figures[i] == kNoFigure) continue;
         const long double distance = std::fabs(std::log(static_cast<long double>(freq_mhz) /
                                                         kInsulatorFreqsMhz[i]));
-        if (!best || distance < best_distance) {
+        // Distances within rounding are equal, and the lower frequency stays.
+        if (!best || distance < best_distance - 1e-12L) {
             best = i;
             best_distance = distance;
         }
