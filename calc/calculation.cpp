@@ -173,7 +173,6 @@ class PlanRun {
         const int marks = surface_.error_marks;
         e.edit.entry_pending = true;
         Recalculate(e, surface_);
-        const std::optional<long double> value = ConvertEntry(Trimmed(reading.entry));
         if (surface_.error_marks != marks) {
             Refusal& r = outcome_.refusal.emplace();
             r.option = key.name;
@@ -183,11 +182,12 @@ class PlanRun {
                 r.text += " (" + WithUnit(static_cast<float>(reading.value), key.unit) + ")";
             }
             r.limits = Trimmed(limits.lower_text) + " " + Trimmed(limits.upper_text);
-            r.problem = value ? "is outside the limits" : "is not a number; the limits are";
+            r.problem = e.work.entry_converted ? "is outside the limits"
+                                               : "is not a number; the limits are";
             r.context = LimitContext(e, row);
             return false;
         }
-        Intended(row) = static_cast<float>(*value);
+        Intended(row) = static_cast<float>(*ConvertEntry(Trimmed(reading.entry)));
         return true;
     }
 

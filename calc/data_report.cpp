@@ -181,10 +181,19 @@ void WriteCsvRow(std::ostream& out, const CsvColumns& columns, const Request& re
         out << "refused," << CsvField(RefusalMessage(*point.outcome.refusal, false)) << '\n';
         return;
     }
-    const Sheet sheet = MakeSheet(request, point.outcome);
+    const Sheet sheet = MakeSheet(request, point.outcome, false);
     if (columns.size) out << CsvField(sheet.caption) << ',';
+    // The columns of a line type follow its cells in order; a batch of every type skips some.
+    const std::vector<Cell> cells = AllCells(sheet);
+    std::size_t next = 0;
     for (const std::string& key : columns.keys) {
-        if (const Cell* cell = FindCell(sheet, key)) out << ShortestText(cell->value);
+        for (std::size_t tried = 0; tried < cells.size(); ++tried, ++next) {
+            const Cell& cell = cells[next % cells.size()];
+            if (cell.key != key) continue;
+            out << ShortestText(cell.value);
+            ++next;
+            break;
+        }
         out << ',';
     }
     WriteCsvStatus(out, point.outcome);

@@ -19,12 +19,13 @@ float Store(long double value) {
 }
 
 Cell MakeCell(std::string_view key, std::string_view label, std::string_view unit, float value,
-              int mode) {
+              int mode, bool screen_text = true) {
     Cell cell;
     cell.key = key;
     cell.label = Trimmed(label);
     cell.unit = unit;
     cell.value = value;
+    if (!screen_text) return cell;
     cell.shown = FormatValue(value, mode).text;
     const std::size_t suffix = kUnitTable[static_cast<std::size_t>(mode)].size();
     cell.number = Trimmed(std::string_view(cell.shown).substr(0, cell.shown.size() - suffix));
@@ -82,7 +83,7 @@ ElectricalLength LengthOf(const Engine& e, const LengthRequest& request) {
     return length;
 }
 
-Sheet MakeSheet(const Request& request, const Outcome& outcome) {
+Sheet MakeSheet(const Request& request, const Outcome& outcome, bool screen_text) {
     const Engine& e = outcome.engine;
     const int type = e.edit.line_type;
     Sheet sheet;
@@ -95,7 +96,7 @@ Sheet MakeSheet(const Request& request, const Outcome& outcome) {
         const std::size_t index = static_cast<std::size_t>(row + LabelOffset(type));
         const Key& key = kInputKeys[index];
         Cell cell = MakeCell(key.field, kLabelTable[index], key.unit,
-                             Input(e.parameters, type, row), kValueModes[index]);
+                             Input(e.parameters, type, row), kValueModes[index], screen_text);
         cell.asterisk = type != kWaveguide && row == 21 + e.computed_row;
         cell.computed = cell.asterisk || (type == kWaveguide && row >= 23);
         sheet.inputs.push_back(cell);
@@ -106,7 +107,7 @@ Sheet MakeSheet(const Request& request, const Outcome& outcome) {
         sheet.data.push_back(MakeCell(key.field,
                                       kDataLabels[static_cast<std::size_t>(data_row.label)],
                                       key.unit, e.electrical_data[static_cast<std::size_t>(entry)],
-                                      data_row.mode));
+                                      data_row.mode, screen_text));
         if (!key.common_field.empty()) sheet.data.push_back(CommonCell(sheet.data.back(), key));
     }
     if (request.length) {

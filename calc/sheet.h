@@ -46,8 +46,9 @@ struct ElectricalLength {
 };
 ElectricalLength LengthOf(const Engine& engine, const LengthRequest& request);
 
-// The cells of an outcome; the length cells when the request asks for them.
-Sheet MakeSheet(const Request& request, const Outcome& outcome);
+// The cells of an outcome; the length cells when the request asks for them. Without
+// `screen_text` the cells hold values only (for CSV, which writes no screen text).
+Sheet MakeSheet(const Request& request, const Outcome& outcome, bool screen_text = true);
 
 // Inputs, results and length, in the order of the CSV columns.
 std::vector<Cell> AllCells(const Sheet& sheet);
