@@ -73,6 +73,7 @@ struct DataKey {
     std::string_view common_field{};  // "" when the screen's unit is the common one
     std::string_view common_unit{};
     long double common_per_unit = 1.0L;  // common units per screen unit
+    int common_label = 0;                // kDataLabels index of the common figure's label
 };
 
 // Results by kDataLabels index (17..31). The cut-off (23) is in GHz on the TEM lines and in
@@ -96,12 +97,12 @@ inline constexpr std::array<DataKey, 32> kDataKeys{{
     {},
     {},
     {"loss_db_per_m", "dB/m"},                                            // 17
-    {"loss_db_per_100m", "dB/100m", "loss_db_per_m", "dB/m", 0.01L},      // 18
+    {"loss_db_per_100m", "dB/100m", "loss_db_per_m", "dB/m", 0.01L, 17},  // 18
     {"line_lambda_mm", "mm"},                                             // 19
     {"capacitance_pf_per_m", "pF/m"},                                     // 20
     {"inductance_nh_per_m", "nH/m"},                                      // 21
     {"velocity_factor_percent", "%"},                                     // 22
-    {"cutoff_ghz", "GHz", "cutoff_mhz", "MHz", 1000.0L},                  // 23
+    {"cutoff_ghz", "GHz", "cutoff_mhz", "MHz", 1000.0L, 23},              // 23
     {"dispersion_percent", "%"},                                          // 24
     {"effective_er", ""},                                                 // 25
     {"skin_depth_um", "um"},                                              // 26

@@ -22,10 +22,10 @@ Cell MakeCell(std::string_view key, std::string_view label, std::string_view uni
               int mode, bool screen_text = true) {
     Cell cell;
     cell.key = key;
-    cell.label = Trimmed(label);
     cell.unit = unit;
     cell.value = value;
     if (!screen_text) return cell;
+    cell.label = Trimmed(label);
     cell.shown = FormatValue(value, mode).text;
     const std::size_t suffix = kUnitTable[static_cast<std::size_t>(mode)].size();
     cell.number = Trimmed(std::string_view(cell.shown).substr(0, cell.shown.size() - suffix));
@@ -33,10 +33,10 @@ Cell MakeCell(std::string_view key, std::string_view label, std::string_view uni
 }
 
 // A result repeated in the common unit: not shown on the screen, so without screen text.
-Cell CommonCell(const Cell& screen, const DataKey& key) {
+Cell CommonCell(const Cell& screen, const DataKey& key, bool screen_text) {
     Cell cell;
     cell.key = key.common_field;
-    cell.label = screen.label;
+    if (screen_text) cell.label = Trimmed(kDataLabels[static_cast<std::size_t>(key.common_label)]);
     cell.unit = key.common_unit;
     cell.value = Store(static_cast<long double>(screen.value) * key.common_per_unit);
     cell.on_screen = false;
@@ -108,7 +108,8 @@ Sheet MakeSheet(const Request& request, const Outcome& outcome, bool screen_text
                                       kDataLabels[static_cast<std::size_t>(data_row.label)],
                                       key.unit, e.electrical_data[static_cast<std::size_t>(entry)],
                                       data_row.mode, screen_text));
-        if (!key.common_field.empty()) sheet.data.push_back(CommonCell(sheet.data.back(), key));
+        if (!key.common_field.empty())
+            sheet.data.push_back(CommonCell(sheet.data.back(), key, screen_text));
     }
     if (request.length) {
         const ElectricalLength l = LengthOf(e, *request.length);
