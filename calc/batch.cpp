@@ -221,7 +221,7 @@ void WriteRow(std::ostream& out, const Request& base, const CsvColumns& columns,
         case OutputFormat::kCsv: {
             const std::string lead = std::to_string(number) + "," + type + ",";
             if (row.outcome) {
-                WriteCsvRow(out, columns, *row.request, {"", *row.outcome}, lead);
+                WriteCsvRow(out, columns, *row.request, "", *row.outcome, lead);
             } else {
                 WriteCsvRefusedRow(out, columns, row.message, lead);
             }

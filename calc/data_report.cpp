@@ -141,7 +141,7 @@ CsvColumns ColumnsOf(const Sheet& layout) {
     CsvColumns columns;
     columns.size = layout.line_type == kWaveguide;
     for (const Cell& cell : AllCells(layout))
-        columns.keys.push_back(cell.key);
+        columns.keys.emplace_back(cell.key);
     return columns;
 }
 
@@ -170,25 +170,29 @@ void WriteCsvHeader(std::ostream& out, const CsvColumns& columns, std::string_vi
 }
 
 void WriteCsvRow(std::ostream& out, const CsvColumns& columns, const Request& request,
-                 const SweepPoint& point, std::string_view lead) {
+                 std::string_view text, const Outcome& outcome, std::string_view lead) {
     out << lead;
-    if (point.outcome.refusal) {
+    if (outcome.refusal) {
         const int row = request.sweep ? request.sweep->row : 0;
         const std::string swept = row ? std::string(InputKey(request.line_type, row).field) : "";
         if (columns.size) out << ',';
         for (const std::string& key : columns.keys)
-            out << (key == swept ? CsvField(point.text) : "") << ',';
-        out << "refused," << CsvField(RefusalMessage(*point.outcome.refusal, false)) << '\n';
+            out << (key == swept ? CsvField(text) : "") << ',';
+        out << "refused," << CsvField(RefusalMessage(*outcome.refusal, false)) << '\n';
         return;
     }
-    const Sheet sheet = MakeSheet(request, point.outcome, false);
+    const Sheet sheet = MakeSheet(request, outcome, false);
     if (columns.size) out << CsvField(sheet.caption) << ',';
     // The columns of a line type follow its cells in order; a batch of every type skips some.
-    const std::vector<Cell> cells = AllCells(sheet);
+    std::vector<const Cell*> cells;
+    for (const std::vector<Cell>* part : {&sheet.inputs, &sheet.data, &sheet.length}) {
+        for (const Cell& cell : *part)
+            cells.push_back(&cell);
+    }
     std::size_t next = 0;
     for (const std::string& key : columns.keys) {
         for (std::size_t tried = 0; tried < cells.size(); ++tried, ++next) {
-            const Cell& cell = cells[next % cells.size()];
+            const Cell& cell = *cells[next % cells.size()];
             if (cell.key != key) continue;
             out << ShortestText(cell.value);
             ++next;
@@ -196,7 +200,7 @@ void WriteCsvRow(std::ostream& out, const CsvColumns& columns, const Request& re
         }
         out << ',';
     }
-    WriteCsvStatus(out, point.outcome);
+    WriteCsvStatus(out, outcome);
 }
 
 void WriteCsvRefusedRow(std::ostream& out, const CsvColumns& columns, std::string_view message,
@@ -209,7 +213,7 @@ void WriteCsv(std::ostream& out, const Request& request, const std::vector<Sweep
     const CsvColumns columns = ColumnsOf(LayoutOf(request, points));
     WriteCsvHeader(out, columns, "");
     for (const SweepPoint& p : points)
-        WriteCsvRow(out, columns, request, p, "");
+        WriteCsvRow(out, columns, request, p.text, p.outcome, "");
 }
 
 }  // namespace quarven::calc

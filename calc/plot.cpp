@@ -68,7 +68,8 @@ std::string TickLabel(double value, const Ticks& ticks) {
 }
 
 std::string AxisTitle(const Cell& cell) {
-    return cell.unit.empty() ? cell.label : cell.label + " (" + cell.unit + ")";
+    const std::string label(cell.label);
+    return cell.unit.empty() ? label : label + " (" + std::string(cell.unit) + ")";
 }
 
 // An axis from data coordinates to pixels.
@@ -94,7 +95,11 @@ std::string FixedInputs(const Request& request, const Sheet& layout) {
         if (cell.computed || cell.key == swept) continue;
         const std::string name(InputKey(request.line_type, kFirstRow + static_cast<int>(i)).name);
         if (!text.empty()) text += ", ";
-        text += name + " " + ShortestText(cell.value) + (cell.unit.empty() ? "" : " " + cell.unit);
+        text += name + " " + ShortestText(cell.value);
+        if (!cell.unit.empty()) {
+            text += ' ';
+            text += cell.unit;
+        }
     }
     if (request.insulator_index) text += ", " + InsulatorName(*request.insulator_index);
     return text + ", " + layout.metal;
@@ -167,7 +172,7 @@ std::vector<std::string> PlotFields(const Request& request, const Sheet& layout,
         std::string field = request.line_type == kWaveguide ? "waveguide_zo_ohm" : "zo_ohm";
         if (request.sweep->row == 21) {
             for (const Cell& cell : layout.inputs) {
-                if (cell.asterisk) field = cell.key;
+                if (cell.asterisk) field = std::string(cell.key);
             }
         }
         fields.push_back(field);
@@ -177,8 +182,10 @@ std::vector<std::string> PlotFields(const Request& request, const Sheet& layout,
         error = "--plot-y: " + field + " is not a result of " +
                 std::string(kTypeKeys[static_cast<std::size_t>(request.line_type)]) + " (";
         const std::vector<Cell> cells = AllCells(layout);
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            error += (i ? " " : "") + cells[i].key;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (i) error += ' ';
+            error += cells[i].key;
+        }
         error += ")";
         return {};
     }
@@ -216,10 +223,13 @@ std::string PlotSvg(const Request& request, const std::vector<SweepPoint>& point
         "viewBox=\"0 0 800 500\" font-family=\"sans-serif\" font-size=\"12\">\n"
         "<rect width=\"800\" height=\"500\" fill=\"#ffffff\"/>\n";
     std::string names;
-    for (std::size_t f = 0; f < fields.size(); ++f)
-        names += (f ? ", " : "") + FindCell(layout, fields[f])->label;
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        if (f) names += ", ";
+        names += FindCell(layout, fields[f])->label;
+    }
     svg += "<text x=\"400\" y=\"26\" text-anchor=\"middle\" font-size=\"16\">" +
-           Xml(layout.title + ": " + names + " against " + swept_cell.label) + "</text>\n";
+           Xml(layout.title + ": " + names + " against " + std::string(swept_cell.label)) +
+           "</text>\n";
     svg += "<text x=\"400\" y=\"46\" text-anchor=\"middle\">" + Xml(FixedInputs(request, layout)) +
            "</text>\n";
     svg += "<rect x=\"" + Coordinate(kLeft) + "\" y=\"" + Coordinate(kTop) + "\" width=\"" +

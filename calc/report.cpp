@@ -23,7 +23,7 @@ std::string TrimmedRight(std::string text) {
 }
 
 std::string ScreenRow(const Cell& cell, bool ascii) {
-    std::string label = cell.label;
+    std::string label(cell.label);
     label.resize(std::max(label.size(), kLabelWidth), ' ');
     std::string value = cell.shown;
     if (cell.asterisk) {
@@ -98,8 +98,8 @@ void WriteSweepText(std::ostream& out, const Request& request,
         units.push_back("");
     }
     for (const Cell& cell : layout) {
-        keys.push_back(cell.key);
-        units.push_back(cell.unit);
+        keys.emplace_back(cell.key);
+        units.emplace_back(cell.unit);
     }
     lines.push_back(keys);
     trailers.push_back("");

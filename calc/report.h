@@ -45,8 +45,9 @@ CsvColumns ColumnsOfEveryType(const Request& request);
 
 // `lead` is written before the header ("row,type,") and before each row.
 void WriteCsvHeader(std::ostream& out, const CsvColumns& columns, std::string_view lead);
+// `text` is the swept input's text, shown in a refused row.
 void WriteCsvRow(std::ostream& out, const CsvColumns& columns, const Request& request,
-                 const SweepPoint& point, std::string_view lead);
+                 std::string_view text, const Outcome& outcome, std::string_view lead);
 // A row refused before it could be calculated.
 void WriteCsvRefusedRow(std::ostream& out, const CsvColumns& columns, std::string_view message,
                         std::string_view lead);

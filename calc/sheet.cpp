@@ -14,6 +14,13 @@ constexpr long double kLightMmPerPs = 0.299793L;
 // The engine's free-space wavelength 299793 / f, in mm with f in MHz.
 constexpr long double kLightMmMhz = 299793.0L;
 
+// A label without its trailing blanks, still in its table.
+std::string_view TrimmedLabel(std::string_view label) {
+    while (!label.empty() && label.back() == ' ')
+        label.remove_suffix(1);
+    return label;
+}
+
 float Store(long double value) {
     return static_cast<float>(value);
 }
@@ -25,7 +32,7 @@ Cell MakeCell(std::string_view key, std::string_view label, std::string_view uni
     cell.unit = unit;
     cell.value = value;
     if (!screen_text) return cell;
-    cell.label = Trimmed(label);
+    cell.label = TrimmedLabel(label);
     cell.shown = FormatValue(value, mode).text;
     const std::size_t suffix = kUnitTable[static_cast<std::size_t>(mode)].size();
     cell.number = Trimmed(std::string_view(cell.shown).substr(0, cell.shown.size() - suffix));
@@ -36,7 +43,7 @@ Cell MakeCell(std::string_view key, std::string_view label, std::string_view uni
 Cell CommonCell(const Cell& screen, const DataKey& key, bool screen_text) {
     Cell cell;
     cell.key = key.common_field;
-    if (screen_text) cell.label = Trimmed(kDataLabels[static_cast<std::size_t>(key.common_label)]);
+    if (screen_text) cell.label = TrimmedLabel(kDataLabels[static_cast<std::size_t>(key.common_label)]);
     cell.unit = key.common_unit;
     cell.value = Store(static_cast<long double>(screen.value) * key.common_per_unit);
     cell.on_screen = false;
@@ -48,8 +55,9 @@ Cell LengthCell(std::string_view key, std::string_view label, std::string_view u
                 float value) {
     Cell cell = MakeCell(key, label, "", value, 1);
     cell.unit = unit;
-    cell.shown = cell.shown.substr(0, cell.shown.size() - kUnitTable[1].size()) + " " +
-                 std::string(unit);
+    cell.shown.resize(cell.shown.size() - kUnitTable[1].size());
+    cell.shown += ' ';
+    cell.shown += unit;
     return cell;
 }
 

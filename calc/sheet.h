@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calculation.h"
@@ -13,10 +14,11 @@
 
 namespace quarven::calc {
 
+// Keys, labels and units point into the program's constant tables.
 struct Cell {
-    std::string key;     // JSON and CSV key: the quantity with its unit ("a_mm")
-    std::string label;   // the screen's label, trailing blanks cut
-    std::string unit;    // plain unit for JSON and CSV
+    std::string_view key;    // JSON and CSV key: the quantity with its unit ("a_mm")
+    std::string_view label;  // the screen's label, trailing blanks cut
+    std::string_view unit;   // plain unit for JSON and CSV
     std::string shown;   // the value's text with its unit suffix, CP437, as on the screen
     std::string number;  // the number of `shown` without blanks and suffix
     float value = 0.0f;
