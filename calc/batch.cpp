@@ -162,6 +162,13 @@ RowResult RunRow(const std::vector<std::string>& base, const BatchFields& fields
     std::vector<std::string> args = base;
     for (const auto& [name, value] : fields.fields) {
         if (name == "type") {
+            // A row's text is never read as an option of its own: the value of every other
+            // column follows its option, and a type must be a type.
+            if (value.empty() || value[0] == '-') {
+                result.refused = true;
+                result.message = "unknown line type " + value;
+                return result;
+            }
             args.push_back(value);
         } else {
             args.push_back("--" + name);

@@ -51,11 +51,12 @@ TEST(CalcBatch, JsonLinesInAndOutWithTheTypeInEachRow) {
         "{\"type\": \"waveguide\", \"freq\": \"30GHz\", \"wr\": 28, \"degrees\": 90}\n"
         "{\"type\": \"coax\", \"width\": 3}\n"
         "{\"type\": \"coax\", \"zo\": [75]}\n"
-        "{\"zo\": 75}\n";
+        "{\"zo\": 75}\n"
+        "{\"type\": \"--plot=/tmp/quarven-batch-plot.svg\", \"er\": \"--sweep=a=1:2:1\"}\n";
     const auto run = RunInProcess({"--batch", "-", "--json"}, batch);
     EXPECT_EQ(run.status, kExitRefused);
     const auto rows = Lines(run.out);
-    ASSERT_EQ(rows.size(), 6u) << run.out;
+    ASSERT_EQ(rows.size(), 7u) << run.out;
     std::vector<std::string> statuses;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto doc = ReadJson(rows[i]);
@@ -73,7 +74,10 @@ TEST(CalcBatch, JsonLinesInAndOutWithTheTypeInEachRow) {
         }
     }
     EXPECT_EQ(statuses,
-              (std::vector<std::string>{"ok", "ok", "ok", "refused", "refused", "refused"}));
+              (std::vector<std::string>{"ok", "ok", "ok", "refused", "refused", "refused", "refused"}));
+    // A row's text never becomes an option.
+    EXPECT_NE(rows[6].find("unknown line type --plot"), std::string::npos) << rows[6];
+    EXPECT_NE(access("/tmp/quarven-batch-plot.svg", F_OK), 0);
     EXPECT_NE(rows[3].find("unknown member \\\"width\\\""), std::string::npos) << rows[3];
     EXPECT_NE(rows[5].find("no line type given"), std::string::npos) << rows[5];
 }
