@@ -179,7 +179,10 @@ class PlanRun {
             r.label = Label(e.edit.line_type, row);
             r.text = given;
             if (reading.converted) {
-                r.text += " (" + WithUnit(static_cast<float>(reading.value), key.unit) + ")";
+                char converted[64];
+                std::snprintf(converted, sizeof converted, " (%.6Lg %s)", reading.value,
+                              std::string(key.unit).c_str());
+                r.text += converted;
             }
             r.limits = Trimmed(limits.lower_text) + " " + Trimmed(limits.upper_text);
             r.problem = e.work.entry_converted ? "is outside the limits"

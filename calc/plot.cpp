@@ -86,16 +86,23 @@ struct Scale {
     }
 };
 
-// The line's fixed inputs for the title: neither swept nor computed.
-std::string FixedInputs(const Request& request, const Sheet& layout) {
-    const std::string swept(InputKey(request.line_type, request.sweep->row).field);
+// The line's fixed inputs for the title: neither swept nor computed, and the same at every
+// accepted point (a waveguide sweep may derive a size of its own for some points).
+std::string FixedInputs(const Request& request, const Sheet& layout,
+                        const std::vector<Sheet>& sheets) {
+    const std::string_view swept = InputKey(request.line_type, request.sweep->row).field;
     std::string text;
     for (std::size_t i = 0; i < layout.inputs.size(); ++i) {
         const Cell& cell = layout.inputs[i];
         if (cell.computed || cell.key == swept) continue;
-        const std::string name(InputKey(request.line_type, kFirstRow + static_cast<int>(i)).name);
+        const bool fixed = std::all_of(sheets.begin(), sheets.end(), [&](const Sheet& sheet) {
+            return sheet.inputs.empty() || sheet.inputs[i].value == cell.value;
+        });
+        if (!fixed) continue;
         if (!text.empty()) text += ", ";
-        text += name + " " + ShortestText(cell.value);
+        text += InputKey(request.line_type, kFirstRow + static_cast<int>(i)).name;
+        text += ' ';
+        text += ShortestText(cell.value);
         if (!cell.unit.empty()) {
             text += ' ';
             text += cell.unit;
@@ -103,6 +110,15 @@ std::string FixedInputs(const Request& request, const Sheet& layout) {
     }
     if (request.insulator_index) text += ", " + InsulatorName(*request.insulator_index);
     return text + ", " + layout.metal;
+}
+
+// The line type, with the waveguide's size where every accepted point has the same.
+std::string LineTitle(const Sheet& layout, const std::vector<Sheet>& sheets) {
+    const bool one_size = std::all_of(sheets.begin(), sheets.end(), [&](const Sheet& sheet) {
+        return sheet.inputs.empty() || sheet.caption == layout.caption;
+    });
+    if (layout.line_type != kWaveguide || one_size) return layout.title;
+    return std::string(kLineTypeNames[kWaveguide].substr(2));
 }
 
 }  // namespace
@@ -203,9 +219,11 @@ std::string PlotSvg(const Request& request, const std::vector<SweepPoint>& point
     // x of every point; y of every result, NaN where there is none.
     std::vector<double> xs;
     std::vector<std::vector<double>> ys(fields.size());
+    std::vector<Sheet> sheets;  // empty for a refused point
     for (const SweepPoint& p : points) {
         xs.push_back(std::strtod(p.text.c_str(), nullptr));
-        const Sheet sheet = p.outcome.refusal ? Sheet{} : MakeSheet(request, p.outcome);
+        sheets.push_back(p.outcome.refusal ? Sheet{} : MakeSheet(request, p.outcome));
+        const Sheet& sheet = sheets.back();
         for (std::size_t f = 0; f < fields.size(); ++f) {
             const Cell* cell = p.outcome.refusal ? nullptr : FindCell(sheet, fields[f]);
             const double y = cell ? static_cast<double>(cell->value) : NAN;
@@ -228,9 +246,10 @@ std::string PlotSvg(const Request& request, const std::vector<SweepPoint>& point
         names += FindCell(layout, fields[f])->label;
     }
     svg += "<text x=\"400\" y=\"26\" text-anchor=\"middle\" font-size=\"16\">" +
-           Xml(layout.title + ": " + names + " against " + std::string(swept_cell.label)) +
+           Xml(LineTitle(layout, sheets) + ": " + names + " against " +
+               std::string(swept_cell.label)) +
            "</text>\n";
-    svg += "<text x=\"400\" y=\"46\" text-anchor=\"middle\">" + Xml(FixedInputs(request, layout)) +
+    svg += "<text x=\"400\" y=\"46\" text-anchor=\"middle\">" + Xml(FixedInputs(request, layout, sheets)) +
            "</text>\n";
     svg += "<rect x=\"" + Coordinate(kLeft) + "\" y=\"" + Coordinate(kTop) + "\" width=\"" +
            Coordinate(right - kLeft) + "\" height=\"" + Coordinate(kBottom - kTop) +

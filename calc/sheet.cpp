@@ -1,6 +1,9 @@
 // The cells of an outcome, and the electrical length of a line from the screen's results.
 #include "sheet.h"
 
+#include <cmath>
+#include <limits>
+
 #include "display_tables.h"
 #include "format.h"
 #include "line_keys.h"
@@ -21,7 +24,11 @@ std::string_view TrimmedLabel(std::string_view label) {
     return label;
 }
 
+// A result rounded to the single it is stored as; beyond the range of a single, infinity
+// (written as null), as the conversion itself is undefined there.
 float Store(long double value) {
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    if (std::fabs(value) > std::numeric_limits<float>::max()) return value > 0 ? kInfinity : -kInfinity;
     return static_cast<float>(value);
 }
 
