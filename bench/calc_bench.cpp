@@ -85,9 +85,9 @@ void BM_EngineMicrostripDesigns(benchmark::State& state) {
         }
     }
     if (surface.refused) state.SkipWithError("a design was refused");
-    state.counters["per_row"] = benchmark::Counter(static_cast<double>(kRows) * state.iterations(),
-                                                   benchmark::Counter::kIsRate |
-                                                       benchmark::Counter::kInvert);
+    state.counters["per_row"] =
+        benchmark::Counter(static_cast<double>(kRows) * state.iterations(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EngineMicrostripDesigns)->Unit(benchmark::kMillisecond);
 
@@ -105,9 +105,9 @@ void BM_BatchMicrostripDesigns(benchmark::State& state) {
         benchmark::DoNotOptimize(out.str().size());
     }
     if (status != calc::kExitDone) state.SkipWithError("a row was refused");
-    state.counters["per_row"] = benchmark::Counter(static_cast<double>(kRows) * state.iterations(),
-                                                   benchmark::Counter::kIsRate |
-                                                       benchmark::Counter::kInvert);
+    state.counters["per_row"] =
+        benchmark::Counter(static_cast<double>(kRows) * state.iterations(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BatchMicrostripDesigns)->Unit(benchmark::kMillisecond);
 

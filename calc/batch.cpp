@@ -71,10 +71,11 @@ class JsonLineReader {
                 at_ += 4;
             } else {
                 const std::size_t start = at_;
-                while (at_ < text_.size() && std::string_view("+-.eE0123456789").find(
-                                                 text_[at_]) != std::string_view::npos)
+                while (at_ < text_.size() && std::string_view("+-.eE0123456789").find(text_[at_]) !=
+                                                 std::string_view::npos)
                     ++at_;
-                if (at_ == start) return Fail("the value of " + key + " must be a string, a number or null");
+                if (at_ == start)
+                    return Fail("the value of " + key + " must be a string, a number or null");
                 value = std::string(text_.substr(start, at_ - start));
             }
             if (value) result.fields.emplace_back(key, *value);
@@ -194,8 +195,7 @@ RowResult RunRow(const std::vector<std::string>& base, const BatchFields& fields
 void WriteRow(std::ostream& out, const Request& base, const CsvColumns& columns, long number,
               const RowResult& row) {
     const std::string type =
-        row.request ? std::string(kTypeKeys[static_cast<std::size_t>(row.request->line_type)])
-                    : "";
+        row.request ? std::string(kTypeKeys[static_cast<std::size_t>(row.request->line_type)]) : "";
     switch (base.format) {
         case OutputFormat::kText:
             if (row.refused) {
@@ -296,8 +296,8 @@ int RunBatch(const Request& request, const std::vector<std::string>& args, std::
     const std::vector<std::string> base = BaseArguments(args);
     CsvColumns columns;
     if (request.format == OutputFormat::kCsv) {
-        columns = request.line_type >= 0 ? ColumnsOf(LayoutOf(request, {}))
-                                         : ColumnsOfEveryType(request);
+        columns =
+            request.line_type >= 0 ? ColumnsOf(LayoutOf(request, {})) : ColumnsOfEveryType(request);
         WriteCsvHeader(out, columns, "row,type,");
     }
 
@@ -341,7 +341,8 @@ int RunBatch(const Request& request, const std::vector<std::string>& args, std::
             fields = ReadJsonLine(text);
             for (const auto& field : fields.fields) {
                 if (fields.error.empty() && !IsBatchColumn(field.first))
-                    fields.error = "unknown member \"" + field.first + "\" (names: " + ColumnList() + ")";
+                    fields.error =
+                        "unknown member \"" + field.first + "\" (names: " + ColumnList() + ")";
             }
         } else {
             const auto values = SplitCsvLine(text);
@@ -351,7 +352,8 @@ int RunBatch(const Request& request, const std::vector<std::string>& args, std::
                 fields.error = "more fields than the header names";
             } else {
                 for (std::size_t i = 0; i < values->size(); ++i) {
-                    if (!(*values)[i].empty()) fields.fields.emplace_back((*header)[i], (*values)[i]);
+                    if (!(*values)[i].empty())
+                        fields.fields.emplace_back((*header)[i], (*values)[i]);
                 }
             }
         }

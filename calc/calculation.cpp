@@ -312,7 +312,6 @@ std::string Trimmed(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
-
 Outcome Calculate(const Request& request, const Entries& given) {
     Entries entries = given;
     std::string insulator_note;

@@ -18,8 +18,7 @@ namespace {
 int RunOne(const Request& request, std::ostream& out, std::ostream& err) {
     const Outcome outcome = Calculate(request, request.entries);
     if (outcome.refusal) {
-        err << "quarven-calc: refused: " << RefusalMessage(*outcome.refusal, request.ascii)
-            << '\n';
+        err << "quarven-calc: refused: " << RefusalMessage(*outcome.refusal, request.ascii) << '\n';
         return kExitRefused;
     }
     for (const std::string& note : outcome.notes)

@@ -85,8 +85,8 @@ void WriteOutcomeMembers(JsonWriter& json, const Request& request, const Sheet& 
 }
 
 void WriteCsvStatus(std::ostream& out, const Outcome& outcome) {
-    out << (outcome.notes.empty() ? "ok" : "note") << ','
-        << CsvField(JoinedNotes(outcome.notes)) << '\n';
+    out << (outcome.notes.empty() ? "ok" : "note") << ',' << CsvField(JoinedNotes(outcome.notes))
+        << '\n';
 }
 
 }  // namespace

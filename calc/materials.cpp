@@ -51,8 +51,8 @@ std::optional<std::size_t> NearestColumn(const std::array<std::string_view, 3>& 
     long double best_distance = 0;
     for (std::size_t i = 0; i < figures.size(); ++i) {
         if (figures[i] == kNoFigure) continue;
-        const long double distance = std::fabs(std::log(static_cast<long double>(freq_mhz) /
-                                                        kInsulatorFreqsMhz[i]));
+        const long double distance =
+            std::fabs(std::log(static_cast<long double>(freq_mhz) / kInsulatorFreqsMhz[i]));
         // Distances within rounding are equal, and the lower frequency stays.
         if (!best || distance < best_distance - 1e-12L) {
             best = i;
@@ -123,8 +123,8 @@ InsulatorFigures FiguresAt(int index, float freq_mhz) {
 }
 
 std::string FiguresNote(int index, const InsulatorFigures& figures, float freq_mhz) {
-    std::string note = NameOf(static_cast<std::size_t>(index)) + " at " + Mhz(freq_mhz) +
-                       ": Er " + figures.er + " (the " + Mhz(figures.er_freq_mhz) + " figure)";
+    std::string note = NameOf(static_cast<std::size_t>(index)) + " at " + Mhz(freq_mhz) + ": Er " +
+                       figures.er + " (the " + Mhz(figures.er_freq_mhz) + " figure)";
     if (figures.loss_tangent) {
         note += ", loss tangent " + *figures.loss_tangent + " (the " +
                 Mhz(figures.loss_tangent_freq_mhz) + " figure)";

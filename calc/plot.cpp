@@ -80,8 +80,8 @@ struct Scale {
     double to;    // pixel of high
     bool log;
     double operator()(double value) const {
-        const double t = log ? std::log(value / low) / std::log(high / low)
-                             : (value - low) / (high - low);
+        const double t =
+            log ? std::log(value / low) / std::log(high / low) : (value - low) / (high - low);
         return from + t * (to - from);
     }
 };
@@ -249,8 +249,8 @@ std::string PlotSvg(const Request& request, const std::vector<SweepPoint>& point
            Xml(LineTitle(layout, sheets) + ": " + names + " against " +
                std::string(swept_cell.label)) +
            "</text>\n";
-    svg += "<text x=\"400\" y=\"46\" text-anchor=\"middle\">" + Xml(FixedInputs(request, layout, sheets)) +
-           "</text>\n";
+    svg += "<text x=\"400\" y=\"46\" text-anchor=\"middle\">" +
+           Xml(FixedInputs(request, layout, sheets)) + "</text>\n";
     svg += "<rect x=\"" + Coordinate(kLeft) + "\" y=\"" + Coordinate(kTop) + "\" width=\"" +
            Coordinate(right - kLeft) + "\" height=\"" + Coordinate(kBottom - kTop) +
            "\" fill=\"none\" stroke=\"#000000\"/>\n";
@@ -260,9 +260,9 @@ std::string PlotSvg(const Request& request, const std::vector<SweepPoint>& point
     for (const double value : x_ticks.values) {
         const std::string px = Coordinate(x(value));
         svg += "<g class=\"tick\"><line x1=\"" + px + "\" y1=\"" + Coordinate(kTop) + "\" x2=\"" +
-               px + "\" y2=\"" + Coordinate(kBottom + 5) +
-               "\" stroke=\"#d8d8d8\"/><text x=\"" + px + "\" y=\"" + Coordinate(kBottom + 20) +
-               "\" text-anchor=\"middle\">" + TickLabel(value, x_ticks) + "</text></g>\n";
+               px + "\" y2=\"" + Coordinate(kBottom + 5) + "\" stroke=\"#d8d8d8\"/><text x=\"" +
+               px + "\" y=\"" + Coordinate(kBottom + 20) + "\" text-anchor=\"middle\">" +
+               TickLabel(value, x_ticks) + "</text></g>\n";
     }
     svg += "<text x=\"" + Coordinate((kLeft + right) / 2) + "\" y=\"" + Coordinate(kBottom + 45) +
            "\" text-anchor=\"middle\">" + Xml(AxisTitle(swept_cell)) + "</text>\n</g>\n";
@@ -297,9 +297,9 @@ std::string PlotSvg(const Request& request, const std::vector<SweepPoint>& point
                 svg += "<line x1=\"" + Coordinate(kLeft) + "\" y1=\"" + py + "\" x2=\"" +
                        Coordinate(right) + "\" y2=\"" + py + "\" stroke=\"#d8d8d8\"/>";
             }
-            svg += "<text x=\"" + Coordinate(axis_x + 8 * side) + "\" y=\"" + Fixed(y(value) + 4, 2) +
-                   "\" text-anchor=\"" + (f == 0 ? "end" : "start") + "\">" +
-                   TickLabel(value, ticks) + "</text></g>\n";
+            svg += "<text x=\"" + Coordinate(axis_x + 8 * side) + "\" y=\"" +
+                   Fixed(y(value) + 4, 2) + "\" text-anchor=\"" + (f == 0 ? "end" : "start") +
+                   "\">" + TickLabel(value, ticks) + "</text></g>\n";
         }
         const double title_x = axis_x + side * (f == 0 ? 70 : 62);
         const double title_y = (kTop + kBottom) / 2;

@@ -11,8 +11,8 @@
 #include "insulators.h"
 #include "line_keys.h"
 #include "materials.h"
-#include "units.h"
 #include "parameters.h"
+#include "units.h"
 #include "waveguide_catalogue.h"
 
 namespace quarven::calc {
@@ -243,8 +243,8 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
         }
         if (name == "json" || name == "csv" || name == "ascii" || name == "list-insulators") {
             if (value) return fail("--" + name + " takes no value");
-            (name == "json"  ? json
-             : name == "csv" ? csv
+            (name == "json"    ? json
+             : name == "csv"   ? csv
              : name == "ascii" ? r.ascii
                                : r.list_insulators) = true;
             continue;

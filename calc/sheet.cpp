@@ -28,7 +28,8 @@ std::string_view TrimmedLabel(std::string_view label) {
 // (written as null), as the conversion itself is undefined there.
 float Store(long double value) {
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
-    if (std::fabs(value) > std::numeric_limits<float>::max()) return value > 0 ? kInfinity : -kInfinity;
+    if (std::fabs(value) > std::numeric_limits<float>::max())
+        return value > 0 ? kInfinity : -kInfinity;
     return static_cast<float>(value);
 }
 
@@ -50,7 +51,8 @@ Cell MakeCell(std::string_view key, std::string_view label, std::string_view uni
 Cell CommonCell(const Cell& screen, const DataKey& key, bool screen_text) {
     Cell cell;
     cell.key = key.common_field;
-    if (screen_text) cell.label = TrimmedLabel(kDataLabels[static_cast<std::size_t>(key.common_label)]);
+    if (screen_text)
+        cell.label = TrimmedLabel(kDataLabels[static_cast<std::size_t>(key.common_label)]);
     cell.unit = key.common_unit;
     cell.value = Store(static_cast<long double>(screen.value) * key.common_per_unit);
     cell.on_screen = false;
@@ -58,8 +60,7 @@ Cell CommonCell(const Cell& screen, const DataKey& key, bool screen_text) {
 }
 
 // A length cell, written like a screen value: FormatValue's digits, then the unit.
-Cell LengthCell(std::string_view key, std::string_view label, std::string_view unit,
-                float value) {
+Cell LengthCell(std::string_view key, std::string_view label, std::string_view unit, float value) {
     Cell cell = MakeCell(key, label, "", value, 1);
     cell.unit = unit;
     cell.shown.resize(cell.shown.size() - kUnitTable[1].size());
@@ -119,10 +120,9 @@ Sheet MakeSheet(const Request& request, const Outcome& outcome, bool screen_text
     for (int entry = 18; entry <= LastRow(type); ++entry) {
         const DataRow data_row = DataRowOf(type, entry);
         const DataKey& key = DataKeyOf(data_row.label, data_row.mode);
-        sheet.data.push_back(MakeCell(key.field,
-                                      kDataLabels[static_cast<std::size_t>(data_row.label)],
-                                      key.unit, e.electrical_data[static_cast<std::size_t>(entry)],
-                                      data_row.mode, screen_text));
+        sheet.data.push_back(MakeCell(
+            key.field, kDataLabels[static_cast<std::size_t>(data_row.label)], key.unit,
+            e.electrical_data[static_cast<std::size_t>(entry)], data_row.mode, screen_text));
         if (!key.common_field.empty())
             sheet.data.push_back(CommonCell(sheet.data.back(), key, screen_text));
     }

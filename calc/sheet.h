@@ -19,8 +19,8 @@ struct Cell {
     std::string_view key;    // JSON and CSV key: the quantity with its unit ("a_mm")
     std::string_view label;  // the screen's label, trailing blanks cut
     std::string_view unit;   // plain unit for JSON and CSV
-    std::string shown;   // the value's text with its unit suffix, CP437, as on the screen
-    std::string number;  // the number of `shown` without blanks and suffix
+    std::string shown;       // the value's text with its unit suffix, CP437, as on the screen
+    std::string number;      // the number of `shown` without blanks and suffix
     float value = 0.0f;
     bool on_screen = true;  // false for a result repeated in the common unit
     bool computed = false;  // a value the recalculation computed rather than took as given

@@ -33,8 +33,7 @@ constexpr std::array<Unit, 4> kFrequencyUnits{{
     {"GHz", 1e3L},
 }};
 constexpr std::array<Unit, 2> kImpedanceUnits{{
-    {"ohm", 1.0L},
-    {"\xCE\xA9", 1.0L},  // the ohm sign
+    {"ohm", 1.0L}, {"\xCE\xA9", 1.0L},  // the ohm sign
 }};
 
 std::span<const Unit> UnitsOf(Quantity quantity) {

@@ -22,8 +22,8 @@ enum class Quantity {
 Quantity QuantityOf(std::string_view option, std::string_view screen_unit);
 
 struct UnitReading {
-    std::string entry;  // the text to enter, in the screen's unit; the given text if plain
-    std::string error;  // set when a suffix does not fit the quantity
+    std::string entry;       // the text to enter, in the screen's unit; the given text if plain
+    std::string error;       // set when a suffix does not fit the quantity
     bool converted = false;  // a suffix other than the screen's own unit was read
     long double value = 0;   // the value in the screen's unit, when converted
 };

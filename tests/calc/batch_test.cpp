@@ -1,12 +1,13 @@
 // --batch: CSV with a header of option names or JSON lines in, one row out per line, each
 // the same as the command line of its options; refused rows say why and the rest go on.
+#include "batch.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 
-#include "batch.h"
 #include "calc_test_support.h"
 
 namespace quarven::calc {
@@ -30,17 +31,19 @@ TEST(CalcBatch, CsvRowsAreTheCalculationsOfTheirOptions) {
     EXPECT_EQ(run.err, "");
     const auto rows = Lines(run.out);
     ASSERT_EQ(rows.size(), 5u) << run.out;
-    const auto one = RunInProcess({"microstrip", "--er", "4.5", "--b", "1.6", "--zo", "50", "--freq",
-                                   "2400", "--csv"});
+    const auto one = RunInProcess(
+        {"microstrip", "--er", "4.5", "--b", "1.6", "--zo", "50", "--freq", "2400", "--csv"});
     EXPECT_EQ(rows[0], "row,type," + Lines(one.out).at(0));
     EXPECT_EQ(rows[1], "1,microstrip," + Lines(one.out).at(1));
-    const auto two = RunInProcess({"microstrip", "--er", "3.66", "--b", "20mil", "--zo", "50", "--csv"});
+    const auto two =
+        RunInProcess({"microstrip", "--er", "3.66", "--b", "20mil", "--zo", "50", "--csv"});
     EXPECT_EQ(rows[2], "2,microstrip," + Lines(two.out).at(1));
     EXPECT_NE(rows[3].find("3,microstrip,"), std::string::npos);
     EXPECT_NE(rows[3].find(",refused,--zo (Zo of the line) = 500 is outside the limits"),
               std::string::npos)
         << rows[3];
-    EXPECT_NE(rows[4].find(",refused,\"--freq (Test Frequency) = 2.4mm has a unit"), std::string::npos)
+    EXPECT_NE(rows[4].find(",refused,\"--freq (Test Frequency) = 2.4mm has a unit"),
+              std::string::npos)
         << rows[4];
 }
 
@@ -64,17 +67,19 @@ TEST(CalcBatch, JsonLinesInAndOutWithTheTypeInEachRow) {
         EXPECT_EQ((*doc)["row"].number, static_cast<double>(i + 1));
         statuses.push_back((*doc)["status"].text);
         if (i == 0) {
-            const auto single = ReadJson(RunInProcess({"coax", "--zo", "75", "--insulator", "ptfe", "--json"}).out);
+            const auto single =
+                ReadJson(RunInProcess({"coax", "--zo", "75", "--insulator", "ptfe", "--json"}).out);
             ASSERT_TRUE(single);
-            EXPECT_EQ((*doc)["inputs"]["a_mm"]["value"].text, (*single)["inputs"]["a_mm"]["value"].text);
+            EXPECT_EQ((*doc)["inputs"]["a_mm"]["value"].text,
+                      (*single)["inputs"]["a_mm"]["value"].text);
             EXPECT_EQ((*doc)["insulator"].text, "PTFE");
         }
         if (i == 2) {
             EXPECT_EQ((*doc)["length"]["electrical_length_deg"]["value"].text, "90");
         }
     }
-    EXPECT_EQ(statuses,
-              (std::vector<std::string>{"ok", "ok", "ok", "refused", "refused", "refused", "refused"}));
+    EXPECT_EQ(statuses, (std::vector<std::string>{"ok", "ok", "ok", "refused", "refused", "refused",
+                                                  "refused"}));
     // A row's text never becomes an option.
     EXPECT_NE(rows[6].find("unknown line type --plot"), std::string::npos) << rows[6];
     EXPECT_NE(access("/tmp/quarven-batch-plot.svg", F_OK), 0);
@@ -95,7 +100,8 @@ TEST(CalcBatch, MixedTypesShareOneHeader) {
     ASSERT_EQ(coax.size(), header.size());
     ASSERT_EQ(stripline.size(), header.size());
     auto column = [&header](const std::string& key) {
-        return static_cast<std::size_t>(std::find(header.begin(), header.end(), key) - header.begin());
+        return static_cast<std::size_t>(std::find(header.begin(), header.end(), key) -
+                                        header.begin());
     };
     for (const char* key : {"size", "t_mm", "loss_db_per_m", "guide_lambda_mm", "wall_mm"})
         ASSERT_LT(column(key), header.size()) << key;

@@ -51,7 +51,8 @@ TEST(CalcInsulator, NamesMatchWithoutCaseAndByUniquePrefix) {
               std::string::npos)
         << poly.err;
     const auto foam = RunInProcess({"coax", "--insulator", "foam"});
-    EXPECT_NE(foam.err.find("Polystyrene foam or Polyethylene foam"), std::string::npos) << foam.err;
+    EXPECT_NE(foam.err.find("Polystyrene foam or Polyethylene foam"), std::string::npos)
+        << foam.err;
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"coax", "--insulator", "glassy"},
           {"coax", "--insulator", "ptfe", "--er", "2"},
@@ -66,8 +67,8 @@ TEST(CalcInsulator, NamesMatchWithoutCaseAndByUniquePrefix) {
 TEST(CalcInsulator, FiguresOfTheNearestColumn) {
     struct Probe {
         std::size_t index;
-        const char* freq;     // the test frequency given
-        std::size_t column;   // expected column of Er, from the table's dots
+        const char* freq;    // the test frequency given
+        std::size_t column;  // expected column of Er, from the table's dots
         std::size_t tand_column;
     };
     std::vector<Probe> probes;
@@ -79,15 +80,17 @@ TEST(CalcInsulator, FiguresOfTheNearestColumn) {
     for (std::size_t i = 0; i < kInsulators.size(); ++i) {
         const Insulator& m = kInsulators[i];
         if (m.er[1] != "...." || m.er[2] == "....") continue;
-        const std::size_t tand = m.loss_tangent[1] != "...." ? 1 : m.loss_tangent[2] != "...." ? 2 : 0;
+        const std::size_t tand = m.loss_tangent[1] != "...."   ? 1
+                                 : m.loss_tangent[2] != "...." ? 2
+                                                               : 0;
         if (m.loss_tangent[tand] == "....") continue;
         probes.push_back({i, "100", 2, tand});
     }
     ASSERT_GT(probes.size(), 3u);
     for (const Probe& p : probes) {
         const Insulator& m = kInsulators[p.index];
-        const auto run = RunInProcess({"stripline", "--insulator", std::string(m.name), "--freq",
-                                       p.freq, "--json"});
+        const auto run = RunInProcess(
+            {"stripline", "--insulator", std::string(m.name), "--freq", p.freq, "--json"});
         ASSERT_EQ(run.status, 0) << m.name << "\n" << run.err;
         const auto doc = ReadJson(run.out);
         ASSERT_TRUE(doc);
@@ -96,18 +99,18 @@ TEST(CalcInsulator, FiguresOfTheNearestColumn) {
         auto single = [&doc](const char* key) {
             return std::strtof((*doc)["inputs"][key]["value"].text.c_str(), nullptr);
         };
-        EXPECT_EQ(single("er"), std::strtof(er.c_str(), nullptr))
-            << m.name << " at " << p.freq;
-        EXPECT_EQ(single("tand"), std::strtof(tand.c_str(), nullptr))
-            << m.name << " at " << p.freq;
-        EXPECT_NE((*doc)["notes"].items.at(0).text.find(std::string(m.name) + " at "), std::string::npos);
+        EXPECT_EQ(single("er"), std::strtof(er.c_str(), nullptr)) << m.name << " at " << p.freq;
+        EXPECT_EQ(single("tand"), std::strtof(tand.c_str(), nullptr)) << m.name << " at " << p.freq;
+        EXPECT_NE((*doc)["notes"].items.at(0).text.find(std::string(m.name) + " at "),
+                  std::string::npos);
     }
 }
 
 // A material without any loss tangent leaves the line's own, and says so.
 TEST(CalcInsulator, NoLossTangentKeepsTheLinesOwn) {
     for (const Insulator& m : kInsulators) {
-        if (m.loss_tangent[0] != "...." || m.loss_tangent[1] != "...." || m.loss_tangent[2] != "....")
+        if (m.loss_tangent[0] != "...." || m.loss_tangent[1] != "...." ||
+            m.loss_tangent[2] != "....")
             continue;
         const auto run = RunInProcess({"coax", "--insulator", std::string(m.name), "--json"});
         ASSERT_EQ(run.status, 0) << run.err;
@@ -133,7 +136,8 @@ TEST(CalcInsulator, ListPrintsEveryMaterialInTheHelpColumns) {
         EXPECT_EQ(line.substr(0, m.name.size()), m.name);
         ASSERT_EQ(line.size(), 20u + 6 * 8 + 7) << line;
         for (std::size_t f = 0; f < 3; ++f) {
-            EXPECT_EQ(line.substr(20 + 8 * f + 8 - m.er[f].size(), m.er[f].size()), m.er[f]) << line;
+            EXPECT_EQ(line.substr(20 + 8 * f + 8 - m.er[f].size(), m.er[f].size()), m.er[f])
+                << line;
             const std::size_t at = 44 + 8 * f + 8 - m.loss_tangent[f].size();
             EXPECT_EQ(line.substr(at, m.loss_tangent[f].size()), m.loss_tangent[f]) << line;
         }

@@ -311,8 +311,8 @@ TEST(CalcOutput, CsvOfOneCalculationIsAHeaderAndARow) {
     ASSERT_EQ(run.status, 0);
     const auto lines = testing::Lines(run.out);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].rfind("er,tand,freq_mhz,zo_ohm,a_mm,b_mm,loss_db_per_100m,loss_db_per_m,", 0),
-              0u);
+    EXPECT_EQ(
+        lines[0].rfind("er,tand,freq_mhz,zo_ohm,a_mm,b_mm,loss_db_per_100m,loss_db_per_m,", 0), 0u);
     // The single nearest 0.000001 reads back from the six-digit text.
     EXPECT_EQ(lines[1].rfind("1,1e-06,1000,", 0), 0u);
     EXPECT_EQ(lines[1].substr(lines[1].size() - 4), ",ok,");
@@ -323,10 +323,12 @@ TEST(CalcOutput, HelpListsTypesOptionsAndDefaults) {
     EXPECT_EQ(run.status, 0);
     for (const std::string_view type : kTypeKeys)
         EXPECT_NE(run.out.find("  " + std::string(type) + " "), std::string::npos) << type;
+    // clang-format off
     for (const char* option :
          {"--er", "--tand", "--freq", "--zo", "--a", "--b", "--t", "--metal", "--wall",
           "--wavelengths", "--wr", "--solve", "--json", "--csv", "--sweep", "--length", "--degrees",
-         "--insulator", "--list-insulators", "--plot", "--plot-y", "--batch"})
+          "--insulator", "--list-insulators", "--plot", "--plot-y", "--batch"})
+        // clang-format on
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     EXPECT_NE(run.out.find("microstrip   er 4.8 tand 0.01 freq 100 a 2.6474 b 1.5 t 0.035"),
               std::string::npos);

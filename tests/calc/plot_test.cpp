@@ -1,6 +1,8 @@
 // --plot: the SVG is well-formed XML without scripts or outside references, and once
 // rendered by rsvg-convert its curve passes through the pixels that the first, middle and
 // last values give on the axes as drawn (read from the tick labels of the picture itself).
+#include "plot.h"
+
 #include <expat.h>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -13,7 +15,6 @@
 #include <sstream>
 
 #include "calc_test_support.h"
-#include "plot.h"
 
 namespace quarven::calc {
 namespace {
@@ -66,7 +67,8 @@ Svg ParseSvg(const std::string& text) {
         });
     XML_SetCharacterDataHandler(parser, [](void* data, const XML_Char* text, int length) {
         auto& s = *static_cast<ParseState*>(data);
-        if (!s.open.empty()) s.svg->elements[s.open.back()].text.append(text, static_cast<std::size_t>(length));
+        if (!s.open.empty())
+            s.svg->elements[s.open.back()].text.append(text, static_cast<std::size_t>(length));
     });
     svg.well_formed =
         XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
@@ -87,7 +89,8 @@ struct DrawnAxis {
             const auto [v0, p0] = ticks[i];
             const auto [v1, p1] = ticks[i + 1];
             if (value < std::min(v0, v1) || value > std::max(v0, v1)) continue;
-            const double t = log ? std::log(value / v0) / std::log(v1 / v0) : (value - v0) / (v1 - v0);
+            const double t =
+                log ? std::log(value / v0) / std::log(v1 / v0) : (value - v0) / (v1 - v0);
             return p0 + t * (p1 - p0);
         }
         ADD_FAILURE() << value << " lies outside the drawn axis";
@@ -100,7 +103,8 @@ DrawnAxis AxisOf(const Svg& svg, const std::string& id, bool horizontal) {
     double pixel = 0;
     for (const Element& e : svg.elements) {
         if (!InGroup(e, id) || !InGroup(e, "tick")) continue;
-        if (e.name == "line") pixel = std::strtod(e.attributes.at(horizontal ? "x1" : "y1").c_str(), nullptr);
+        if (e.name == "line")
+            pixel = std::strtod(e.attributes.at(horizontal ? "x1" : "y1").c_str(), nullptr);
         if (e.name == "text") axis.ticks.emplace_back(std::strtod(e.text.c_str(), nullptr), pixel);
     }
     return axis;
@@ -117,12 +121,17 @@ struct Picture {
             for (int dx = -radius; dx <= radius; ++dx) {
                 const int px = static_cast<int>(std::lround(x)) + dx;
                 const int py = static_cast<int>(std::lround(y)) + dy;
-                if (px < 0 || py < 0 || px >= static_cast<int>(width) || py >= static_cast<int>(height)) continue;
-                const std::uint8_t* p = &rgba[(static_cast<std::size_t>(py) * width + static_cast<std::size_t>(px)) * 4];
+                if (px < 0 || py < 0 || px >= static_cast<int>(width) ||
+                    py >= static_cast<int>(height))
+                    continue;
+                const std::uint8_t* p =
+                    &rgba[(static_cast<std::size_t>(py) * width + static_cast<std::size_t>(px)) *
+                          4];
                 const int dr = p[0] - static_cast<int>(colour >> 16 & 0xFF);
                 const int dg = p[1] - static_cast<int>(colour >> 8 & 0xFF);
                 const int db = p[2] - static_cast<int>(colour & 0xFF);
-                if (dr * dr + dg * dg + db * db < 40 * 40) best = std::min(best, std::hypot(dx, dy));
+                if (dr * dr + dg * dg + db * db < 40 * 40)
+                    best = std::min(best, std::hypot(dx, dy));
             }
         }
         return best;
@@ -231,7 +240,9 @@ TEST(CalcPlot, RefusedPointsAreGaps) {
     const DrawnAxis y = AxisOf(r.svg, "y-axis-1", false);
     // Zo = 60 ln(B / 3) at B = 4 and 10.
     for (const double b : {4.0, 10.0}) {
-        EXPECT_LE(r.png.NearestOf(x.Pixel(b, false), y.Pixel(60 * std::log(b / 3), false), kFirstCurve, 3), 1.5)
+        EXPECT_LE(r.png.NearestOf(x.Pixel(b, false), y.Pixel(60 * std::log(b / 3), false),
+                                  kFirstCurve, 3),
+                  1.5)
             << b;
     }
     // No curve left of B = 4: scan the whole height of the plot at B = 2.5 and 3.
@@ -242,8 +253,8 @@ TEST(CalcPlot, RefusedPointsAreGaps) {
 }
 
 TEST(CalcPlot, ThreeCurvesWithTheirOwnAxesAndATitle) {
-    const Rendered r = Render({"stripline", "--er", "2.2", "--sweep", "freq=10:10000:x7", "--plot-y",
-                               "loss_db_per_m,skin_depth_um,zo_ohm"});
+    const Rendered r = Render({"stripline", "--er", "2.2", "--sweep", "freq=10:10000:x7",
+                               "--plot-y", "loss_db_per_m,skin_depth_um,zo_ohm"});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_TRUE(r.svg.well_formed);
     std::vector<std::string> titles;

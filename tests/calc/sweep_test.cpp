@@ -100,7 +100,9 @@ TEST(CalcSweep, WaveguideRowsNameTheirSize) {
     ASSERT_EQ(run.status, 0);
     const auto rows = Lines(run.out);
     ASSERT_EQ(rows.size(), 7u);
-    EXPECT_EQ(rows[0].rfind("size,freq_mhz,a_mm,b_mm,wall_mm,wavelengths,h_mm,e_mm,loss_db_per_100m,", 0), 0u);
+    EXPECT_EQ(
+        rows[0].rfind("size,freq_mhz,a_mm,b_mm,wall_mm,wavelengths,h_mm,e_mm,loss_db_per_100m,", 0),
+        0u);
     EXPECT_EQ(rows[1].rfind("USER,8000,", 0), 0u);  // below the band of WR 90
     EXPECT_EQ(rows[3].rfind("WR 90,10000,", 0), 0u);
     EXPECT_NE(rows[1].find(",note,"), std::string::npos);

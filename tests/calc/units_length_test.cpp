@@ -42,7 +42,10 @@ TEST(CalcUnits, SuffixesGiveTheScreensUnits) {
         const char* source;
     };
     const Case cases[] = {
-        {{"microstrip", "--b", "62mil"}, "b_mm", static_cast<float>(62 * 0.0254L), "1 mil = 0.0254 mm"},
+        {{"microstrip", "--b", "62mil"},
+         "b_mm",
+         static_cast<float>(62 * 0.0254L),
+         "1 mil = 0.0254 mm"},
         {{"microstrip", "--b", "0.06in"}, "b_mm", 1.524f, "1 in = 25.4 mm"},
         {{"microstrip", "--t", "35um"}, "t_mm", 0.035f, "1 um = 0.001 mm"},
         {{"microstrip", "--t", "1oz"}, "t_mm", 0.035f, "35 um per oz"},
@@ -58,7 +61,8 @@ TEST(CalcUnits, SuffixesGiveTheScreensUnits) {
     };
     for (const Case& c : cases) {
         const Json doc = JsonOf(c.args);
-        EXPECT_EQ(Value(doc, "inputs", c.key), c.expected) << c.args.back() << " (" << c.source << ")";
+        EXPECT_EQ(Value(doc, "inputs", c.key), c.expected)
+            << c.args.back() << " (" << c.source << ")";
     }
 }
 
@@ -75,9 +79,12 @@ TEST(CalcUnits, ASuffixThatDoesNotFitIsRefusedWithTheOnesThatDo) {
          "--b (Dimension B) = 2GHz has a unit that does not fit; use mm, um, mil or in (a plain "
          "number is mm)"},
         // Copper weight is a thickness, not a width.
-        {{"microstrip", "--b", "1oz"}, "--b (Dimension B) = 1oz has a unit that does not fit; use mm, um, mil or in"},
-        {{"microstrip", "--t", "1ft"}, "--t (Track thickness) = 1ft has a unit that does not fit; use mm, um, mil, in or oz"},
-        {{"microstrip", "--er", "4.5mm"}, "--er (Permittivity Er) = 4.5mm takes a plain number, without a unit"},
+        {{"microstrip", "--b", "1oz"},
+         "--b (Dimension B) = 1oz has a unit that does not fit; use mm, um, mil or in"},
+        {{"microstrip", "--t", "1ft"},
+         "--t (Track thickness) = 1ft has a unit that does not fit; use mm, um, mil, in or oz"},
+        {{"microstrip", "--er", "4.5mm"},
+         "--er (Permittivity Er) = 4.5mm takes a plain number, without a unit"},
         // 300 mil = 7.62 mm, above 6.903 / 1.0512711 = 6.566 mm.
         {{"coax", "--a", "300mil"},
          "--a (Dimension A) = 300mil (7.62 mm) is outside the limits 0.100 to 6.566 mm"},
@@ -86,7 +93,8 @@ TEST(CalcUnits, ASuffixThatDoesNotFitIsRefusedWithTheOnesThatDo) {
         const auto run = RunInProcess(c.args);
         EXPECT_EQ(run.status, kExitRefused) << c.message;
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err.rfind(std::string("quarven-calc: refused: ") + c.message, 0), 0u) << run.err;
+        EXPECT_EQ(run.err.rfind(std::string("quarven-calc: refused: ") + c.message, 0), 0u)
+            << run.err;
     }
 }
 
@@ -113,8 +121,8 @@ void Numbers(const Json& value, std::vector<std::string>& out) {
 
 // Each number reads back to a single, and no text of fewer significant digits does.
 TEST(CalcDecimals, EveryNumberIsTheShortestThatReadsBack) {
-    const Json stripline = JsonOf({"stripline", "--er", "0.9e1", "--sweep", "freq=10:10000:x5",
-                                   "--length", "1in"});
+    const Json stripline =
+        JsonOf({"stripline", "--er", "0.9e1", "--sweep", "freq=10:10000:x5", "--length", "1in"});
     const Json microstrip = JsonOf({"microstrip", "--zo", "50"});
     EXPECT_EQ(microstrip["inputs"]["er"]["value"].text, "4.8");
     EXPECT_EQ(microstrip["inputs"]["tand"]["value"].text, "0.01");
@@ -199,7 +207,9 @@ TEST(CalcLength, ElectricalLengthDelayAndLoss) {
     const LengthCase cases[] = {
         {"quarter wave coax",
          {"coax", "--degrees", "90"},
-         [](const Json&) { return std::array<double, 3>{299.793 / 4, 90, 1e6 / 1000 / 4}; },
+         [](const Json&) {
+             return std::array<double, 3>{299.793 / 4, 90, 1e6 / 1000 / 4};
+         },
          "lambda = 299793 / 1000 MHz; a quarter period of 1 GHz is 250 ps"},
         {"coax in polyethylene",
          {"coax", "--er", "2.25", "--length", "100mm"},
@@ -219,8 +229,7 @@ TEST(CalcLength, ElectricalLengthDelayAndLoss) {
          [](const Json&) {
              // WR 90 at 10 GHz: lambda0 = 29.9793 mm, cut-off wavelength 2 x 22.86 mm.
              const double lambda0 = 299793.0 / 10000;
-             const double lambda_g =
-                 1 / std::sqrt(1 / (lambda0 * lambda0) - 1 / (45.72 * 45.72));
+             const double lambda_g = 1 / std::sqrt(1 / (lambda0 * lambda0) - 1 / (45.72 * 45.72));
              return std::array<double, 3>{lambda_g, 360, lambda_g * lambda_g / lambda0 / 0.299793};
          },
          "group delay L lambda_g / (c lambda0)"},
@@ -230,7 +239,8 @@ TEST(CalcLength, ElectricalLengthDelayAndLoss) {
         const std::array<double, 3> expected = c.expected(doc);
         const Json& length = doc["length"];
         EXPECT_NEAR(length["length_mm"]["value"].number, expected[0], 1e-5 * expected[0]) << c.name;
-        EXPECT_NEAR(length["electrical_length_deg"]["value"].number, expected[1], 1e-5 * expected[1])
+        EXPECT_NEAR(length["electrical_length_deg"]["value"].number, expected[1],
+                    1e-5 * expected[1])
             << c.name << " (" << c.source << ")";
         EXPECT_NEAR(length["delay_ps"]["value"].number, expected[2], 1e-5 * expected[2])
             << c.name << " (" << c.source << ")";
@@ -250,11 +260,13 @@ TEST(CalcLength, InTextCsvAndSweeps) {
     EXPECT_EQ(testing::RowValue(text.out, "Delay").value_or(""), " 250.0 ps");
     EXPECT_EQ(testing::RowValue(text.out, "Line length").value_or(""), " 74.95 mm");
 
-    const auto csv = RunInProcess({"coax", "--sweep", "freq=100:1000:x2", "--degrees", "90", "--csv"});
+    const auto csv =
+        RunInProcess({"coax", "--sweep", "freq=100:1000:x2", "--degrees", "90", "--csv"});
     ASSERT_EQ(csv.status, 0) << csv.err;
     const auto rows = testing::Lines(csv.out);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_NE(rows[0].find(",length_mm,electrical_length_deg,delay_ps,loss_db,status"), std::string::npos)
+    EXPECT_NE(rows[0].find(",length_mm,electrical_length_deg,delay_ps,loss_db,status"),
+              std::string::npos)
         << rows[0];
     // A quarter wave at 100 MHz: 2500 ps; at 1000 MHz: 250 ps.
     EXPECT_NE(rows[1].find(",749.4825,90,2500,"), std::string::npos) << rows[1];
