@@ -166,6 +166,8 @@ TEST(CalcKeys, OneKeyForOneQuantityOnEveryType) {
         ASSERT_TRUE(data.Find("loss_db_per_m")) << kTypeKeys[type];
         const bool per_100m = type <= 5 || type == kWaveguide;
         if (per_100m) {
+            EXPECT_EQ(data["loss_db_per_m"]["label"].text, "Loss per metre") << kTypeKeys[type];
+            EXPECT_EQ(data["loss_db_per_m"]["shown"].kind, Json::Kind::kNull) << kTypeKeys[type];
             EXPECT_EQ(Value(doc, "data", "loss_db_per_m"),
                       static_cast<float>(Value(doc, "data", "loss_db_per_100m") / 100.0L))
                 << kTypeKeys[type];
