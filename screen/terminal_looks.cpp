@@ -67,6 +67,10 @@ constexpr int kQuarterInkPixels = kQuarterWidth * kQuarterHeight / 4;
 // All four quarters lit with this little ink and no line through any is a pattern fill (the
 // dielectric's cross-hatch), shown as a shade.
 constexpr int kShadeMaxInkPixels = kCellWidth * kCellHeight * 2 / 5;
+// A slanting 1-pixel line crosses a quarter with at least this many pixels.
+constexpr int kSlantQuarterPixels = 2;
+// ... and runs across at least this many rows and columns of the cell.
+constexpr int kSlantMinSpan = 3;
 
 CellPixels PixelsOf(const Framebuffer& frame, int column, int row) {
     CellPixels pixels{};
@@ -122,9 +126,27 @@ Pattern PatternOf(const CellPixels& pixels, std::uint8_t colour) {
     return pattern;
 }
 
+// True when the ink runs across several rows and columns: a slanting line rather than the end
+// of a straight one that reaches a pixel or two into the cell.
+bool IsSlanting(const CellPixels& pixels, std::uint8_t ground) {
+    std::array<bool, kCellWidth> columns{};
+    std::array<bool, kCellHeight> rows{};
+    for (int y = 0; y < kCellHeight; ++y) {
+        for (int x = 0; x < kCellWidth; ++x) {
+            if (pixels[static_cast<std::size_t>(y * kCellWidth + x)] == ground) continue;
+            columns[static_cast<std::size_t>(x)] = true;
+            rows[static_cast<std::size_t>(y)] = true;
+        }
+    }
+    return std::count(columns.begin(), columns.end(), true) >= kSlantMinSpan &&
+           std::count(rows.begin(), rows.end(), true) >= kSlantMinSpan;
+}
+
 // Drawing: the most common colour is the ground. Thin straight lines are shown as box-drawing
 // characters in their colour. Anything else takes the most common of the other colours for its
 // ink, every pixel off the ground counting as ink, and lights each quarter of the cell with ink.
+// A thin slanting line lights no quarter by those rules; it lights the quarters it crosses, so
+// that a pointer or a hatch stroke shows as a staircase of quarter blocks.
 CellLook DrawingLook(const CellPixels& pixels, const CellSurround& surround, std::uint8_t ground,
                      std::uint8_t ink) {
     if (const std::optional<ThinLineLook> lines = FindThinLines(pixels, surround, ground)) {
@@ -133,6 +155,7 @@ CellLook DrawingLook(const CellPixels& pixels, const CellSurround& surround, std
     int mask = 0;
     int ink_pixels = 0;
     bool any_line = false;
+    std::array<int, 4> quarter_ink{};
     for (int quarter = 0; quarter < 4; ++quarter) {
         const int left = (quarter % 2) * kQuarterWidth;
         const int top = (quarter / 2) * kQuarterHeight;
@@ -152,8 +175,16 @@ CellLook DrawingLook(const CellPixels& pixels, const CellSurround& surround, std
         for (int n : column_ink)
             line = line || n == kQuarterHeight;
         if (count >= kQuarterInkPixels || line) mask |= 1 << quarter;
+        quarter_ink[static_cast<std::size_t>(quarter)] = count;
         ink_pixels += count;
         any_line = any_line || line;
+    }
+    if (mask == 0 && IsSlanting(pixels, ground)) {
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            if (quarter_ink[static_cast<std::size_t>(quarter)] >= kSlantQuarterPixels) {
+                mask |= 1 << quarter;
+            }
+        }
     }
     if (mask == 15 && !any_line && ink_pixels <= kShadeMaxInkPixels) {
         return CellLook{kMediumShade, ink, ground, true};

@@ -17,6 +17,7 @@ struct CellLook {
     std::uint8_t ink = 0;
     std::uint8_t ground = 0;
     bool drawing = false;  // shown by block elements: no glyph in two colours
+    bool operator==(const CellLook&) const = default;
 };
 
 // The look of the cell at (column, row) from its pixels; the pixels around it tell thin lines

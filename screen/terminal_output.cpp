@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "screen/cp437.h"
+#include "screen/terminal_frames.h"
 #include "screen/textscreen.h"
 
 namespace quarven {
@@ -58,8 +60,8 @@ int Nearest256(Rgb rgb) {
     return best;
 }
 
-TerminalPicture::TerminalPicture(bool true_colour)
-    : true_colour_(true_colour),
+TerminalPicture::TerminalPicture(TerminalTraits traits)
+    : traits_(traits),
       analysed_(Framebuffer{}.pixels.size()),
       looks_(static_cast<std::size_t>(kColumns * kRows)),
       final_looks_(looks_),
@@ -69,9 +71,25 @@ TerminalPicture::TerminalPicture(bool true_colour)
     }
 }
 
+void TerminalPicture::Forget() {
+    redraw_all_ = true;
+    shown_cursor_.reset();
+}
+
+void TerminalPicture::SetOrigin(int column, int row) {
+    origin_column_ = column;
+    origin_row_ = row;
+    Forget();
+}
+
+void TerminalPicture::AppendMove(std::string& out, int column, int row) const {
+    out += "\x1b[" + std::to_string(origin_row_ + row + 1) + ';' +
+           std::to_string(origin_column_ + column + 1) + 'H';
+}
+
 void TerminalPicture::AppendColours(std::string& out, std::uint8_t ink_value,
                                     std::uint8_t ground_value) const {
-    if (true_colour_) {
+    if (traits_.true_colour) {
         const Rgb ink = PaletteToRgb(ink_value);
         const Rgb ground = PaletteToRgb(ground_value);
         out += "\x1b[38;2;" + std::to_string(ink.r) + ';' + std::to_string(ink.g) + ';' +
@@ -94,12 +112,14 @@ void TerminalPicture::ClearToBorder(const Framebuffer& frame, std::string& out) 
 }
 
 // The cells whose pixels differ from those their looks were read from (all of them when
-// `whole`), and takes their pixels as read.
+// `whole`), and takes their pixels as read. The cursor's cell shows the cursor's character
+// whatever its pixels, so its blinking is left unread until the cursor moves on.
 std::vector<bool> TerminalPicture::TakeChangedCells(const Framebuffer& frame, bool whole) {
     std::vector<bool> changed(static_cast<std::size_t>(kColumns * kRows), whole);
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
             const auto cell = static_cast<std::size_t>(row * kColumns + column);
+            if (!whole && column == frame.cursor.column && row == frame.cursor.row) continue;
             for (int y = 0; y < kCellHeight && !changed[cell]; ++y) {
                 const auto at = static_cast<std::size_t>(
                     (row * kCellHeight + y) * Framebuffer::kWidth + column * kCellWidth);
@@ -117,13 +137,17 @@ std::vector<bool> TerminalPicture::TakeChangedCells(const Framebuffer& frame, bo
 }
 
 // Reads the changed cells again, and their neighbours, whose lines may look different beside
-// them; then the double-size letters.
+// them; then the double-size letters and the box frames, which look at the whole picture. Where
+// only text changed (no cell read is or was drawing, none was part of a letter or a frame),
+// those stay as they were and the new looks are taken over as they are: the clock's second
+// costs a few cells, not the whole picture.
 void TerminalPicture::ReadLooks(const Framebuffer& frame, const std::vector<bool>& changed) {
     auto changed_at = [&](int column, int row) {
         return column >= 0 && row >= 0 && column < kColumns && row < kRows &&
                changed[static_cast<std::size_t>(row * kColumns + column)];
     };
-    bool any_read = false;
+    std::vector<std::size_t> read;
+    bool only_text = true;
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
             if (!changed_at(column, row) && !changed_at(column - 1, row) &&
@@ -131,15 +155,23 @@ void TerminalPicture::ReadLooks(const Framebuffer& frame, const std::vector<bool
                 !changed_at(column, row + 1)) {
                 continue;
             }
-            looks_[static_cast<std::size_t>(row * kColumns + column)] =
-                LookOfCell(frame, column, row);
-            any_read = true;
+            const auto index = static_cast<std::size_t>(row * kColumns + column);
+            const CellLook look = LookOfCell(frame, column, row);
+            only_text = only_text && !look.drawing && !looks_[index].drawing &&
+                        final_looks_[index] == looks_[index];
+            looks_[index] = look;
+            read.push_back(index);
         }
     }
-    if (any_read) {
-        final_looks_ = looks_;
-        ReadTitleLetters(frame, final_looks_);
+    if (read.empty()) return;
+    if (only_text) {
+        for (const std::size_t index : read)
+            final_looks_[index] = looks_[index];
+        return;
     }
+    final_looks_ = looks_;
+    ReadTitleLetters(frame, final_looks_);
+    ShowBoxFrames(frame, final_looks_);
 }
 
 // Sends every cell whose character or colours differ from what the terminal shows. The colours
@@ -153,14 +185,17 @@ void TerminalPicture::WriteChangedCells(const Framebuffer& frame, std::string& o
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
             const auto index = static_cast<std::size_t>(row * kColumns + column);
-            const CellLook& look = final_looks_[index];
+            // The cursor's cell shows its character as the glyph writer draws it, white on
+            // colour 0; the terminal's own cursor blinks over it.
+            const bool under_cursor = column == frame.cursor.column && row == frame.cursor.row;
+            const CellLook look =
+                under_cursor ? CellLook{kCp437Unicode[frame.cursor.character], kWhiteIndex, 0}
+                             : final_looks_[index];
             Shown wanted{look.character, frame.palette[look.ink], frame.palette[look.ground]};
             if (wanted.character == U' ') wanted.ink_value = wanted.ground_value;
             if (wanted == shown_[index]) continue;
             shown_[index] = wanted;
-            if (row != cursor_row || column != cursor_column) {
-                out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
-            }
+            if (row != cursor_row || column != cursor_column) AppendMove(out, column, row);
             if (wanted.ink_value != ink_now || wanted.ground_value != ground_now) {
                 AppendColours(out, wanted.ink_value, wanted.ground_value);
                 ink_now = wanted.ink_value;
@@ -173,12 +208,36 @@ void TerminalPicture::WriteChangedCells(const Framebuffer& frame, std::string& o
     }
 }
 
+// The terminal's cursor on the program's cursor cell, in its shape, or hidden when the program
+// shows none. Writing cells moves the terminal's cursor, so it is placed again after any.
+void TerminalPicture::PlaceCursor(const TextCursor& cursor, bool cells_written, std::string& out) {
+    const bool visible = cursor.column >= 0;
+    const bool was_visible = shown_cursor_ && shown_cursor_->column >= 0;
+    if (!visible) {
+        if (!shown_cursor_ || was_visible) out += "\x1b[?25l";
+        shown_cursor_ = cursor;
+        return;
+    }
+    if (cells_written || !shown_cursor_ || shown_cursor_->column != cursor.column ||
+        shown_cursor_->row != cursor.row) {
+        AppendMove(out, cursor.column, cursor.row);
+    }
+    if (traits_.cursor_shapes && (!was_visible || shown_cursor_->block != cursor.block)) {
+        out += "\x1b[" +
+               std::to_string(cursor.block ? kCursorBlinkingBlock : kCursorBlinkingUnderline) +
+               " q";
+    }
+    if (!was_visible) out += "\x1b[?25h";
+    shown_cursor_ = cursor;
+}
+
 std::string TerminalPicture::Update(const Framebuffer& frame) {
     std::string out;
     const bool whole = redraw_all_ || frame.border != shown_border_;
     if (whole) ClearToBorder(frame, out);
     ReadLooks(frame, TakeChangedCells(frame, whole));
     WriteChangedCells(frame, out);
+    PlaceCursor(frame.cursor, !out.empty(), out);
     redraw_all_ = false;
     return out;
 }

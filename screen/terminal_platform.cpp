@@ -41,13 +41,16 @@ constexpr milliseconds kEscapeTimeout{50};
 
 termios g_saved_mode{};
 volatile std::sig_atomic_t g_taken = 0;      // raw mode and the alternate screen are on
+volatile std::sig_atomic_t g_shaped = 0;     // the cursor's shape was set: give back the default
 volatile std::sig_atomic_t g_resized = 0;    // SIGWINCH arrived
 volatile std::sig_atomic_t g_continued = 0;  // SIGCONT arrived: take the terminal again
+volatile std::sig_atomic_t g_stopped = 0;    // SIGTSTP gave the terminal back until SIGCONT
 bool g_exit_hook_installed = false;
 
 // Alternate screen, no cursor, no automatic wrap (the last cell of a row must not scroll).
 constexpr std::string_view kEnterSequence = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
 constexpr std::string_view kLeaveSequence = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr std::string_view kDefaultCursorShape = "\x1b[0 q";
 
 constexpr std::array<int, 5> kEndingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
 
@@ -67,6 +70,7 @@ void WriteAll(std::string_view data) {
 void GiveBackTerminal() {
     if (g_taken == 0) return;
     g_taken = 0;
+    if (g_shaped != 0) WriteAll(kDefaultCursorShape);
     WriteAll(kLeaveSequence);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved_mode);
 }
@@ -82,12 +86,49 @@ void GiveBackAndRaise(int signal_number) {
     std::raise(signal_number);
 }
 
+// SIGTSTP: the shell is to have the terminal as it was while the program is stopped. Gives it
+// back, then stops the process with the default action; SIGCONT lets the stop end here, and
+// the program takes the terminal again (see CheckSignals).
+void GiveBackAndStop(int) {
+    const int saved_errno = errno;
+    if (g_taken != 0) {
+        GiveBackTerminal();
+        g_stopped = 1;
+    }
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction ours {};
+    sigaction(SIGTSTP, &stop, &ours);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    raise(SIGTSTP);
+    // Continued.
+    sigaction(SIGTSTP, &ours, nullptr);
+    errno = saved_errno;
+}
+
 void NoteResize(int) {
     g_resized = 1;
 }
 
 void NoteContinue(int) {
     g_continued = 1;
+}
+
+// COLORTERM announces true colour. The Linux console reads CSI n q as its keyboard lights, so
+// the cursor keeps its shape there; every other terminal is asked for the program's shape.
+TerminalTraits TraitsFromEnvironment() {
+    const char* colour_term = std::getenv("COLORTERM");
+    const std::string_view announced = colour_term != nullptr ? colour_term : "";
+    const char* term = std::getenv("TERM");
+    const std::string_view name = term != nullptr ? term : "";
+    TerminalTraits traits;
+    traits.true_colour = announced == "truecolor" || announced == "24bit";
+    traits.cursor_shapes = !name.starts_with("linux");
+    return traits;
 }
 
 termios RawMode(const termios& saved) {
@@ -154,6 +195,7 @@ class TerminalPlatform final : public Platform {
     std::array<struct sigaction, kEndingSignals.size()> old_ending_{};
     struct sigaction old_winch_ {};
     struct sigaction old_cont_ {};
+    struct sigaction old_tstp_ {};
     bool handlers_installed_ = false;
 };
 
@@ -165,6 +207,7 @@ TerminalPlatform::~TerminalPlatform() {
     }
     sigaction(SIGWINCH, &old_winch_, nullptr);
     sigaction(SIGCONT, &old_cont_, nullptr);
+    sigaction(SIGTSTP, &old_tstp_, nullptr);
 }
 
 int TerminalPlatform::Start() {
@@ -185,6 +228,8 @@ int TerminalPlatform::Start() {
     sigaction(SIGWINCH, &note, &old_winch_);
     note.sa_handler = &NoteContinue;
     sigaction(SIGCONT, &note, &old_cont_);
+    note.sa_handler = &GiveBackAndStop;
+    sigaction(SIGTSTP, &note, &old_tstp_);
     handlers_installed_ = true;
     if (!g_exit_hook_installed) {
         std::atexit(&GiveBackAtExit);
@@ -199,9 +244,9 @@ int TerminalPlatform::Start() {
     }
     WriteAll(kEnterSequence);
 
-    const char* colour_term = std::getenv("COLORTERM");
-    const std::string_view announced = colour_term != nullptr ? colour_term : "";
-    picture_.emplace(announced == "truecolor" || announced == "24bit");
+    const TerminalTraits traits = TraitsFromEnvironment();
+    picture_.emplace(traits);
+    g_shaped = traits.cursor_shapes ? 1 : 0;
 
     // The tick counter counts from midnight, local time.
     start_ticks_ = TicksSinceLocalMidnight();
@@ -212,9 +257,12 @@ int TerminalPlatform::Start() {
 
 void TerminalPlatform::CheckSignals() {
     if (g_continued != 0) {
-        // Back from a stop: the shell had the terminal meanwhile.
+        // Back from a stop: the shell had the terminal meanwhile, in its own mode, or it was
+        // given back on SIGTSTP.
         g_continued = 0;
-        if (g_taken != 0) {
+        if (g_taken != 0 || g_stopped != 0) {
+            g_stopped = 0;
+            g_taken = 1;
             const termios raw = RawMode(g_saved_mode);
             tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
             WriteAll(kEnterSequence);
@@ -242,13 +290,12 @@ void TerminalPlatform::CheckSize() {
         std::string request = "Please make the terminal at least 80 x 30 (it is " +
                               std::to_string(columns) + " x " + std::to_string(rows) + ").";
         request.resize(std::min<std::size_t>(request.size(), static_cast<std::size_t>(columns)));
-        WriteAll("\x1b[0m\x1b[2J\x1b[H" + request);
+        WriteAll("\x1b[0m\x1b[?25l\x1b[2J\x1b[H" + request);
     }
-    if (!small) {
-        // After any change of size the terminal's contents are not to be trusted.
-        picture_->Forget();
-        frame_.changed = true;
-    }
+    // After any change of size the terminal's contents are not to be trusted. A larger
+    // terminal shows the grid in its middle.
+    picture_->SetOrigin(small ? 0 : (columns - kColumns) / 2, small ? 0 : (rows - kRows) / 2);
+    frame_.changed = true;
     too_small_ = small;
 }
 
