@@ -195,7 +195,7 @@ Parsed ParseSs3(std::string_view in, std::size_t start) {
 // A character typed as UTF-8, given as its code page 437 code where it has one.
 Parsed ParseUtf8(std::string_view in) {
     const auto lead = static_cast<unsigned char>(in[0]);
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    const std::size_t length = Utf8SequenceLength(lead);
     if (length == 1) return NothingResult(1);  // a stray continuation byte
     if (in.size() < length) return kIncomplete;
     char32_t c = lead & (0x3F >> (length - 1));

@@ -12,19 +12,15 @@
 
 namespace quarven {
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c == 0 || c == 0xA0) c = U' ';  // glyph 0 shows nothing; no-break space as a space
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+namespace {
+
+// What a cell's character goes out as: glyph 0 shows nothing, and the no-break space is sent
+// as a space, which every terminal draws alike.
+char32_t ShownCharacter(char32_t c) {
+    return c == 0 || c == 0xA0 ? U' ' : c;
 }
+
+}  // namespace
 
 // The nearest entry of the 256-colour palette's colour cube (16..231) or grey ramp (232..255);
 // the first 16 are left alone, as every terminal theme changes them.
@@ -201,7 +197,7 @@ void TerminalPicture::WriteChangedCells(const Framebuffer& frame, std::string& o
                 ink_now = wanted.ink_value;
                 ground_now = wanted.ground_value;
             }
-            AppendUtf8(out, wanted.character);
+            AppendUtf8(out, ShownCharacter(wanted.character));
             cursor_row = row;
             cursor_column = column + 1;
         }

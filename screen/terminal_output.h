@@ -14,9 +14,6 @@
 
 namespace quarven {
 
-// Appends a character as UTF-8. Glyph 0 and the no-break space go out as a space.
-void AppendUtf8(std::string& out, char32_t c);
-
 // The nearest colour of the 256-colour palette's cube (16..231) or grey ramp (232..255).
 int Nearest256(Rgb rgb);
 

@@ -20,6 +20,7 @@
 
 #include "screen/host_clock_and_disk.h"
 #include "screen/key_queue.h"
+#include "screen/pacing.h"
 #include "screen/terminal_keys.h"
 #include "screen/terminal_output.h"
 #include "screen/textscreen.h"
@@ -27,13 +28,16 @@
 namespace quarven {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
-
-constexpr milliseconds kMinPresentInterval{16};  // about 60 pictures a second at most
 // A lone Esc and the start of a key sequence look alike; bytes that follow an ESC within this
 // time belong to it. Terminals send a whole sequence in one write, far faster than this.
-constexpr milliseconds kEscapeTimeout{50};
+constexpr std::uint64_t kEscapeTimeoutMs = 50;
+
+// The steady clock in milliseconds.
+std::uint64_t NowMs() {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+}
 
 // ---------------------------------------------------------------------------------------------
 // The terminal as it was before we took it. The signal handlers need it, so it lives at file
@@ -170,27 +174,24 @@ class TerminalPlatform final : public Platform {
 
   private:
     // Waits up to timeout for input, reads what there is and turns it into keys.
-    void Pump(milliseconds timeout);
+    void Pump(std::uint64_t timeout_ms);
     void ParsePending();
     void CheckSignals();
     void CheckSize();
     void Render();
-    std::uint64_t ElapsedTicks() const;
 
     Framebuffer frame_;
     std::optional<TerminalPicture> picture_;  // made at the start, when the colours are known
     bool too_small_ = false;
 
     std::string pending_;  // bytes read that make no whole key yet
-    Clock::time_point last_input_{};
+    std::uint64_t last_input_ms_ = 0;
     KeyQueue queue_;
     bool quit_requested_ = false;
     bool tone_on_ = false;
 
-    Clock::time_point last_present_{};
-    bool presented_once_ = false;
-    Clock::time_point start_{};
-    std::uint32_t start_ticks_ = 0;
+    PresentThrottle throttle_;
+    TickClock clock_;
 
     std::array<struct sigaction, kEndingSignals.size()> old_ending_{};
     struct sigaction old_winch_ {};
@@ -249,8 +250,7 @@ int TerminalPlatform::Start() {
     g_shaped = traits.cursor_shapes ? 1 : 0;
 
     // The tick counter counts from midnight, local time.
-    start_ticks_ = TicksSinceLocalMidnight();
-    start_ = Clock::now();
+    clock_ = TickClock{NowMs(), TicksSinceLocalMidnight()};
     CheckSize();
     return 0;
 }
@@ -308,16 +308,15 @@ void TerminalPlatform::Render() {
 void TerminalPlatform::Present() {
     CheckSignals();
     if (!frame_.changed) return;
-    const Clock::time_point now = Clock::now();
-    if (presented_once_ && now - last_present_ < kMinPresentInterval) return;
+    const std::uint64_t now = NowMs();
+    if (!throttle_.Allows(now)) return;
     frame_.changed = false;
     Render();
-    last_present_ = now;
-    presented_once_ = true;
+    throttle_.Shown(now);
 }
 
 void TerminalPlatform::ParsePending() {
-    const bool timed_out = Clock::now() - last_input_ >= kEscapeTimeout;
+    const bool timed_out = NowMs() - last_input_ms_ >= kEscapeTimeoutMs;
     const DecodedKeys decoded = DecodeTerminalKeys(pending_, timed_out);
     pending_.erase(0, decoded.used);
     for (const Key key : decoded.keys) {
@@ -327,17 +326,17 @@ void TerminalPlatform::ParsePending() {
     }
 }
 
-void TerminalPlatform::Pump(milliseconds timeout) {
+void TerminalPlatform::Pump(std::uint64_t timeout_ms) {
     CheckSignals();
     pollfd input{STDIN_FILENO, POLLIN, 0};
-    const int ready = poll(&input, 1, static_cast<int>(timeout.count()));
+    const int ready = poll(&input, 1, static_cast<int>(std::min<std::uint64_t>(timeout_ms, 60000)));
     if (ready > 0) {
         if ((input.revents & POLLIN) != 0) {
             std::array<char, 256> bytes{};
             const ssize_t got = read(STDIN_FILENO, bytes.data(), bytes.size());
             if (got > 0) {
                 pending_.append(bytes.data(), static_cast<std::size_t>(got));
-                last_input_ = Clock::now();
+                last_input_ms_ = NowMs();
             } else if (got == 0) {
                 quit_requested_ = true;  // the terminal went away
             }
@@ -350,13 +349,13 @@ void TerminalPlatform::Pump(milliseconds timeout) {
 }
 
 bool TerminalPlatform::KeyAvailable() {
-    Pump(milliseconds{0});
+    Pump(0);
     return !queue_.Empty() || quit_requested_;
 }
 
 Key TerminalPlatform::ReadKey() {
     for (;;) {
-        Pump(milliseconds{0});
+        Pump(0);
         if (const std::optional<Key> key = queue_.Take(quit_requested_)) return *key;
         IdleWait(Ticks() + kMaxIdleTicks);
     }
@@ -366,13 +365,8 @@ void TerminalPlatform::PushKey(Key key) {
     queue_.Push(key);
 }
 
-std::uint64_t TerminalPlatform::ElapsedTicks() const {
-    const auto ms = std::chrono::duration_cast<milliseconds>(Clock::now() - start_).count();
-    return TicksInMilliseconds(static_cast<std::uint64_t>(ms));
-}
-
 std::uint32_t TerminalPlatform::Ticks() {
-    return static_cast<std::uint32_t>((start_ticks_ + ElapsedTicks()) % kTicksPerDay);
+    return clock_.Ticks(NowMs());
 }
 
 TimeOfDay TerminalPlatform::Now() {
@@ -389,14 +383,11 @@ void TerminalPlatform::IdleWait(std::uint32_t wake_tick) {
     Present();
     // Sleep until the wake tick, or sooner to show a picture that came too soon to be shown, or
     // to end the wait for the rest of a key sequence.
-    const Clock::time_point now = Clock::now();
-    const std::uint64_t wake = ElapsedTicks() + TicksUntil(Ticks(), wake_tick);
-    const Clock::time_point next_tick_at = start_ + milliseconds(MillisecondsAtTick(wake));
-    Clock::time_point until = next_tick_at;
-    if (frame_.changed) until = std::min(until, last_present_ + kMinPresentInterval);
-    if (!pending_.empty()) until = std::min(until, last_input_ + kEscapeTimeout);
-    const auto wait = std::chrono::ceil<milliseconds>(until - now);
-    Pump(std::max(wait, milliseconds{1}));
+    const std::uint64_t now = NowMs();
+    std::uint64_t until = clock_.WakeAt(now, wake_tick);
+    if (frame_.changed) until = std::min(until, throttle_.Due());
+    if (!pending_.empty()) until = std::min(until, last_input_ms_ + kEscapeTimeoutMs);
+    Pump(SleepMilliseconds(now, until));
     Present();
 }
 

@@ -3,10 +3,13 @@
 // characters) and keeps the characters, background colours and cursor a real terminal shows.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "screen/cp437.h"
 
 namespace quarven::test_support {
 
@@ -25,8 +28,7 @@ class TerminalScreenModel {
                 i = end + 1;
                 continue;
             }
-            const auto lead = static_cast<unsigned char>(bytes[i]);
-            const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(bytes[i]));
             Put(std::string(bytes.substr(i, length)));
             i += length;
         }
