@@ -113,6 +113,10 @@ void TerminalPicture::ClearToBorder(const Framebuffer& frame, std::string& out) 
 std::vector<bool> TerminalPicture::TakeChangedCells(const Framebuffer& frame, bool whole) {
     std::vector<bool> changed(static_cast<std::size_t>(kColumns * kRows), whole);
     for (int row = 0; row < kRows; ++row) {
+        // Most updates change a few rows (the clock's second): whole rows of pixels first.
+        const auto band = static_cast<std::size_t>(row * kCellHeight * Framebuffer::kWidth);
+        const std::size_t band_size = kCellHeight * Framebuffer::kWidth;
+        if (!whole && std::memcmp(&frame.pixels[band], &analysed_[band], band_size) == 0) continue;
         for (int column = 0; column < kColumns; ++column) {
             const auto cell = static_cast<std::size_t>(row * kColumns + column);
             if (!whole && column == frame.cursor.column && row == frame.cursor.row) continue;
