@@ -141,7 +141,7 @@ termios RawMode(const termios& saved) {
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_cflag |= CS8;
     // ISIG stays on, so Ctrl+C still ends the program (with the terminal restored); Ctrl+Z is
-    // switched off, as a stopped program would leave the terminal in raw mode.
+    // switched off, so that no key stops it: a stop comes only from outside (SIGTSTP).
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
     raw.c_cc[VSUSP] = _POSIX_VDISABLE;
     raw.c_cc[VMIN] = 0;
