@@ -60,6 +60,12 @@ std::uint8_t ReadKey(Keyboard& keyboard, Platform& platform) {
 void WaitKey(Keyboard& keyboard, TextScreen& screen, int column, int row) {
     Platform& platform = *screen.platform;
     const std::string noted = ReadCells(screen, column, row, 1);
+    Framebuffer& frame = platform.Frame();
+    if (column >= 0 && column < kColumns && row >= 0 && row < kRows) {
+        frame.cursor =
+            TextCursor{column, row, keyboard.insert_mode, static_cast<std::uint8_t>(noted[0])};
+        frame.changed = true;
+    }
     bool shown = false;
     for (;;) {
         const bool available = platform.KeyAvailable();
@@ -84,6 +90,10 @@ void WaitKey(Keyboard& keyboard, TextScreen& screen, int column, int row) {
         // Nothing on the screen changes before the next blink (the clock is redrawn with it), so
         // sleep until then unless a key or window event comes first.
         if (!pushed) platform.IdleWait(NextPhaseTick(platform.Ticks()));
+    }
+    if (frame.cursor != TextCursor{}) {
+        frame.cursor = TextCursor{};
+        frame.changed = true;
     }
     platform.Present();
 }
