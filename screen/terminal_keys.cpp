@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "screen/cp437.h"
+#include "screen/pc_keys.h"
 
 namespace quarven {
 namespace {
@@ -15,43 +16,11 @@ namespace {
 // A sequence longer than this is no key a terminal sends: it is dropped rather than waited on.
 constexpr std::size_t kMaxSequenceLength = 32;
 
-constexpr std::uint8_t kEsc = 0x1B;
-
-// Scan codes of the keys that type a character, with and without Shift (US layout).
-std::uint8_t ScanOfCharacter(char c) {
-    static constexpr std::array<std::string_view, 4> kPlain{"1234567890-=", "qwertyuiop[]",
-                                                            "asdfghjkl;'`", "zxcvbnm,./"};
-    static constexpr std::array<std::string_view, 4> kShifted{"!@#$%^&*()_+", "QWERTYUIOP{}",
-                                                              "ASDFGHJKL:\"~", "ZXCVBNM<>?"};
-    static constexpr std::array<int, 4> kFirstScan{0x02, 0x10, 0x1E, 0x2C};
-    for (std::size_t r = 0; r < kPlain.size(); ++r) {
-        std::size_t at = kPlain[r].find(c);
-        if (at == std::string_view::npos) at = kShifted[r].find(c);
-        if (at != std::string_view::npos) return static_cast<std::uint8_t>(kFirstScan[r] + at);
-    }
-    if (c == '\\' || c == '|') return 0x2B;
-    if (c == ' ') return 0x39;
-    return 0;
-}
-
-// F1..F12 (index 0..11) with xterm's modifier parameter: 1 + (1 Shift, 2 Alt, 4 Ctrl). Alt wins
-// over Ctrl, Ctrl over Shift, as on the PC keyboard: F1..F10 plain 0x3B.., Shift 0x54..,
-// Ctrl 0x5E.., Alt 0x68..; F11 and F12 plain 0x85.., Shift 0x87.., Ctrl 0x89.., Alt 0x8B...
+// F1..F12 (index 0..11) with xterm's modifier parameter: 1 + (1 Shift, 2 Alt, 4 Ctrl).
 Key FunctionKey(int index, int modifier) {
     const int bits = std::max(modifier, 1) - 1;
-    const bool alt = (bits & 2) != 0;
-    const bool ctrl = (bits & 4) != 0;
-    const bool shift = (bits & 1) != 0;
-    int scan = 0;
-    if (index < 10) {
-        scan = (alt ? 0x68 : ctrl ? 0x5E : shift ? 0x54 : 0x3B) + index;
-    } else {
-        scan = (alt ? 0x8B : ctrl ? 0x89 : shift ? 0x87 : 0x85) + index - 10;
-    }
-    return Key{0, static_cast<std::uint8_t>(scan)};
+    return quarven::FunctionKey(index, (bits & 1) != 0, (bits & 4) != 0, (bits & 2) != 0);
 }
-
-constexpr Key kEscKey{27, 0x01};
 
 struct Parsed {
     enum class Kind { kKey, kNothing, kIncomplete } kind = Kind::kNothing;
@@ -71,17 +40,17 @@ constexpr Parsed kIncomplete{Parsed::Kind::kIncomplete, 0, {}};
 std::optional<Key> CursorLetter(char c) {
     switch (c) {
         case 'A':
-            return Key{0, 0x48};
+            return Key{0, scan::kUp};
         case 'B':
-            return Key{0, 0x50};
+            return Key{0, scan::kDown};
         case 'C':
-            return Key{0, 0x4D};
+            return Key{0, scan::kRight};
         case 'D':
-            return Key{0, 0x4B};
+            return Key{0, scan::kLeft};
         case 'H':
-            return Key{0, 0x47};
+            return Key{0, scan::kHome};
         case 'F':
-            return Key{0, 0x4F};
+            return Key{0, scan::kEnd};
         default:
             return std::nullopt;
     }
@@ -92,18 +61,18 @@ std::optional<Key> TildeKey(int n, int modifier) {
     switch (n) {
         case 1:
         case 7:
-            return Key{0, 0x47};  // Home
+            return Key{0, scan::kHome};
         case 2:
-            return Key{0, 0x52};  // Insert
+            return Key{0, scan::kInsert};
         case 3:
-            return Key{0, 0x53};  // Delete
+            return Key{0, scan::kDelete};
         case 4:
         case 8:
-            return Key{0, 0x4F};  // End
+            return Key{0, scan::kEnd};
         case 5:
-            return Key{0, 0x49};  // PgUp
+            return Key{0, scan::kPgUp};
         case 6:
-            return Key{0, 0x51};  // PgDn
+            return Key{0, scan::kPgDn};
         default:
             break;
     }
@@ -143,7 +112,7 @@ Parsed ParseCsi(std::string_view in, std::size_t start) {
     const int modifier = params[1];
     if (auto key = CursorLetter(final)) return KeyResult(used, *key);
     if (final >= 'P' && final <= 'S') return KeyResult(used, FunctionKey(final - 'P', modifier));
-    if (final == 'Z') return KeyResult(used, Key{0, 0x0F});  // Shift+Tab
+    if (final == 'Z') return KeyResult(used, Key{0, scan::kTab});  // Shift+Tab
     if (final == '~') {
         if (auto key = TildeKey(params[0], modifier)) return KeyResult(used, *key);
     }
@@ -172,18 +141,18 @@ Parsed ParseSs3(std::string_view in, std::size_t start) {
         {'j', {'*', 0x37}},
         {'k', {'+', 0x4E}},
         {'m', {'-', 0x4A}},
-        {'n', {'.', 0x53}},
+        {'n', {'.', scan::kDelete}},
         {'o', {'/', 0x35}},
-        {'p', {'0', 0x52}},
-        {'q', {'1', 0x4F}},
-        {'r', {'2', 0x50}},
-        {'s', {'3', 0x51}},
-        {'t', {'4', 0x4B}},
+        {'p', {'0', scan::kInsert}},
+        {'q', {'1', scan::kEnd}},
+        {'r', {'2', scan::kDown}},
+        {'s', {'3', scan::kPgDn}},
+        {'t', {'4', scan::kLeft}},
         {'u', {'5', 0x4C}},
-        {'v', {'6', 0x4D}},
-        {'w', {'7', 0x47}},
-        {'x', {'8', 0x48}},
-        {'y', {'9', 0x49}},
+        {'v', {'6', scan::kRight}},
+        {'w', {'7', scan::kHome}},
+        {'x', {'8', scan::kUp}},
+        {'y', {'9', scan::kPgUp}},
         {'l', {'+', 0x4E}},
     }};
     for (const KeypadKey& k : kKeypad) {
@@ -214,12 +183,12 @@ Parsed ParseUtf8(std::string_view in) {
 // One key from the front of the bytes read so far.
 Parsed ParseKey(std::string_view in) {
     const auto b = static_cast<unsigned char>(in[0]);
-    if (b == kEsc) {
+    if (b == code::kEsc) {
         if (in.size() < 2) return kIncomplete;
         const char c = in[1];
         if (c == '[') return ParseCsi(in, 2);
         if (c == 'O') return ParseSs3(in, 2);
-        if (c == static_cast<char>(kEsc)) return KeyResult(1, kEscKey);
+        if (c == static_cast<char>(code::kEsc)) return KeyResult(1, kEscKey);
         // Alt with a key: ESC and the key's character. Alt with a letter has character code 0.
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
             return KeyResult(2, Key{0, ScanOfCharacter(c)});
@@ -257,7 +226,7 @@ DecodedKeys DecodeTerminalKeys(std::string_view bytes, bool escape_timed_out) {
         if (parsed.kind == Parsed::Kind::kIncomplete) {
             if (!escape_timed_out) break;
             // Nothing more came: a lone Esc, or the rest of a broken character.
-            if (rest[0] == static_cast<char>(kEsc)) decoded.keys.push_back(kEscKey);
+            if (rest[0] == static_cast<char>(code::kEsc)) decoded.keys.push_back(kEscKey);
             rest.remove_prefix(1);
             continue;
         }
