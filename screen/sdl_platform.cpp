@@ -100,6 +100,8 @@ class SdlPlatform final : public Platform {
     int shown_width_ = 0;
     int shown_height_ = 0;
     bool redraw_all_ = true;
+    int windowed_width_ = Framebuffer::kWidth;  // the window's size before full screen
+    int windowed_height_ = Framebuffer::kHeight;
     KeyQueue queue_;
     bool quit_requested_ = false;
     std::uint64_t last_present_ms_ = 0;
@@ -292,10 +294,17 @@ void SdlPlatform::Present() {
     presented_once_ = true;
 }
 
-// Desktop full screen and back; the window events that follow bring the new size.
+// Desktop full screen and back; the window events that follow bring the new size. Back in the
+// window, its size is set again: without a window manager SDL would keep the full screen's.
 void SdlPlatform::ToggleFullScreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (full) {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
+    } else {
+        SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     frame_.changed = true;
     redraw_all_ = true;
 }
