@@ -23,8 +23,8 @@ constexpr const char* kUsage =
     "  --help            show this text and exit\n"
     "  --version         show the version and exit\n"
     "\n"
-    "Keys: F1 help on every screen, Alt+X quits. The configuration file QUARVEN.CFG is read\n"
-    "from and written to the current directory.\n"
+    "Keys: F1 help on every screen, Alt+X quits; in the window Alt+Enter switches full screen.\n"
+    "The configuration file QUARVEN.CFG is read from and written to the current directory.\n"
     "\n"
     "The program opens a window where a graphical display is available, else it runs in the\n"
     "terminal (at least 80 x 30). QUARVEN_DISPLAY=window or QUARVEN_DISPLAY=terminal forces one.\n";
