@@ -80,9 +80,14 @@ class SdlPlatform final : public Platform {
     void HandleEvents();
     void ToggleFullScreen();
     void Render();
-    std::vector<SDL_Rect> RenderWhole(SDL_Surface* surface, const PicturePlace& place,
-                                      const std::array<Uint32, 16>& colours, bool whole);
-    void RenderScaledDown(SDL_Surface* surface, const PicturePlace& place);
+    struct Span {
+        int first, last;
+    };
+    Span ChangedColumns(int band) const;
+    SDL_Rect RenderWhole(SDL_Surface* surface, const PicturePlace& place,
+                         const std::array<Uint32, 16>& colours, const SDL_Rect& part);
+    SDL_Rect RenderScaledDown(SDL_Surface* surface, const PicturePlace& place,
+                              const SDL_Rect& part);
     bool OpenAudio();
     void CloseAudio();
     std::uint64_t ElapsedTicks() const;
@@ -177,9 +182,11 @@ void SdlPlatform::Render() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);  // renewed by SDL after a resize
     if (surface == nullptr) return;
     const PicturePlace place = FitPicture(surface->w, surface->h);
-    const bool whole = redraw_all_ || surface->w != shown_width_ || surface->h != shown_height_ ||
-                       frame_.palette != shown_.palette || frame_.border != shown_.border ||
-                       place.scale == 0;
+    const bool same_window = !redraw_all_ && surface->w == shown_width_ &&
+                             surface->h == shown_height_ && frame_.palette == shown_.palette &&
+                             frame_.border == shown_.border;
+    if (same_window && frame_.pixels == shown_.pixels) return;  // a clock redrawn unchanged
+    const bool whole = !same_window;
 
     std::array<Uint32, 16> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) {
@@ -191,11 +198,15 @@ void SdlPlatform::Render() {
         const Rgb border = PaletteToRgb(frame_.border);
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, border.r, border.g, border.b));
     }
+    // The picture in bands of one text row: each band that changed is redrawn from its first
+    // to its last changed column of pixels, and only those parts are sent.
     std::vector<SDL_Rect> rects;
-    if (place.scale > 0) {
-        rects = RenderWhole(surface, place, colours, whole);
-    } else if (place.width > 0) {
-        RenderScaledDown(surface, place);
+    for (int band = 0; band < Framebuffer::kHeight && place.width > 0; band += kBandHeight) {
+        const Span columns = whole ? Span{0, Framebuffer::kWidth - 1} : ChangedColumns(band);
+        if (columns.last < columns.first) continue;
+        const SDL_Rect part{columns.first, band, columns.last - columns.first + 1, kBandHeight};
+        rects.push_back(place.scale > 0 ? RenderWhole(surface, place, colours, part)
+                                        : RenderScaledDown(surface, place, part));
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (whole) {
@@ -209,63 +220,73 @@ void SdlPlatform::Render() {
     redraw_all_ = false;
 }
 
-// The picture at its whole factor: in bands of one text row, each band that changed is redrawn
-// from its first to its last changed column of pixels. Gives the rectangles drawn.
-std::vector<SDL_Rect> SdlPlatform::RenderWhole(SDL_Surface* surface, const PicturePlace& place,
-                                               const std::array<Uint32, 16>& colours,
-                                               bool whole) {
-    const int scale = place.scale;
-    const bool direct = surface->format->BytesPerPixel == 4;
-    std::vector<SDL_Rect> rects;
-    for (int band = 0; band < Framebuffer::kHeight; band += kBandHeight) {
-        int first = whole ? 0 : Framebuffer::kWidth;
-        int last = whole ? Framebuffer::kWidth - 1 : -1;
-        for (int y = band; !whole && y < band + kBandHeight; ++y) {
-            const std::uint8_t* now = &frame_.At(0, y);
-            const std::uint8_t* was = &shown_.At(0, y);
-            if (std::memcmp(now, was, Framebuffer::kWidth) == 0) continue;
-            for (int x = 0; x < Framebuffer::kWidth; ++x) {
-                if (now[x] != was[x]) {
-                    first = std::min(first, x);
-                    last = std::max(last, x);
-                }
+// The first and last column in which the band of rows from `band` differs from what the
+// window shows; last < first when it does not.
+SdlPlatform::Span SdlPlatform::ChangedColumns(int band) const {
+    Span span{Framebuffer::kWidth, -1};
+    for (int y = band; y < band + kBandHeight; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * Framebuffer::kWidth;
+        const std::uint8_t* now = frame_.pixels.data() + row;
+        const std::uint8_t* was = shown_.pixels.data() + row;
+        if (std::memcmp(now, was, Framebuffer::kWidth) == 0) continue;
+        for (int x = 0; x < Framebuffer::kWidth; ++x) {
+            if (now[x] != was[x]) {
+                span.first = std::min(span.first, x);
+                span.last = std::max(span.last, x);
             }
         }
-        if (last < 0) continue;
-        for (int y = band; y < band + kBandHeight; ++y) {
-            for (int x = first; x <= last; ++x) {
-                const Uint32 colour = colours[frame_.At(x, y) & 15];
-                SDL_Rect block{place.left + x * scale, place.top + y * scale, scale, scale};
-                if (!direct) {
-                    SDL_FillRect(surface, &block, colour);
-                    continue;
-                }
-                for (int dy = 0; dy < scale; ++dy) {
-                    auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
-                                                          (block.y + dy) * surface->pitch) +
-                                block.x;
-                    std::fill_n(out, scale, colour);
-                }
-            }
-        }
-        rects.push_back(SDL_Rect{place.left + first * scale, place.top + band * scale,
-                                 (last - first + 1) * scale, kBandHeight * scale});
     }
-    return rects;
+    return span;
 }
 
-// The picture in a window smaller than it: each window pixel shows the mean colour of the
-// picture pixels it covers, so thin lines and text fade rather than vanish.
-void SdlPlatform::RenderScaledDown(SDL_Surface* surface, const PicturePlace& place) {
+// A part of the picture at its whole factor. Gives the window rectangle drawn.
+SDL_Rect SdlPlatform::RenderWhole(SDL_Surface* surface, const PicturePlace& place,
+                                  const std::array<Uint32, 16>& colours, const SDL_Rect& part) {
+    const int scale = place.scale;
+    const bool direct = surface->format->BytesPerPixel == 4;
+    for (int y = part.y; y < part.y + part.h; ++y) {
+        for (int x = part.x; x < part.x + part.w; ++x) {
+            const Uint32 colour = colours[frame_.At(x, y) & 15];
+            SDL_Rect block{place.left + x * scale, place.top + y * scale, scale, scale};
+            if (!direct) {
+                SDL_FillRect(surface, &block, colour);
+                continue;
+            }
+            for (int dy = 0; dy < scale; ++dy) {
+                auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                                      (block.y + dy) * surface->pitch) +
+                            block.x;
+                std::fill_n(out, scale, colour);
+            }
+        }
+    }
+    return SDL_Rect{place.left + part.x * scale, place.top + part.y * scale, part.w * scale,
+                    part.h * scale};
+}
+
+// A part of the picture in a window smaller than it: each window pixel that the part touches
+// shows the mean colour of the picture pixels it covers, so thin lines and text fade rather
+// than vanish. Gives the window rectangle drawn.
+SDL_Rect SdlPlatform::RenderScaledDown(SDL_Surface* surface, const PicturePlace& place,
+                                       const SDL_Rect& part) {
+    constexpr int kW = Framebuffer::kWidth;
+    constexpr int kH = Framebuffer::kHeight;
+    const bool direct = surface->format->BytesPerPixel == 4;
     std::array<Rgb, 16> rgb{};
     for (std::size_t i = 0; i < rgb.size(); ++i)
         rgb[i] = PaletteToRgb(frame_.palette[i]);
-    for (int oy = 0; oy < place.height; ++oy) {
-        const int y0 = oy * Framebuffer::kHeight / place.height;
-        const int y1 = std::max(y0 + 1, (oy + 1) * Framebuffer::kHeight / place.height);
-        for (int ox = 0; ox < place.width; ++ox) {
-            const int x0 = ox * Framebuffer::kWidth / place.width;
-            const int x1 = std::max(x0 + 1, (ox + 1) * Framebuffer::kWidth / place.width);
+    // Window pixel o covers picture pixels o * k / n up to (o + 1) * k / n: the window pixels
+    // that touch picture pixels first..last run from first * n / k to ((last + 1) * n - 1) / k.
+    const int ox_first = part.x * place.width / kW;
+    const int ox_last = std::min(place.width - 1, ((part.x + part.w) * place.width - 1) / kW);
+    const int oy_first = part.y * place.height / kH;
+    const int oy_last = std::min(place.height - 1, ((part.y + part.h) * place.height - 1) / kH);
+    for (int oy = oy_first; oy <= oy_last; ++oy) {
+        const int y0 = oy * kH / place.height;
+        const int y1 = std::max(y0 + 1, (oy + 1) * kH / place.height);
+        for (int ox = ox_first; ox <= ox_last; ++ox) {
+            const int x0 = ox * kW / place.width;
+            const int x1 = std::max(x0 + 1, (ox + 1) * kW / place.width);
             int r = 0, g = 0, b = 0;
             for (int y = y0; y < y1; ++y) {
                 for (int x = x0; x < x1; ++x) {
@@ -278,10 +299,18 @@ void SdlPlatform::RenderScaledDown(SDL_Surface* surface, const PicturePlace& pla
             const int n = (y1 - y0) * (x1 - x0);
             const Uint32 colour = SDL_MapRGB(surface->format, static_cast<Uint8>(r / n),
                                              static_cast<Uint8>(g / n), static_cast<Uint8>(b / n));
-            SDL_Rect pixel{place.left + ox, place.top + oy, 1, 1};
-            SDL_FillRect(surface, &pixel, colour);
+            if (direct) {
+                auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                                      (place.top + oy) * surface->pitch);
+                row[place.left + ox] = colour;
+            } else {
+                SDL_Rect pixel{place.left + ox, place.top + oy, 1, 1};
+                SDL_FillRect(surface, &pixel, colour);
+            }
         }
     }
+    return SDL_Rect{place.left + ox_first, place.top + oy_first, ox_last - ox_first + 1,
+                    oy_last - oy_first + 1};
 }
 
 void SdlPlatform::Present() {
