@@ -49,17 +49,27 @@ struct CursorKey {
 };
 constexpr std::uint8_t kKeypadCentreScan = 0x4C;  // keypad 5, which has no cursor meaning
 constexpr std::array<CursorKey, 21> kCursorKeys{{
-    {SDL_SCANCODE_HOME, 0x47, 0},        {SDL_SCANCODE_UP, 0x48, 0},
-    {SDL_SCANCODE_PAGEUP, 0x49, 0},      {SDL_SCANCODE_LEFT, 0x4B, 0},
-    {SDL_SCANCODE_RIGHT, 0x4D, 0},       {SDL_SCANCODE_END, 0x4F, 0},
-    {SDL_SCANCODE_DOWN, 0x50, 0},        {SDL_SCANCODE_PAGEDOWN, 0x51, 0},
-    {SDL_SCANCODE_INSERT, 0x52, 0},      {SDL_SCANCODE_DELETE, 0x53, 0},
-    {SDL_SCANCODE_KP_7, 0x47, '7'},      {SDL_SCANCODE_KP_8, 0x48, '8'},
-    {SDL_SCANCODE_KP_9, 0x49, '9'},      {SDL_SCANCODE_KP_4, 0x4B, '4'},
+    {SDL_SCANCODE_HOME, 0x47, 0},
+    {SDL_SCANCODE_UP, 0x48, 0},
+    {SDL_SCANCODE_PAGEUP, 0x49, 0},
+    {SDL_SCANCODE_LEFT, 0x4B, 0},
+    {SDL_SCANCODE_RIGHT, 0x4D, 0},
+    {SDL_SCANCODE_END, 0x4F, 0},
+    {SDL_SCANCODE_DOWN, 0x50, 0},
+    {SDL_SCANCODE_PAGEDOWN, 0x51, 0},
+    {SDL_SCANCODE_INSERT, 0x52, 0},
+    {SDL_SCANCODE_DELETE, 0x53, 0},
+    {SDL_SCANCODE_KP_7, 0x47, '7'},
+    {SDL_SCANCODE_KP_8, 0x48, '8'},
+    {SDL_SCANCODE_KP_9, 0x49, '9'},
+    {SDL_SCANCODE_KP_4, 0x4B, '4'},
     {SDL_SCANCODE_KP_5, kKeypadCentreScan, '5'},
-    {SDL_SCANCODE_KP_6, 0x4D, '6'},      {SDL_SCANCODE_KP_1, 0x4F, '1'},
-    {SDL_SCANCODE_KP_2, 0x50, '2'},      {SDL_SCANCODE_KP_3, 0x51, '3'},
-    {SDL_SCANCODE_KP_0, 0x52, '0'},      {SDL_SCANCODE_KP_PERIOD, 0x53, '.'},
+    {SDL_SCANCODE_KP_6, 0x4D, '6'},
+    {SDL_SCANCODE_KP_1, 0x4F, '1'},
+    {SDL_SCANCODE_KP_2, 0x50, '2'},
+    {SDL_SCANCODE_KP_3, 0x51, '3'},
+    {SDL_SCANCODE_KP_0, 0x52, '0'},
+    {SDL_SCANCODE_KP_PERIOD, 0x53, '.'},
 }};
 
 // Function keys F1..F12: scan codes plain, with Shift, with Ctrl and with Alt. F1..F10 run

@@ -148,8 +148,7 @@ int SdlPlatform::Start(const SdlOptions& options, std::string& message) {
     }
     SDL_Rect usable{0, 0, Framebuffer::kWidth, Framebuffer::kHeight};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    const int scale =
-        options.scale > 0 ? options.scale : FirstWindowScale(usable.w, usable.h);
+    const int scale = options.scale > 0 ? options.scale : FirstWindowScale(usable.w, usable.h);
     const int width = Framebuffer::kWidth * scale;
     const int height = Framebuffer::kHeight * scale;
     // The window surface without a GPU texture behind it: changed rows go to the display as
@@ -356,8 +355,8 @@ void SdlPlatform::HandleEvents() {
                 const SDL_Keysym& sym = event.key.keysym;
                 // Alt+Enter belongs to the window: full screen on and off, nothing for the
                 // program.
-                const bool enter = sym.scancode == SDL_SCANCODE_RETURN ||
-                                   sym.scancode == SDL_SCANCODE_KP_ENTER;
+                const bool enter =
+                    sym.scancode == SDL_SCANCODE_RETURN || sym.scancode == SDL_SCANCODE_KP_ENTER;
                 if (enter && (sym.mod & KMOD_ALT) != 0) {
                     if (event.key.repeat == 0) ToggleFullScreen();
                     break;

@@ -3,12 +3,12 @@
 // F1..F10 at 3B..44 plain, 54..5D with Shift, 5E..67 with Ctrl, 68..71 with Alt; F11 and F12 at
 // 85/86, 87/88, 89/8A and 8B/8C; the keypad's digits with Num Lock (Shift inverting it) and its
 // cursor keys without; letters by the layout.
+#include "screen/sdl_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
-
-#include "screen/sdl_keys.h"
 
 namespace quarven {
 namespace {
@@ -55,10 +55,8 @@ const KeyCase kCases[] = {
     {"keypad 5", SDL_SCANCODE_KP_5, SDLK_KP_5, KMOD_NONE, std::nullopt},
     {"keypad 0, Num Lock", SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_NUM, Pair('0', 0x52)},
     {"keypad 0 is Insert", SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_NONE, Pair(0, 0x52)},
-    {"keypad point, Num Lock", SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, KMOD_NUM,
-     Pair('.', 0x53)},
-    {"keypad point is Delete", SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, KMOD_NONE,
-     Pair(0, 0x53)},
+    {"keypad point, Num Lock", SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, KMOD_NUM, Pair('.', 0x53)},
+    {"keypad point is Delete", SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, KMOD_NONE, Pair(0, 0x53)},
     {"keypad Enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NUM, Pair(13, 0x1C)},
     {"keypad minus", SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS, KMOD_NONE, Pair('-', 0x4A)},
     {"cursor Up, Num Lock", SDL_SCANCODE_UP, SDLK_UP, KMOD_NUM, Pair(0, 0x48)},

@@ -1,9 +1,9 @@
 // Where the picture goes in a window of any size, and the first window's factor.
+#include "screen/window_fit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
-#include "screen/window_fit.h"
 
 namespace quarven {
 namespace {
@@ -61,10 +61,10 @@ TEST(FitPicture, NeverLeavesTheWindow) {
 TEST(FirstWindowScale, LargestMultipleInTheUsableArea) {
     EXPECT_EQ(FirstWindowScale(1024, 768), 1);
     EXPECT_EQ(FirstWindowScale(1280, 1024), 2);
-    EXPECT_EQ(FirstWindowScale(1920, 1050), 2);   // 1440 rows would not fit
+    EXPECT_EQ(FirstWindowScale(1920, 1050), 2);  // 1440 rows would not fit
     EXPECT_EQ(FirstWindowScale(2560, 1440), 3);
     EXPECT_EQ(FirstWindowScale(3840, 2130), 4);
-    EXPECT_EQ(FirstWindowScale(600, 400), 1);     // never below the picture's own size
+    EXPECT_EQ(FirstWindowScale(600, 400), 1);  // never below the picture's own size
 }
 
 }  // namespace
