@@ -3,9 +3,10 @@
 # Xvfb display, xdotool types a short key sequence, and a screenshot of the window must equal
 # quarven-replay's PNG of the same keys, scaled up, pixel for pixel, except for the clock (real
 # time in the window, 12:00:00 in the replay) and the blinking cursor's cell. Then the window
-# is resized below and around the picture's size, with a key typed at each size, and toggled
-# to full screen and back with Alt+Enter: the program must live through it all, and at the
-# first size show the replay's picture of all the keys. The window's title names the screen.
+# is toggled to full screen and back with Alt+Enter, and resized below and around the
+# picture's size with a key typed at each size: the program must live through it all, and at
+# the first size show the replay's picture of all the keys. The window's title names the
+# screen.
 #
 # Usage: window_test.sh QUARVEN QUARVEN_REPLAY
 # Exit status: 0 pictures equal, 1 a difference or a failure, 77 Xvfb/xdotool/ImageMagick missing.
@@ -240,6 +241,29 @@ if [ "$front_count" != 0 ]; then
 fi
 echo "front page: 0 pixels differ outside the clock"
 
+# window_size W H: the window's inside size as the display server has it.
+window_size() {
+    timeout 10 xwininfo -id "$window_id" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'
+}
+# --- full screen and back: Alt+Enter belongs to the window and reaches the program as
+# nothing (as Enter it would open the coaxial line), and the window gets its size back.
+timeout 10 xdotool key alt+Return && sleep 0.5 && timeout 10 xdotool key alt+Return ||
+    fail "xdotool could not type Alt+Enter"
+for _ in $(seq 50); do
+    [ "$(window_size)" = "$win_w $win_h" ] && break
+    sleep 0.1
+done
+[ "$(window_size)" = "$win_w $win_h" ] ||
+    fail "after Alt+Enter twice the window is $(window_size), not ${win_w}x${win_h}"
+kill -0 "$program_pid" 2>/dev/null || fail "the program ended after Alt+Enter"
+shoot_stable front-again "$clock_mask"
+front_again_count=$(differing front-again-masked.png replay-front-masked.png)
+if [ "$front_again_count" != 0 ]; then
+    report front-again-masked.png replay-front-masked.png "$front_again_count"
+    fail "after Alt+Enter twice the front page differs from the headless one"
+fi
+echo "Alt+Enter twice: back to the ${win_w}x${win_h} window, the front page unchanged"
+
 # --- the keys, typed into the focused window
 timeout 30 xdotool key --delay 60 "${xdotool_keys[@]}" || fail "xdotool could not type the keys"
 shoot_stable shot "$clock_mask" "$cursor_mask"
@@ -249,10 +273,6 @@ count=$(differing shot-masked.png replay-masked.png)
 title=$(timeout 10 xdotool getwindowname "$window_id")
 [ "$title" = "Quarven - Coaxial line" ] || fail "the window's title is \"$title\" on the coaxial screen"
 
-# window_size W H: the window's inside size as the display server has it.
-window_size() {
-    timeout 10 xwininfo -id "$window_id" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'
-}
 # --- resized below and around the picture's size, a key typed at each size
 if [ "$count" = 0 ]; then
     for size in "${resize_sizes[@]}"; do
@@ -268,28 +288,16 @@ if [ "$count" = 0 ]; then
         kill -0 "$program_pid" 2>/dev/null || fail "the program ended after the resize to $size"
         echo "resized to ${size/ /x}, typed $resize_key: alive"
     done
-    # Full screen and back: Alt+Enter belongs to the window, so the picture stays that of the
-    # keys above.
-    timeout 10 xdotool key alt+Return && sleep 0.5 && timeout 10 xdotool key alt+Return ||
-        fail "xdotool could not type Alt+Enter"
-    for _ in $(seq 50); do
-        [ "$(window_size)" = "$win_w $win_h" ] && break
-        sleep 0.1
-    done
-    [ "$(window_size)" = "$win_w $win_h" ] ||
-        fail "after Alt+Enter twice the window is $(window_size), not ${win_w}x${win_h}"
-    kill -0 "$program_pid" 2>/dev/null || fail "the program ended after Alt+Enter"
-    echo "Alt+Enter twice: back to the ${win_w}x${win_h} window"
     shoot_stable resized "$clock_mask" "$cursor_mask"
     scaled_mask replay-all.png replay-all-masked.png "$clock_mask" "$cursor_mask" ||
         fail "could not scale replay-all.png"
     resized_count=$(differing resized-masked.png replay-all-masked.png)
     if [ "$resized_count" != 0 ]; then
         report resized-masked.png replay-all-masked.png "$resized_count"
-        fail "after the resizes and Alt+Enter the window differs from the replay of" \
+        fail "after the resizes the window differs from the replay of" \
             "$replay_all_keys outside the clock and the cursor cell"
     fi
-    echo "after the resizes and Alt+Enter: 0 pixels differ from the replay of $replay_all_keys"
+    echo "after the resizes: 0 pixels differ from the replay of $replay_all_keys"
 fi
 
 # --- the end: Alt+X quits; the program is killed only if it does not
