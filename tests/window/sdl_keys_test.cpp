@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 #include <string>
 
 namespace quarven {
@@ -112,7 +113,9 @@ const KeyCase kCases[] = {
 
 std::string Describe(const std::optional<Key>& key) {
     if (!key) return "nothing";
-    return "(" + std::to_string(key->code) + ", " + std::to_string(key->scan) + ")";
+    std::ostringstream text;
+    text << '(' << int{key->code} << ", " << int{key->scan} << ')';
+    return text.str();
 }
 
 TEST(SdlKeys, TranslateToPcPairs) {
