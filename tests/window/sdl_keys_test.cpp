@@ -80,7 +80,8 @@ const KeyCase kCases[] = {
     {"Alt+1 types nothing", SDL_SCANCODE_1, SDLK_1, KMOD_LALT, std::nullopt},
     {"Ctrl+period types nothing", SDL_SCANCODE_PERIOD, SDLK_PERIOD, KMOD_LCTRL, std::nullopt},
 
-    // AltGr as the mode switch makes layout characters that no PC pair names.
+    // AltGr as the mode switch makes layout characters that no PC pair names. (Under X11 SDL
+    // reports AltGr as right Alt, which the Alt cases above cover.)
     {"AltGr+q", SDL_SCANCODE_Q, SDLK_q, KMOD_MODE, std::nullopt},
     {"AltGr+2", SDL_SCANCODE_2, SDLK_2, KMOD_MODE, std::nullopt},
     {"AltGr+x is no Alt+X", SDL_SCANCODE_X, SDLK_x, KMOD_MODE, std::nullopt},
