@@ -25,6 +25,7 @@ void HighlightChoice(Session& s) {
 
 void DrawFrontPage(Session& s) {
     ClearScreen(s.screen, 3);
+    ShowScreenTitle(s, "Front page");
     s.screen.text_attribute = kBackgroundStripAttribute;
     WriteAttrText(s.screen, 13, 27, kKeyHelp);
     WriteAttrText(s.screen, 14, 8, kFirstNotice);

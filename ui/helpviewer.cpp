@@ -38,6 +38,7 @@ void DrawPage(Session& s) {
 void HelpViewer(Session& s) {
     if (s.engine.edit.entry_pending) RecalculateOnScreen(s);
     ClearScreen(s.screen, 0);
+    ShowScreenTitle(s, "Help");
     s.screen.text_attribute = kOrangeIndex;
     WriteAttrText(s.screen, 6, 29,
                   "Use Page Up/Down, Home/End \x18\x19 or Space Bar, other key to exit");
