@@ -6,13 +6,19 @@
 #include <array>
 #include <cstdint>
 
+#include "screen/pc_keys.h"
+
 namespace quarven {
 namespace {
 
 // PC scan codes of the letters A..Z (their place on a US keyboard).
-constexpr std::array<std::uint8_t, 26> kLetterScans{
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+constexpr std::array<std::uint8_t, 26> kLetterScans = [] {
+    std::array<std::uint8_t, 26> scans{};
+    for (std::size_t i = 0; i < scans.size(); ++i) {
+        scans[i] = ScanOfCharacter(static_cast<char>('a' + i));
+    }
+    return scans;
+}();
 
 // Keys that type a character, with and without Shift (US layout).
 struct CharacterKey {
@@ -49,45 +55,18 @@ struct CursorKey {
 };
 constexpr std::uint8_t kKeypadCentreScan = 0x4C;  // keypad 5, which has no cursor meaning
 constexpr std::array<CursorKey, 21> kCursorKeys{{
-    {SDL_SCANCODE_HOME, 0x47, 0},
-    {SDL_SCANCODE_UP, 0x48, 0},
-    {SDL_SCANCODE_PAGEUP, 0x49, 0},
-    {SDL_SCANCODE_LEFT, 0x4B, 0},
-    {SDL_SCANCODE_RIGHT, 0x4D, 0},
-    {SDL_SCANCODE_END, 0x4F, 0},
-    {SDL_SCANCODE_DOWN, 0x50, 0},
-    {SDL_SCANCODE_PAGEDOWN, 0x51, 0},
-    {SDL_SCANCODE_INSERT, 0x52, 0},
-    {SDL_SCANCODE_DELETE, 0x53, 0},
-    {SDL_SCANCODE_KP_7, 0x47, '7'},
-    {SDL_SCANCODE_KP_8, 0x48, '8'},
-    {SDL_SCANCODE_KP_9, 0x49, '9'},
-    {SDL_SCANCODE_KP_4, 0x4B, '4'},
-    {SDL_SCANCODE_KP_5, kKeypadCentreScan, '5'},
-    {SDL_SCANCODE_KP_6, 0x4D, '6'},
-    {SDL_SCANCODE_KP_1, 0x4F, '1'},
-    {SDL_SCANCODE_KP_2, 0x50, '2'},
-    {SDL_SCANCODE_KP_3, 0x51, '3'},
-    {SDL_SCANCODE_KP_0, 0x52, '0'},
-    {SDL_SCANCODE_KP_PERIOD, 0x53, '.'},
+    {SDL_SCANCODE_HOME, scan::kHome, 0},          {SDL_SCANCODE_UP, scan::kUp, 0},
+    {SDL_SCANCODE_PAGEUP, scan::kPgUp, 0},        {SDL_SCANCODE_LEFT, scan::kLeft, 0},
+    {SDL_SCANCODE_RIGHT, scan::kRight, 0},        {SDL_SCANCODE_END, scan::kEnd, 0},
+    {SDL_SCANCODE_DOWN, scan::kDown, 0},          {SDL_SCANCODE_PAGEDOWN, scan::kPgDn, 0},
+    {SDL_SCANCODE_INSERT, scan::kInsert, 0},      {SDL_SCANCODE_DELETE, scan::kDelete, 0},
+    {SDL_SCANCODE_KP_7, scan::kHome, '7'},        {SDL_SCANCODE_KP_8, scan::kUp, '8'},
+    {SDL_SCANCODE_KP_9, scan::kPgUp, '9'},        {SDL_SCANCODE_KP_4, scan::kLeft, '4'},
+    {SDL_SCANCODE_KP_5, kKeypadCentreScan, '5'},  {SDL_SCANCODE_KP_6, scan::kRight, '6'},
+    {SDL_SCANCODE_KP_1, scan::kEnd, '1'},         {SDL_SCANCODE_KP_2, scan::kDown, '2'},
+    {SDL_SCANCODE_KP_3, scan::kPgDn, '3'},        {SDL_SCANCODE_KP_0, scan::kInsert, '0'},
+    {SDL_SCANCODE_KP_PERIOD, scan::kDelete, '.'},
 }};
-
-// Function keys F1..F12: scan codes plain, with Shift, with Ctrl and with Alt. F1..F10 run
-// from 0x3B, 0x54, 0x5E and 0x68; F11 and F12, added by the enhanced keyboard, from 0x85,
-// 0x87, 0x89 and 0x8B.
-struct FunctionKeyScans {
-    std::uint8_t plain, shift, ctrl, alt;
-};
-constexpr FunctionKeyScans FunctionKey(int index) {
-    if (index < 10) {
-        const auto i = static_cast<std::uint8_t>(index);
-        return {static_cast<std::uint8_t>(0x3B + i), static_cast<std::uint8_t>(0x54 + i),
-                static_cast<std::uint8_t>(0x5E + i), static_cast<std::uint8_t>(0x68 + i)};
-    }
-    const auto i = static_cast<std::uint8_t>(index - 10);
-    return {static_cast<std::uint8_t>(0x85 + i), static_cast<std::uint8_t>(0x87 + i),
-            static_cast<std::uint8_t>(0x89 + i), static_cast<std::uint8_t>(0x8B + i)};
-}
 
 // The letter a key types: the layout's where it names one; a key of the letter block that the
 // layout gives no Latin character (Cyrillic, Greek) types the letter of its US place.
@@ -108,8 +87,7 @@ std::optional<Key> TranslateSdlKey(SDL_Scancode scancode, SDL_Keycode keycode, U
     const bool alt = (mod & KMOD_ALT) != 0;
     const bool alt_gr = (mod & KMOD_MODE) != 0;
     if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12) {
-        const FunctionKeyScans scans = FunctionKey(scancode - SDL_SCANCODE_F1);
-        return Key{0, alt ? scans.alt : ctrl ? scans.ctrl : shift ? scans.shift : scans.plain};
+        return FunctionKey(scancode - SDL_SCANCODE_F1, shift, ctrl, alt);
     }
     for (const CursorKey& key : kCursorKeys) {
         if (key.sdl != scancode) continue;

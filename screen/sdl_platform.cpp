@@ -16,13 +16,13 @@
 
 #include "screen/host_clock_and_disk.h"
 #include "screen/key_queue.h"
+#include "screen/pacing.h"
 #include "screen/sdl_keys.h"
 #include "screen/window_fit.h"
 
 namespace quarven {
 namespace {
 
-constexpr std::uint64_t kMinPresentIntervalMs = 16;  // about 60 pictures a second at most
 constexpr int kAudioRate = 44100;
 constexpr std::int16_t kToneAmplitude = 4000;
 constexpr int kBandHeight = 16;  // one text row of pixels
@@ -90,7 +90,6 @@ class SdlPlatform final : public Platform {
                               const SDL_Rect& part);
     bool OpenAudio();
     void CloseAudio();
-    std::uint64_t ElapsedTicks() const;
     static void FillAudio(void* user, Uint8* stream, int length);
 
     SDL_Window* window_ = nullptr;
@@ -109,10 +108,8 @@ class SdlPlatform final : public Platform {
     int windowed_height_ = Framebuffer::kHeight;
     KeyQueue queue_;
     bool quit_requested_ = false;
-    std::uint64_t last_present_ms_ = 0;
-    bool presented_once_ = false;
-    std::uint64_t start_ms_ = 0;     // SDL clock at start
-    std::uint32_t start_ticks_ = 0;  // timer ticks since midnight at start
+    PresentThrottle throttle_;
+    TickClock clock_;  // on SDL's millisecond clock
 };
 
 SdlPlatform::~SdlPlatform() {
@@ -172,8 +169,7 @@ int SdlPlatform::Start(const SdlOptions& options, std::string& message) {
     SDL_StopTextInput();
 
     // The tick counter counts from midnight, local time.
-    start_ticks_ = TicksSinceLocalMidnight();
-    start_ms_ = SDL_GetTicks64();
+    clock_ = TickClock{SDL_GetTicks64(), TicksSinceLocalMidnight()};
     return 0;
 }
 
@@ -315,11 +311,10 @@ SDL_Rect SdlPlatform::RenderScaledDown(SDL_Surface* surface, const PicturePlace&
 void SdlPlatform::Present() {
     if (!frame_.changed) return;
     const std::uint64_t now = SDL_GetTicks64();
-    if (presented_once_ && now - last_present_ms_ < kMinPresentIntervalMs) return;
+    if (!throttle_.Allows(now)) return;
     frame_.changed = false;
     Render();
-    last_present_ms_ = now;
-    presented_once_ = true;
+    throttle_.Shown(now);
 }
 
 // Desktop full screen and back; the window events that follow bring the new size. Back in the
@@ -405,12 +400,8 @@ ModifierState SdlPlatform::Modifiers() {
     return state;
 }
 
-std::uint64_t SdlPlatform::ElapsedTicks() const {
-    return TicksInMilliseconds(SDL_GetTicks64() - start_ms_);
-}
-
 std::uint32_t SdlPlatform::Ticks() {
-    return static_cast<std::uint32_t>((start_ticks_ + ElapsedTicks()) % kTicksPerDay);
+    return clock_.Ticks(SDL_GetTicks64());
 }
 
 TimeOfDay SdlPlatform::Now() {
@@ -485,14 +476,9 @@ void SdlPlatform::IdleWait(std::uint32_t wake_tick) {
     Present();
     // Sleep until the wake tick, or sooner to show a picture that came too soon to be shown.
     const std::uint64_t now = SDL_GetTicks64();
-    const std::uint64_t wake = ElapsedTicks() + TicksUntil(Ticks(), wake_tick);
-    const std::uint64_t next_tick_ms = start_ms_ + MillisecondsAtTick(wake);
-    std::uint64_t wait_ms = next_tick_ms > now ? next_tick_ms - now : 1;
-    if (frame_.changed) {
-        const std::uint64_t due = last_present_ms_ + kMinPresentIntervalMs;
-        wait_ms = std::min(wait_ms, due > now ? due - now : std::uint64_t{1});
-    }
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(wait_ms));
+    std::uint64_t until = clock_.WakeAt(now, wake_tick);
+    if (frame_.changed) until = std::min(until, throttle_.Due());
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(SleepMilliseconds(now, until)));
     HandleEvents();
     Present();
 }
