@@ -23,9 +23,10 @@ inline float Store(Real value) {
     return static_cast<float>(value);
 }
 
-// Hyperbolic cosine of a single, (e^x + 1/e^x) / 2, with e^x formed once.
+// Hyperbolic cosine of a single, (e^x + 1/e^x) / 2, with e^x formed once and kept in
+// extended precision: only the result is a single.
 inline float Cosh(float x) {
-    const float ex = Store(std::exp(static_cast<Real>(x)));
+    const Real ex = std::exp(static_cast<Real>(x));
     return Store((ex + 1.0L / ex) / 2.0L);
 }
 

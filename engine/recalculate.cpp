@@ -84,20 +84,19 @@ void UpdateLimits(Engine& e) {
 
         // The dimension entered last is held; the other is taken at its extreme.
         const bool b_last = e.last_dimension_row[static_cast<std::size_t>(type)] == 23;
-        float g;
         if (type == 3) {
-            g = b_last ? Acosh(Store(w.dim_b / 0.1L)) : Acosh(Store(1000.0L / w.dim_a));
-        } else {
-            g = b_last ? Store(static_cast<Real>(c.max_zo_factor_b) * w.dim_b / 0.1L)
-                       : Store(static_cast<Real>(c.max_zo_factor_a) * 1000.0L / w.dim_a);
-        }
-        if (g > c.max_zo_ratio) g = c.max_zo_ratio;
-        if (type == 1) {
-            Upper(e, 21) = SquareCoaxZo(g, w.root_er);
-        } else if (type == 3) {
+            // The balanced line caps the inverse hyperbolic cosine, a single.
+            float g = b_last ? Acosh(Store(w.dim_b / 0.1L)) : Acosh(Store(1000.0L / w.dim_a));
+            if (g > c.max_zo_ratio) g = c.max_zo_ratio;
             Upper(e, 21) = Store(2.0L * w.zo_scale * g);
         } else {
-            Upper(e, 21) = Store(w.zo_scale * std::log(static_cast<Real>(g)));
+            // The ratio itself is no stored value: it stays in extended precision, and only
+            // the square coaxial series takes it as its single argument.
+            Real g = b_last ? static_cast<Real>(c.max_zo_factor_b) * w.dim_b / 0.1L
+                            : static_cast<Real>(c.max_zo_factor_a) * 1000.0L / w.dim_a;
+            if (g > c.max_zo_ratio) g = c.max_zo_ratio;
+            Upper(e, 21) = type == 1 ? SquareCoaxZo(Store(g), w.root_er)
+                                     : Store(w.zo_scale * std::log(g));
         }
 
         Upper(e, 22) = Store(static_cast<Real>(w.dim_b) / c.min_ratio_ba);

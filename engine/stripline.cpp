@@ -13,21 +13,22 @@ float StriplineZo(Engine& e, float width_mm) {
     const Real t = Input(e.parameters, kStripline, 24);
     const Real width = width_mm;
 
-    // Wheeler (1978): the finite thickness widens the track by dW.
+    // Wheeler (1978): the finite thickness widens the track by dW. Only x = t/b is held as a
+    // single; every other intermediate stays in extended precision.
     const float x = Store(t / b);
-    const float m = Store(2.0L / (1.0L + 2.0L * x / (3.0L * (1.0L - x))));
-    const Real thin_term = x / (2.0L - x);
-    const Real fringe_term = 0.0796L * x / (width / b + 1.1L * x);
+    const Real xr = x;
+    const Real m = 2.0L / (1.0L + 2.0L * xr / (3.0L * (1.0L - xr)));
+    const Real thin_term = xr / (2.0L - xr);
+    const Real fringe_term = 0.0796L * xr / (width / b + 1.1L * xr);
     const Real fringe_power = std::exp(m * std::log(fringe_term));
-    const float dw_over_bt = Store(x / (kPi * (1.0L - x)) *
-                                   (1.0L - 0.5L * std::log(thin_term * thin_term + fringe_power)));
-    const float w_eff_over_bt = Store(width / (b - t) + dw_over_bt);
-    const float q = Store(1.0L / w_eff_over_bt);  // (b - t) / W'
+    const Real dw_over_bt = xr / (kPi * (1.0L - xr)) *
+                            (1.0L - 0.5L * std::log(thin_term * thin_term + fringe_power));
+    const Real w_eff_over_bt = width / (b - t) + dw_over_bt;
+    const Real q = 1.0L / w_eff_over_bt;  // (b - t) / W'
 
-    const float p = Store(8.0L * q / kPi);
-    const float e_arg =
-        Store(1.0L + (4.0L * q / kPi) * (p + std::sqrt(static_cast<Real>(p) * p + 6.27L)));
-    const float l = Store(std::log(static_cast<Real>(e_arg)) / kPi);
+    const Real p = 8.0L * q / kPi;
+    const Real e_arg = 1.0L + (4.0L * q / kPi) * (p + std::sqrt(p * p + 6.27L));
+    const Real l = std::log(e_arg) / kPi;
     // 94.24778 is 30 pi held as a single: Zo = 30 ln(E) / sqrt(Er).
     float zo = Store(static_cast<Real>(94.24778f) * l / w.root_er);
 
@@ -40,19 +41,17 @@ float StriplineZo(Engine& e, float width_mm) {
         zo = Store(static_cast<Real>(94.24778f) / (width / (b * s) + c / kPi) / w.root_er);
     }
 
-    // Conductor loss by Wheeler's incremental inductance rule, in nepers per mm.
+    // Conductor loss by Wheeler's incremental inductance rule, in nepers per mm, with the
+    // Zo just returned. E is formed again as exp(pi L).
     const Real pi_over_8q = kPi / (8.0L * q);
-    const float s_factor = Store(std::sqrt(1.0L + 6.27L * pi_over_8q * pi_over_8q));
+    const Real s_factor = std::sqrt(1.0L + 6.27L * pi_over_8q * pi_over_8q);
     const Real w_eff = (b - t) / q;
     const Real e_val = std::exp(kPi * l);
-    const Real p2 = static_cast<Real>(p) * p;
-    const float a1 = Store(
-        30.0L * (3.135L / s_factor - (1.0L + s_factor - 0.303L / s_factor) * p2) / (e_val * w_eff));
-    const float a2 =
-        Store(1.0L + 2.0L / q -
-              (3.0L * x / (2.0L - x) + std::log(static_cast<Real>(x) / (2.0L - x))) / kPi);
-    w.conductor_loss = Store(-static_cast<Real>(w.surface_resistance) * a1 * static_cast<Real>(a2) /
-                             (kFreeSpaceImpedance * zo));
+    const Real a1 =
+        30.0L * (3.135L / s_factor - (1.0L + s_factor - 0.303L / s_factor) * p * p) / (e_val * w_eff);
+    const Real a2 = 1.0L + 2.0L / q - (3.0L * xr / (2.0L - xr) + std::log(xr / (2.0L - xr))) / kPi;
+    w.conductor_loss =
+        Store(-static_cast<Real>(w.surface_resistance) * a1 * a2 / (kFreeSpaceImpedance * zo));
     return zo;
 }
 
@@ -74,8 +73,10 @@ void StriplineStep(Engine& e, bool design) {
         int rounds = 0;
         while (true) {
             const float z = StriplineZo(e, trial);
-            const float r = Store(static_cast<Real>(zo) / z);
-            trial = Store(trial / static_cast<Real>(r));
+            // r stays in extended precision; the width is a single, the argument of the next
+            // round and the value stored.
+            const Real r = static_cast<Real>(zo) / z;
+            trial = Store(trial / r);
             ++rounds;
             if (ZoConvergence(r) || rounds >= kMaxDesignRounds) break;
         }
