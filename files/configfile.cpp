@@ -163,10 +163,14 @@ std::array<std::string, kConfigurationLineCount> ConfigurationLines(std::string_
     std::size_t at = 0;
     for (std::string& line : lines) {
         if (at >= bytes.size()) break;  // beyond the end every line is empty
-        const std::size_t line_end = std::min(bytes.find('\r', at), bytes.size());
+        const std::size_t line_end = std::min(bytes.find_first_of("\r\n", at), bytes.size());
         line = std::string(bytes.substr(at, std::min(line_end - at, kReadLineLength)));
         at = line_end + 1;
-        if (at < bytes.size() && bytes[at] == '\n') ++at;
+        // A carriage return and the line feed right after it are one line end.
+        if (line_end < bytes.size() && bytes[line_end] == '\r' && at < bytes.size() &&
+            bytes[at] == '\n') {
+            ++at;
+        }
     }
     return lines;
 }
