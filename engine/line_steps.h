@@ -3,7 +3,10 @@
 // once, where its result is stored. Standard library only.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "recalculate.h"
 
@@ -34,6 +37,26 @@ inline float Cosh(float x) {
 inline float Acosh(float x) {
     const Real xr = x;
     return Store(std::log(xr + std::sqrt(xr * xr - 1.0L)));
+}
+
+// The Zo limit rows kept in Engine::zo_limit_memo.
+inline constexpr int kStriplineUpperZo = 0;
+inline constexpr int kStriplineLowerZo = 1;
+inline constexpr int kMicrostripUpperZo = 2;
+inline constexpr int kMicrostripLowerZo = 3;
+
+// Whether `memo` holds the value for exactly these inputs (compared bit for bit).
+inline bool Remembered(const ZoLimitMemo& memo, const std::array<float, 4>& key) {
+    if (!memo.valid) return false;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        if (std::bit_cast<std::uint32_t>(memo.key[i]) != std::bit_cast<std::uint32_t>(key[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+inline void Remember(ZoLimitMemo& memo, const std::array<float, 4>& key, float zo) {
+    memo = {key, zo, true};
 }
 
 // Impedance of the square coaxial line for the ratio B/A (Zo at the current RootEr).
