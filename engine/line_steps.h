@@ -21,11 +21,6 @@ inline constexpr Real kFreeSpaceImpedance = static_cast<Real>(376.99112f);
 // Speed of light in km/s: 299793 / f in MHz is the free-space wavelength in mm.
 inline constexpr Real kLightSpeed = 299793.0L;
 
-// Rounds an evaluated value to the single precision in which it is stored.
-inline float Store(Real value) {
-    return static_cast<float>(value);
-}
-
 // Hyperbolic cosine of a single, (e^x + 1/e^x) / 2, with e^x formed once and kept in
 // extended precision: only the result is a single.
 inline float Cosh(float x) {

@@ -33,10 +33,10 @@ namespace {
 struct Substrate {
     Real er;
     Real h;
-    Real sech;          // sech(sqrt(Er - 1)), through the single cosh
-    Real b;             // 0.564 ((Er - 0.9) / (Er + 3))^0.053
-    Real fn;            // f H / 1000, GHz mm
-    Real p1_slope;      // 0.6315 + 0.525 / (1 + 0.0157 fn)^20
+    Real sech;      // sech(sqrt(Er - 1)), through the single cosh
+    Real b;         // 0.564 ((Er - 0.9) / (Er + 3))^0.053
+    Real fn;        // f H / 1000, GHz mm
+    Real p1_slope;  // 0.6315 + 0.525 / (1 + 0.0157 fn)^20
     Real p2;
     Real p3_frequency;  // 1 - exp(-(fn / 38.7)^4.97)
     Real p4;
@@ -169,7 +169,8 @@ void MicrostripStep(Engine& e, bool design) {
     const float narrow_thickness = thickness > e.limits.lower[22] ? e.limits.lower[22] : thickness;
     e.limits.upper[21] =
         LimitZo(e, s, kMicrostripUpperZo, Store(e.limits.lower[22] / h), narrow_thickness);
-    e.limits.lower[21] = LimitZo(e, s, kMicrostripLowerZo, Store(e.limits.upper[22] / h), thickness);
+    e.limits.lower[21] =
+        LimitZo(e, s, kMicrostripLowerZo, Store(e.limits.upper[22] / h), thickness);
 
     if (design && !e.edit.metal_changed) {
         // Fixed-point iteration on u towards the dispersive Zo at the test frequency, from

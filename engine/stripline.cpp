@@ -15,16 +15,16 @@ namespace {
 struct Geometry {
     Real b;
     Real t;
-    float x;               // t/b, held as a single
-    Real m;                // exponent of the fringing term
-    Real thin_squared;     // (x / (2 - x))^2
-    Real fringe_scale;     // 0.0796 x
-    Real fringe_offset;    // 1.1 x
-    Real dw_scale;         // x / (pi (1 - x))
+    float x;             // t/b, held as a single
+    Real m;              // exponent of the fringing term
+    Real thin_squared;   // (x / (2 - x))^2
+    Real fringe_scale;   // 0.0796 x
+    Real fringe_offset;  // 1.1 x
+    Real dw_scale;       // x / (pi (1 - x))
     Real b_minus_t;
-    Real b_s;              // b (1 - t/b), Cohn
-    Real c_over_pi;        // Cohn's fringing capacitance / pi
-    Real a2_thickness;     // (3x / (2 - x) + ln(x / (2 - x))) / pi
+    Real b_s;           // b (1 - t/b), Cohn
+    Real c_over_pi;     // Cohn's fringing capacitance / pi
+    Real a2_thickness;  // (3x / (2 - x) + ln(x / (2 - x))) / pi
 };
 
 Geometry StriplineGeometry(const Engine& e) {
@@ -51,7 +51,8 @@ Geometry StriplineGeometry(const Engine& e) {
                        (1.0L / s - 1.0L) * std::log(1.0L / (s * s) - 1.0L);
         g.c_over_pi = c / kPi;
     }
-    g.a2_thickness = (3.0L * xr / (2.0L - xr) + std::log(static_cast<Real>(g.x) / (2.0L - xr))) / kPi;
+    g.a2_thickness =
+        (3.0L * xr / (2.0L - xr) + std::log(static_cast<Real>(g.x) / (2.0L - xr))) / kPi;
     return g;
 }
 
@@ -69,8 +70,7 @@ Width StriplineWidth(const Geometry& g, float width_mm, float root_er) {
     r.width = width_mm;
     const Real fringe_term = g.fringe_scale / (r.width / g.b + g.fringe_offset);
     const Real fringe_power = std::exp(g.m * std::log(fringe_term));
-    const Real dw_over_bt =
-        g.dw_scale * (1.0L - 0.5L * std::log(g.thin_squared + fringe_power));
+    const Real dw_over_bt = g.dw_scale * (1.0L - 0.5L * std::log(g.thin_squared + fringe_power));
     const Real w_eff_over_bt = r.width / g.b_minus_t + dw_over_bt;
     r.q = 1.0L / w_eff_over_bt;
 
@@ -94,7 +94,8 @@ float StriplineLoss(const Geometry& g, const Width& r, float surface_resistance)
     const Real s_factor = std::sqrt(1.0L + 6.27L * pi_over_8q * pi_over_8q);
     const Real w_eff = g.b_minus_t / r.q;
     const Real e_val = std::exp(kPi * r.l);
-    const Real a1 = 30.0L * (3.135L / s_factor - (1.0L + s_factor - 0.303L / s_factor) * r.p * r.p) /
+    const Real a1 = 30.0L *
+                    (3.135L / s_factor - (1.0L + s_factor - 0.303L / s_factor) * r.p * r.p) /
                     (e_val * w_eff);
     const Real a2 = 1.0L + 2.0L / r.q - g.a2_thickness;
     return Store(-static_cast<Real>(surface_resistance) * a1 * a2 / (kFreeSpaceImpedance * r.zo));

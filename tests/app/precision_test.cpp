@@ -31,7 +31,8 @@ TEST(Precision, BalancedDesignThenRefusedWidth) {
     const float ratio = ref::Cosh(ref::Single(static_cast<ref::Ext>(85.825f) / 120.0L));
     const float a = ref::Single(static_cast<ref::Ext>(18.4f) / ratio);
     EXPECT_NEAR(a, 14.5241966, 1e-6);
-    const float zo = ref::Single(120.0L * ref::Acosh(ref::Single(static_cast<ref::Ext>(18.4f) / a)));
+    const float zo =
+        ref::Single(120.0L * ref::Acosh(ref::Single(static_cast<ref::Ext>(18.4f) / a)));
 
     Session s;
     s.Run("4<Down><Down><Home>958.99<Enter><Down><Home>85.825<Enter><Down><Home>43.433<Enter>");
@@ -57,9 +58,10 @@ TEST(Precision, StriplineDesignThenMetalChange) {
     const float analysed = ref::Stripline(w, b, t, root_er, 0.0f).zo;
 
     Session s;
-    s.Run("7<Down><Down><Down><Down><Home>0.7753<Enter><F3><Home>1.2.3 <Enter><Home>0.7123<Enter>"
-          "<Up><Up><Home>739.99<Enter><Down><Down><Home>0.8536<Enter><Down><Home>85.166<Enter>"
-          "<Home>0.3804<Enter><Up><Home>. .   <Enter><Up><Home>2.7625<Enter><F3>");
+    s.Run(
+        "7<Down><Down><Down><Down><Home>0.7753<Enter><F3><Home>1.2.3 <Enter><Home>0.7123<Enter>"
+        "<Up><Up><Home>739.99<Enter><Down><Down><Home>0.8536<Enter><Down><Home>85.166<Enter>"
+        "<Home>0.3804<Enter><Up><Home>. .   <Enter><Up><Home>2.7625<Enter><F3>");
     EXPECT_EQ(s.At(18, 57, 9), "Aluminium");
     EXPECT_EQ(s.At(22, 28, 6), Shown(w, 3));
     EXPECT_EQ(s.At(21, 28, 6), Shown(analysed, 3));
@@ -88,9 +90,10 @@ TEST(Precision, MicrostripCapacitance) {
     const float capacitance = ref::CapacitancePfPerM(m.root_er, m.zo);
 
     Session s;
-    s.Run("8<Down><Down><Down><Down><Home>19.902<Enter><Up><Up><Home>. .   <Enter><Home>1551.3"
-          "<Enter><Down><Down><Down><Down><Home>19.9  <Enter><Home>0.5217<Enter><F3><Up><Up><Up>"
-          "<Up><Home>20.406<Enter>");
+    s.Run(
+        "8<Down><Down><Down><Down><Home>19.902<Enter><Up><Up><Home>. .   <Enter><Home>1551.3"
+        "<Enter><Down><Down><Down><Down><Home>19.9  <Enter><Home>0.5217<Enter><F3><Up><Up><Up>"
+        "<Up><Home>20.406<Enter>");
     EXPECT_EQ(s.At(21, 28, 6), Shown(m.zo, 2));
     EXPECT_EQ(s.At(21, 56, 6), Shown(capacitance, 1));
     EXPECT_EQ(Shown(capacitance, 1), " 627.7");

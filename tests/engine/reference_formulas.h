@@ -61,8 +61,8 @@ inline StriplineResult Stripline(float w_in, float b_in, float t_in, float root_
     float zo = Single(static_cast<Ext>(94.24778f) * l / root_er);
     if (x_single >= 0.38f) {
         const Ext s = 1.0L - t / b;
-        const Ext c =
-            (2.0L / s) * std::log(1.0L / s + 1.0L) - (1.0L / s - 1.0L) * std::log(1.0L / (s * s) - 1.0L);
+        const Ext c = (2.0L / s) * std::log(1.0L / s + 1.0L) -
+                      (1.0L / s - 1.0L) * std::log(1.0L / (s * s) - 1.0L);
         zo = Single(static_cast<Ext>(94.24778f) / (w / (b * s) + c / kPi) / root_er);
     }
     const Ext big_s = std::sqrt(1.0L + 6.27L * (kPi / (8.0L * q)) * (kPi / (8.0L * q)));
@@ -103,10 +103,12 @@ inline MicrostripStaticResult MicrostripStatic(float u_in, float w_mm, float h_m
     const Ext u1 = u + du1;
     const Ext a = 1.0L +
                   std::log((std::pow(ur, 4.0L) + (ur / 52.0L) * (ur / 52.0L)) /
-                           (std::pow(ur, 4.0L) + 0.432L)) / 49.0L +
+                           (std::pow(ur, 4.0L) + 0.432L)) /
+                      49.0L +
                   std::log(1.0L + std::pow(ur / 18.1L, 3.0L)) / 18.7L;
     const Ext b = 0.564L * std::exp(0.053L * std::log((er - 0.9L) / (er + 3.0L)));
-    const Ext eps = (er + 1.0L) / 2.0L + (er - 1.0L) / 2.0L * std::exp(-a * b * std::log(1.0L + 10.0L / ur));
+    const Ext eps =
+        (er + 1.0L) / 2.0L + (er - 1.0L) / 2.0L * std::exp(-a * b * std::log(1.0L + 10.0L / ur));
     const Ext z1 = MicrostripZ01(Single(u1));
     const Ext zr = MicrostripZ01(Single(ur));
     const float eff = Single(eps * (z1 / zr) * (z1 / zr));
@@ -129,18 +131,18 @@ inline float MicrostripDispersion(float u_in, float f_mhz, float h_mm, float er_
     const Ext p1 = 0.27488L + (0.6315L + 0.525L / std::pow(1.0L + 0.0157L * fn, 20.0L)) * u -
                    0.065683L * std::exp(-8.7513L * u);
     const Ext p2 = 0.33622L * (1.0L - std::exp(-0.03442L * er));
-    const Ext p3 = 0.0363L * std::exp(-4.6L * u) *
-                   (1.0L - std::exp(-std::exp(4.97L * std::log(fn / 38.7L))));
+    const Ext p3 =
+        0.0363L * std::exp(-4.6L * u) * (1.0L - std::exp(-std::exp(4.97L * std::log(fn / 38.7L))));
     const Ext p4 = 1.0L + 2.751L * (1.0L - std::exp(-std::pow(er / 15.916L, 8.0L)));
     const Ext p = p1 * p2 * std::exp(1.5763L * std::log((0.1844L + p3 * p4) * fn));
     return Single(er - (er - static_effective_er) / (1.0L + p));
 }
 
 struct MicrostripResult {
-    float zo;         // at the test frequency
+    float zo;  // at the test frequency
     float static_zo;
     float effective_er;
-    float root_er;    // sqrt(EffectiveEr), as the per-metre results use it
+    float root_er;  // sqrt(EffectiveEr), as the per-metre results use it
 };
 
 // Analysis of a stored width: u = W / H, then the static and dispersive evaluation.

@@ -159,9 +159,8 @@ TEST(ConfigurationLines, EveryLineEndLoadsEveryValue) {
     }
     Engine reference;
     ApplyConfiguration(saved, reference);
-    for (const auto& [name, bytes] : {std::pair<const char*, std::string>{"LF", lf},
-                                      {"LF and CR LF", mixed},
-                                      {"CR", cr}}) {
+    for (const auto& [name, bytes] :
+         {std::pair<const char*, std::string>{"LF", lf}, {"LF and CR LF", mixed}, {"CR", cr}}) {
         Engine engine;
         ApplyConfiguration(bytes, engine);
         for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
