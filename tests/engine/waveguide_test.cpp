@@ -28,8 +28,9 @@ class Waveguide : public ::testing::Test {
 // TE20 at c / A (A > 2B), not TE01 at c / (2B) = 14753.59; guide wavelength
 // 1 / sqrt(1/l0^2 - 1/lc^2) with l0 = c / f, lc = 2A; Zo (B/A) 120 pi lg / l0; 20 pi / ln 10
 // / A below cut-off; H = A + 2w, E = B + 2w; the User band 180000 / A to the lower of
-// 143000 / B and 286000 / A. The loss is the TE10 wall-loss figure the program gives WR 90,
-// 11.593 dB per 100 m (7 % above the smooth-wall 10.84 of the textbook formula).
+// 143000 / B and 286000 / A; the wall loss (9800 / sqrt(sigma)) k / A (A / (2B) + (l0/lc)^2)
+// with k = sqrt(f) / sqrt(1 - (l0/lc)^2), 11.593 dB per 100 m (7 % above the smooth-wall
+// 10.84 of the textbook TE10 formula).
 TEST_F(Waveguide, DefaultsGiveTheGuideData) {
     const auto& data = engine.electrical_data;
     const long double c = 299793.0L;
@@ -46,6 +47,11 @@ TEST_F(Waveguide, DefaultsGiveTheGuideData) {
     EXPECT_NEAR(data[21], lg * 0.5L, 1e-5);
     EXPECT_NEAR(data[23], (b / a) * 376.99112L * lg / l0, 1e-4);
     EXPECT_EQ(FormatValue(data[24], 2).text, " 1.193680");  // 27.287525 / 22.86
+    const long double ratio = l0 / (2.0L * a);
+    const long double k = std::sqrt(c / l0) / std::sqrt(1.0L - ratio * ratio);
+    const long double loss = (9800.0L / std::sqrt(static_cast<long double>(58000000.0f))) * k / a *
+                             (a / (2.0L * b) + ratio * ratio);
+    EXPECT_NEAR(data[18], loss, 1e-5);
     EXPECT_NEAR(data[18], 11.593, 0.0005);
     EXPECT_NEAR(Slot(engine, 23), a + 2.0L * 1.27L, 1e-5);
     EXPECT_NEAR(Slot(engine, 24), b + 2.0L * 1.27L, 1e-5);
@@ -90,6 +96,7 @@ TEST(WaveguideData, NextModeAndUserBandFollowTheLowerCutOff) {
     }
 }
 
+// 30000 MHz lies above WR 90's band: A = 220000 / f = 7.333, B = A / 2.1 = 3.492.
 TEST_F(Waveguide, FrequencyOutOfRangeDerivesAUserSizeAndAsksForTheMenu) {
     Enter(engine, surface, 18, "30000");
     EXPECT_EQ(engine.catalogue_index, kUserEntry);
@@ -107,6 +114,7 @@ TEST_F(Waveguide, FrequencyTypedBeforeWQueuesNothing) {
     EXPECT_TRUE(surface.queued.empty());
 }
 
+// B = 5 makes A / B = 4.57: f = 110000 / B = 22000, A = 2.1 B = 10.5.
 TEST_F(Waveguide, HeightOutOfRatioDerivesASize) {
     Enter(engine, surface, 20, "5");
     EXPECT_FLOAT_EQ(Slot(engine, 18), 22000.0f);
@@ -123,6 +131,7 @@ TEST_F(Waveguide, WidthInRangeOnlyRenamesTheGuide) {
     EXPECT_EQ(surface.caption, "USER");
 }
 
+// A 2 mm wall gives H = 22.86 + 2 x 2; two wavelengths are four times the default half.
 TEST_F(Waveguide, WallAndWavelengthsNeverRunTheRangeCheck) {
     Enter(engine, surface, 21, "2");
     EXPECT_EQ(engine.catalogue_index, 15);
