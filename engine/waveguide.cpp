@@ -1,8 +1,9 @@
 // Rectangular waveguide (type 8) in its fundamental TE10 mode: the entry step that keeps
 // the guide frequency within a usable band and the data step with all guide results.
-#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
-#include <string>
+#include <string_view>
 
 #include "line_steps.h"
 
@@ -38,15 +39,16 @@ bool AtOrBelowCutOff(float f, float a) {
 }
 
 // The next mode above TE10: TE01, cut off at 299793 / (2B), or TE20 at 299793 / A when
-// the guide is more than twice as wide as it is high.
+// the guide is more than twice as wide as it is high. A > 2B decides exactly which of the
+// two quotients is the lower, so only that one is formed.
 float NextModeMhz(Real a, Real b) {
-    return Store(std::min(kLightSpeed / a, kLightSpeed / (2.0L * b)));
+    return Store(a > 2.0L * b ? kLightSpeed / a : kLightSpeed / (2.0L * b));
 }
 
 // The User band ends at 0.954 of the next mode's cut-off: 143000 / B below TE01, or
 // 286000 / A below TE20 when that comes first.
 float UserHighestMhz(Real a, Real b) {
-    return Store(std::min(286000.0L / a, 143000.0L / b));
+    return Store(a > 2.0L * b ? 286000.0L / a : 143000.0L / b);
 }
 
 }  // namespace
@@ -82,13 +84,15 @@ void WaveguideDataStep(Engine& e, EditorSurface& surface) {
     const Real wavelengths = Slot(e, 22);
     const Real sigma = kMetalTable[static_cast<std::size_t>(e.metal_index)].conductivity_s_per_m;
 
-    std::string caption = "USER";
+    // "USER", or "WR " and the WR number in decimal, at most 7 characters.
+    std::array<char, 8> caption{'W', 'R', ' '};
+    std::string_view text = "USER";
     if (e.catalogue_index != kUserEntry) {
-        caption =
-            "WR " + std::to_string(
-                        kWaveguideCatalogue[static_cast<std::size_t>(e.catalogue_index)].wr_number);
+        const int wr = kWaveguideCatalogue[static_cast<std::size_t>(e.catalogue_index)].wr_number;
+        const std::to_chars_result end = std::to_chars(caption.data() + 3, caption.data() + 8, wr);
+        text = std::string_view(caption.data(), static_cast<std::size_t>(end.ptr - caption.data()));
     }
-    surface.ShowCaption(caption);
+    surface.ShowCaption(text);
 
     // The User band always belongs to the present dimensions.
     e.user_lowest_mhz = Store(180000.0L / a);
