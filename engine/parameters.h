@@ -178,5 +178,7 @@ struct LimitTable {
                                 0,    0,        30.0f,  0.1f,   10000.0f, 500.0f, 100.0f, 1000.0f,
                                 1.0f, 90000.0f, 400.0f, 200.0f, 10.0f,    2.0f,   0,      0};
 };
+// The test frequency's upper limit starts where every recalculation resets it.
+static_assert(LimitTable{}.upper[20] == kHighestTestFrequencyMhz);
 
 }  // namespace quarven
