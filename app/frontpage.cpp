@@ -50,10 +50,10 @@ void StepColour(Session& s, bool background, int step) {
 
 void React(Session& s, std::uint8_t key) {
     if (key == code::kEnter) {
-        s.current_line = s.menu_choice;
+        s.current_line = LineTypeAt(s.menu_choice);
     } else if (key >= '1' && key <= '9') {
-        s.current_line = key - '1';
-        s.menu_choice = s.current_line;
+        s.menu_choice = key - '1';
+        s.current_line = LineTypeAt(s.menu_choice);
     } else if (IsExtended(key)) {
         switch (s.keyboard.last_scan_code) {
             case scan::kUp:
@@ -98,7 +98,7 @@ void React(Session& s, std::uint8_t key) {
 
 void FrontPage(Session& s) {
     while (true) {
-        s.current_line = -1;
+        s.current_line.reset();
         if (s.editor.full_redraw) {
             DrawFrontPage(s);
             s.editor.full_redraw = false;
@@ -116,8 +116,8 @@ void FrontPage(Session& s) {
             }
             React(s, s.editor.last_key);
         }
-        if (s.current_line >= 0) {
-            s.engine.edit.line_type = s.current_line;
+        if (s.current_line) {
+            s.engine.edit.line_type = *s.current_line;
             s.engine.edit.menu_row = 18;
             DrawCrossSection(s);
             LineEditor(s);

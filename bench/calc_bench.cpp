@@ -74,7 +74,7 @@ void BM_EngineMicrostripDesigns(benchmark::State& state) {
     for (auto _ : state) {
         for (const Design& d : Designs()) {
             Engine engine;
-            engine.edit.line_type = kMicrostrip;
+            engine.edit.line_type = LineType::kMicrostrip;
             engine.edit.menu_row = 18;
             Recalculate(engine, surface);
             Enter(engine, surface, 18, d.er);

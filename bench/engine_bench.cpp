@@ -25,7 +25,7 @@ class NullSurface final : public EditorSurface {
 void BM_Analysis(benchmark::State& state) {
     Engine engine;
     NullSurface surface;
-    engine.edit.line_type = static_cast<int>(state.range(0));
+    engine.edit.line_type = LineTypeAt(static_cast<int>(state.range(0)));
     engine.edit.menu_row = 18;
     for (auto _ : state) {
         Recalculate(engine, surface);
@@ -39,7 +39,7 @@ BENCHMARK(BM_Analysis)->DenseRange(0, 8)->ArgName("type");
 void BM_AnalysisNewPermittivity(benchmark::State& state) {
     Engine engine;
     NullSurface surface;
-    const int type = static_cast<int>(state.range(0));
+    const LineType type = LineTypeAt(static_cast<int>(state.range(0)));
     engine.edit.line_type = type;
     engine.edit.menu_row = 18;
     float& er = Input(engine.parameters, type, 18);
@@ -57,7 +57,7 @@ BENCHMARK(BM_AnalysisNewPermittivity)->DenseRange(6, 7)->ArgName("type");
 void BM_Synthesis(benchmark::State& state) {
     Engine engine;
     NullSurface surface;
-    engine.edit.line_type = static_cast<int>(state.range(0));
+    engine.edit.line_type = LineTypeAt(static_cast<int>(state.range(0)));
     engine.edit.menu_row = 18;
     Recalculate(engine, surface);
     engine.edit.menu_row = 21;

@@ -195,7 +195,7 @@ RowResult RunRow(const std::vector<std::string>& base, const BatchFields& fields
 void WriteRow(std::ostream& out, const Request& base, const CsvColumns& columns, long number,
               const RowResult& row) {
     const std::string type =
-        row.request ? std::string(kTypeKeys[static_cast<std::size_t>(row.request->line_type)]) : "";
+        row.request ? std::string(kTypeKeys[Index(row.request->line_type)]) : "";
     switch (base.format) {
         case OutputFormat::kText:
             if (row.refused) {
@@ -297,7 +297,7 @@ int RunBatch(const Request& request, const std::vector<std::string>& args, std::
     CsvColumns columns;
     if (request.format == OutputFormat::kCsv) {
         columns =
-            request.line_type >= 0 ? ColumnsOf(LayoutOf(request, {})) : ColumnsOfEveryType(request);
+            !request.type_per_row ? ColumnsOf(LayoutOf(request, {})) : ColumnsOfEveryType(request);
         WriteCsvHeader(out, columns, "row,type,");
     }
 

@@ -50,7 +50,7 @@ std::string WithUnit(float value, std::string_view unit) {
     return unit.empty() ? Number(value) : Number(value) + " " + std::string(unit);
 }
 
-std::string Label(int line_type, int row) {
+std::string Label(LineType line_type, int row) {
     return Trimmed(kLabelTable[static_cast<std::size_t>(row + LabelOffset(line_type))]);
 }
 
@@ -72,20 +72,20 @@ std::string SuitableSizes(float freq_mhz) {
 
 // What the limits of a row follow at this moment, for the message of a refused entry.
 std::string LimitContext(const Engine& e, int row) {
-    const int type = e.edit.line_type;
-    const bool planar = type == kStripline || type == kMicrostrip;
-    if (type <= 2 && row == 20 && e.limits.upper[20] < 10000.0f) {
+    const LineType type = e.edit.line_type;
+    const bool planar = IsPlanar(type);
+    if (IsCoaxialFamily(type) && row == 20 && e.limits.upper[20] < 10000.0f) {
         return "the upper limit is the cut-off of the first higher mode of Dimension A = " +
                WithUnit(Slot(e, 22), "mm") + " and B = " + WithUnit(Slot(e, 23), "mm");
     }
-    if (type <= 5 && row == 21) {
-        const int held = e.last_dimension_row[static_cast<std::size_t>(type)];
+    if (IsTemLine(type) && row == 21) {
+        const int held = e.last_dimension_row[Index(type)];
         return "the limits of Zo follow Er and Dimension " + std::string(held == 23 ? "B" : "A") +
                " = " + WithUnit(Slot(e, held), "mm") + ", which is held";
     }
-    if (type <= 5 && row == 22)
+    if (IsTemLine(type) && row == 22)
         return "the limits of Dimension A follow Dimension B = " + WithUnit(Slot(e, 23), "mm");
-    if (type <= 5 && row == 23)
+    if (IsTemLine(type) && row == 23)
         return "the limits of Dimension B follow Dimension A = " + WithUnit(Slot(e, 22), "mm");
     if (planar && row == 21) {
         return "the limits of Zo are those of the track widths that Dimension B = " +
@@ -97,19 +97,19 @@ std::string LimitContext(const Engine& e, int row) {
         return "the lower limit is 1.5 skin depths of " +
                Trimmed(kMetalTable[static_cast<std::size_t>(e.metal_index)].name) + " at " +
                WithUnit(Slot(e, 20), "MHz") + ", the upper " +
-               (type == kStripline ? "0.75 x Dimension B" : "the track width");
+               (type == LineType::kStripline ? "0.75 x Dimension B" : "the track width");
     }
     return {};
 }
 
 // Why a recalculation moved an input away from what was given (or from its default).
-std::string ChangeReason(int type, int row, bool raised) {
-    if ((type == kStripline || type == kMicrostrip) && row == 24) {
+std::string ChangeReason(LineType type, int row, bool raised) {
+    if (IsPlanar(type) && row == 24) {
         if (raised) return "a track is at least 1.5 skin depths thick at the test frequency";
-        return type == kStripline ? "a track is at most 0.75 x Dimension B thick"
-                                  : "a track is at most as thick as it is wide";
+        return type == LineType::kStripline ? "a track is at most 0.75 x Dimension B thick"
+                                            : "a track is at most as thick as it is wide";
     }
-    if (type <= 2 && row == 20 && !raised) {
+    if (IsCoaxialFamily(type) && row == 20 && !raised) {
         return "the test frequency is held at the cut-off of the first higher mode";
     }
     return raised ? "held at its lower limit" : "held at its upper limit";
@@ -122,7 +122,7 @@ class PlanRun {
 
     Outcome Run(const Plan& plan) {
         Engine& e = outcome_.engine;
-        const int type = request_.line_type;
+        const LineType type = request_.line_type;
         if (request_.metal_index) {
             e.metal_index = *request_.metal_index;
             e.parameters.slot[kMetalSlot] = static_cast<float>(*request_.metal_index);
@@ -136,8 +136,8 @@ class PlanRun {
         e.edit.entry_pending = false;
         Recalculate(e, surface_);
         // The dimension entered last is held; --solve names the other one.
-        if (request_.solve_row && type <= 5) {
-            e.last_dimension_row[static_cast<std::size_t>(type)] =
+        if (request_.solve_row && IsTemLine(type)) {
+            e.last_dimension_row[Index(type)] =
                 static_cast<std::uint8_t>(*request_.solve_row == 22 ? 23 : 22);
         }
         for (const int step : plan) {
@@ -217,9 +217,9 @@ class PlanRun {
             return false;
         }
         e.catalogue_index = index;
-        Input(e.parameters, kWaveguide, 19) = size.width_mm;
-        Input(e.parameters, kWaveguide, 20) = size.height_mm;
-        Input(e.parameters, kWaveguide, 21) = WallThickness(index);
+        Input(e.parameters, LineType::kWaveguide, 19) = size.width_mm;
+        Input(e.parameters, LineType::kWaveguide, 20) = size.height_mm;
+        Input(e.parameters, LineType::kWaveguide, 21) = WallThickness(index);
         for (int row = 19; row <= 21; ++row)
             Intended(row) = Slot(e, row);
         e.edit.entry_pending = false;
@@ -229,18 +229,18 @@ class PlanRun {
 
     void NoteChanges() {
         const Engine& e = outcome_.engine;
-        const int type = e.edit.line_type;
+        const LineType type = e.edit.line_type;
         std::string derived;  // the waveguide rows that a derived user size changed
         for (int row = kFirstRow; row <= LastRow(type); ++row) {
             const bool computed =
-                type == kWaveguide ? row >= 23 : row == 21 || row == 21 + e.computed_row;
+                IsWaveguide(type) ? row >= 23 : row == 21 || row == 21 + e.computed_row;
             const float now = Slot(e, row);
             const float wanted = Intended(row);
             if (computed || now == wanted) continue;
             const std::string_view unit = InputKey(type, row).unit;
             const std::string change =
                 Label(type, row) + " " + WithUnit(wanted, unit) + " -> " + WithUnit(now, unit);
-            if (type == kWaveguide && row <= 20) {
+            if (IsWaveguide(type) && row <= 20) {
                 derived += (derived.empty() ? "" : ", ") + change;
                 continue;
             }
@@ -274,15 +274,15 @@ class PlanRun {
 // dimensions of types 0..5 and of the waveguide bound each other, so both orders are tried.
 std::vector<Plan> Plans(const Request& r, const Entries& entries) {
     std::vector<Plan> orders;
-    const int type = r.line_type;
-    if (type <= 5) {
+    const LineType type = r.line_type;
+    if (IsTemLine(type)) {
         orders = {{18, 19, 22, 23, 20, 21}, {18, 19, 23, 22, 20, 21}};
-    } else if (type == kStripline || type == kMicrostrip) {
+    } else if (IsPlanar(type)) {
         orders = {{18, 19, 20, 23, 22, 24, 21}};
     } else {
         orders = {{19, 20, 18, kSizeStep, 21, 22}, {20, 19, 18, kSizeStep, 21, 22}};
     }
-    const int a_row = type == kWaveguide ? 19 : 22;
+    const int a_row = IsWaveguide(type) ? 19 : 22;
     const int b_row = a_row + 1;
     const bool both = EntryAt(entries, a_row) && EntryAt(entries, b_row);
     if (!both && orders.size() > 1) orders.pop_back();
@@ -317,7 +317,7 @@ Outcome Calculate(const Request& request, const Entries& given) {
     std::string insulator_note;
     if (request.insulator_index) {
         // The column follows the test frequency as given, or the line's default one.
-        const int type = request.line_type;
+        const LineType type = request.line_type;
         const std::optional<std::string>& freq_text = EntryAt(entries, 20);
         float freq_mhz = kDefaultSlots[static_cast<std::size_t>(ParameterSlot(type, 20))];
         std::string ignored;

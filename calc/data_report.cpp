@@ -52,7 +52,7 @@ void WriteNotes(JsonWriter& json, const std::vector<std::string>& notes) {
 
 // The members every JSON document starts with.
 void WriteHead(JsonWriter& json, const Request& request, const Sheet& sheet) {
-    const auto type = static_cast<std::size_t>(request.line_type);
+    const std::size_t type = Index(request.line_type);
     json.Key("type");
     json.String(kTypeKeys[type]);
     json.Key("line");
@@ -69,7 +69,7 @@ void WriteHead(JsonWriter& json, const Request& request, const Sheet& sheet) {
 
 void WriteOutcomeMembers(JsonWriter& json, const Request& request, const Sheet& sheet,
                          const Outcome& outcome) {
-    if (request.line_type == kWaveguide) {
+    if (IsWaveguide(request.line_type)) {
         json.Key("caption");
         json.String(sheet.caption);
     }
@@ -139,7 +139,7 @@ void WriteSweepJson(std::ostream& out, const Request& request,
 
 CsvColumns ColumnsOf(const Sheet& layout) {
     CsvColumns columns;
-    columns.size = layout.line_type == kWaveguide;
+    columns.size = IsWaveguide(layout.line_type);
     for (const Cell& cell : AllCells(layout))
         columns.keys.emplace_back(cell.key);
     return columns;
@@ -148,7 +148,7 @@ CsvColumns ColumnsOf(const Sheet& layout) {
 CsvColumns ColumnsOfEveryType(const Request& request) {
     CsvColumns columns;
     std::set<std::string> seen;
-    for (int type = 0; type < kLineTypeCount; ++type) {
+    for (const LineType type : kLineTypes) {
         Request plain;
         plain.line_type = type;
         plain.length = request.length;

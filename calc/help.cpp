@@ -123,19 +123,18 @@ Examples:
 
 Defaults:
 )";
-    for (int type = 0; type < kLineTypeCount; ++type) {
+    for (const LineType type : kLineTypes) {
         char line[160];
-        std::snprintf(line, sizeof line, "  %-12s",
-                      std::string(kTypeKeys[static_cast<std::size_t>(type)]).c_str());
+        std::snprintf(line, sizeof line, "  %-12s", std::string(kTypeKeys[Index(type)]).c_str());
         text += line;
         for (int row = kFirstRow; row <= LastEntryRow(type); ++row) {
-            if (row == 21 && type != kWaveguide) continue;  // Zo follows from the dimensions
+            if (row == 21 && !IsWaveguide(type)) continue;  // Zo follows from the dimensions
             text += ' ';
             text += InputKey(type, row).name;
             text += ' ';
             text += Plain(kDefaultSlots[static_cast<std::size_t>(ParameterSlot(type, row))]);
         }
-        if (type == kWaveguide) text += " (WR 90)";
+        if (IsWaveguide(type)) text += " (WR 90)";
         text += '\n';
     }
     text += R"(  every type   metal copper

@@ -117,8 +117,8 @@ std::string LineTitle(const Sheet& layout, const std::vector<Sheet>& sheets) {
     const bool one_size = std::all_of(sheets.begin(), sheets.end(), [&](const Sheet& sheet) {
         return sheet.inputs.empty() || sheet.caption == layout.caption;
     });
-    if (layout.line_type != kWaveguide || one_size) return layout.title;
-    return std::string(kLineTypeNames[kWaveguide].substr(2));
+    if (!IsWaveguide(layout.line_type) || one_size) return layout.title;
+    return std::string(kLineTypeNames[Index(LineType::kWaveguide)].substr(2));
 }
 
 }  // namespace
@@ -185,7 +185,7 @@ std::vector<std::string> PlotFields(const Request& request, const Sheet& layout,
                                     std::string& error) {
     std::vector<std::string> fields = request.plot->fields;
     if (fields.empty()) {
-        std::string field = request.line_type == kWaveguide ? "waveguide_zo_ohm" : "zo_ohm";
+        std::string field = IsWaveguide(request.line_type) ? "waveguide_zo_ohm" : "zo_ohm";
         if (request.sweep->row == 21) {
             for (const Cell& cell : layout.inputs) {
                 if (cell.asterisk) field = std::string(cell.key);
@@ -196,7 +196,7 @@ std::vector<std::string> PlotFields(const Request& request, const Sheet& layout,
     for (const std::string& field : fields) {
         if (FindCell(layout, field)) continue;
         error = "--plot-y: " + field + " is not a result of " +
-                std::string(kTypeKeys[static_cast<std::size_t>(request.line_type)]) + " (";
+                std::string(kTypeKeys[Index(request.line_type)]) + " (";
         const std::vector<Cell> cells = AllCells(layout);
         for (std::size_t i = 0; i < cells.size(); ++i) {
             if (i) error += ' ';

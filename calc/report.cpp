@@ -82,7 +82,7 @@ void WriteText(std::ostream& out, const Request& request, const Outcome& outcome
 
 void WriteSweepText(std::ostream& out, const Request& request,
                     const std::vector<SweepPoint>& points) {
-    const bool waveguide = request.line_type == kWaveguide;
+    const bool waveguide = IsWaveguide(request.line_type);
     const std::vector<Cell> layout = TableCells(LayoutOf(request, points));
     const int swept_row = request.sweep ? request.sweep->row : 0;
     const std::string swept_key =

@@ -46,12 +46,12 @@ bool IsInputName(std::string_view name) {
            name == "b" || name == "t" || name == "wall" || name == "wavelengths";
 }
 
-std::optional<int> LineTypeOf(std::string_view word) {
-    for (std::size_t i = 0; i < kTypeKeys.size(); ++i) {
-        if (kTypeKeys[i] == word) return static_cast<int>(i);
+std::optional<LineType> LineTypeOf(std::string_view word) {
+    for (const LineType type : kLineTypes) {
+        if (kTypeKeys[Index(type)] == word) return type;
     }
     // The menu digits of the front page name the same types.
-    if (word.size() == 1 && word[0] >= '1' && word[0] <= '9') return word[0] - '1';
+    if (word.size() == 1 && word[0] >= '1' && word[0] <= '9') return LineTypeAt(word[0] - '1');
     return std::nullopt;
 }
 
@@ -94,7 +94,7 @@ bool IsLogarithmic(std::string_view sweep) {
            (sweep[colon + 1] == 'x' || sweep[colon + 1] == 'X');
 }
 
-std::string OptionList(int line_type) {
+std::string OptionList(LineType line_type) {
     std::string list;
     for (int row = kFirstRow; row <= LastEntryRow(line_type); ++row) {
         if (!list.empty()) list += ' ';
@@ -170,26 +170,26 @@ std::vector<std::string> SweepPoints(std::string_view range, Quantity quantity,
 
 // The combinations that the line screens cannot make, or that would be meaningless.
 std::string CombinationError(const Request& r, bool swept_a, bool swept_b) {
-    const int type = r.line_type;
-    const bool a = EntryAt(r.entries, type == kWaveguide ? 19 : 22).has_value() || swept_a;
-    const bool b = EntryAt(r.entries, type == kWaveguide ? 20 : 23).has_value() || swept_b;
+    const LineType type = r.line_type;
+    const bool a = EntryAt(r.entries, IsWaveguide(type) ? 19 : 22).has_value() || swept_a;
+    const bool b = EntryAt(r.entries, IsWaveguide(type) ? 20 : 23).has_value() || swept_b;
     const bool design = IsDesign(r);
-    if (r.catalogue_index && type != kWaveguide) return "--wr applies to the waveguide only";
+    if (r.catalogue_index && !IsWaveguide(type)) return "--wr applies to the waveguide only";
     if (r.catalogue_index && (a || b)) return "--wr sets Dimensions A and B; leave out --a and --b";
     if (r.solve_row) {
-        if (type == kStripline || type == kMicrostrip) {
+        if (IsPlanar(type)) {
             return "--solve: the track width is the dimension solved on " +
-                   std::string(kTypeKeys[static_cast<std::size_t>(type)]);
+                   std::string(kTypeKeys[Index(type)]);
         }
-        if (type == kWaveguide) return "--solve: the waveguide has no design";
+        if (IsWaveguide(type)) return "--solve: the waveguide has no design";
         if (!design) return "--solve needs --zo";
         if (*r.solve_row == 22 && a) return "--solve a: Dimension A is solved, leave out --a";
         if (*r.solve_row == 23 && b) return "--solve b: Dimension B is solved, leave out --b";
     }
-    if (design && type <= 5 && a && b) {
+    if (design && IsTemLine(type) && a && b) {
         return "--zo solves one dimension: give --a or --b, not both";
     }
-    if (design && (type == kStripline || type == kMicrostrip) && a) {
+    if (design && IsPlanar(type) && a) {
         return "--zo solves the track width: leave out --a";
     }
     return {};
@@ -198,7 +198,7 @@ std::string CombinationError(const Request& r, bool swept_a, bool swept_b) {
 }  // namespace
 
 bool IsDesign(const Request& request) {
-    if (request.line_type == kWaveguide) return false;
+    if (IsWaveguide(request.line_type)) return false;
     return EntryAt(request.entries, 21).has_value() || (request.sweep && request.sweep->row == 21);
 }
 
@@ -215,7 +215,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
         return parsed;
     };
 
-    std::optional<int> line_type;
+    std::optional<LineType> line_type;
     std::vector<std::pair<std::string, std::string>> inputs;
     std::optional<std::string> metal, solve, wr, sweep, length, degrees, insulator, plot, plot_y,
         batch;
@@ -294,13 +294,13 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
         r.batch = *batch;
         // The rows give the line type, and so the inputs that follow it.
         if (!line_type) {
-            r.line_type = -1;
+            r.type_per_row = true;
             return parsed;
         }
     }
     if (!line_type) return fail("no line type given");
     r.line_type = *line_type;
-    const std::string type_name(kTypeKeys[static_cast<std::size_t>(r.line_type)]);
+    const std::string type_name(kTypeKeys[Index(r.line_type)]);
 
     for (const auto& [name, text] : inputs) {
         const int row = InputRow(r.line_type, name);
@@ -323,13 +323,13 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
         r.solve_row = *solve == "a" ? 22 : 23;
     }
     if (wr) {
-        if (r.line_type != kWaveguide) return fail("--wr applies to the waveguide only");
+        if (!IsWaveguide(r.line_type)) return fail("--wr applies to the waveguide only");
         r.catalogue_index = CatalogueIndexOf(*wr);
         if (!r.catalogue_index)
             return fail("no standard waveguide WR " + *wr + " (" + WrList() + ")");
     }
     if (insulator) {
-        if (r.line_type == kWaveguide) return fail("--insulator applies to types 1-8");
+        if (IsWaveguide(r.line_type)) return fail("--insulator applies to types 1-8");
         const InsulatorMatch match = FindInsulator(*insulator);
         if (!match.error.empty()) return fail("--insulator " + *insulator + ": " + match.error);
         r.insulator_index = match.index;
@@ -357,8 +357,8 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
                                     QuantityOf(key.name, key.unit), error);
         if (!error.empty()) return fail("--sweep: " + error);
         s.logarithmic = s.point_texts.size() > 1 && IsLogarithmic(*sweep);
-        swept_a = s.row == (r.line_type == kWaveguide ? 19 : 22);
-        swept_b = s.row == (r.line_type == kWaveguide ? 20 : 23);
+        swept_a = s.row == (IsWaveguide(r.line_type) ? 19 : 22);
+        swept_b = s.row == (IsWaveguide(r.line_type) ? 20 : 23);
         r.sweep = std::move(s);
     }
     if (plot_y && !plot) return fail("--plot-y names the curves of --plot");

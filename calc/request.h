@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "parameters.h"
+
 namespace quarven::calc {
 
 enum class OutputFormat { kText, kJson, kCsv };
@@ -35,7 +37,8 @@ struct PlotRequest {
 };
 
 struct Request {
-    int line_type = 0;  // -1 for a batch whose rows name their types
+    LineType line_type = LineType::kCoaxial;
+    bool type_per_row = false;  // a batch whose rows name their types
     Entries entries;
     std::optional<int> metal_index;
     std::optional<int> solve_row;        // 22 or 23, from --solve a|b

@@ -72,8 +72,8 @@ Cell LengthCell(std::string_view key, std::string_view label, std::string_view u
 }  // namespace
 
 ElectricalLength LengthOf(const Engine& e, const LengthRequest& request) {
-    const int type = e.edit.line_type;
-    const bool waveguide = type == kWaveguide;
+    const LineType type = e.edit.line_type;
+    const bool waveguide = IsWaveguide(type);
     const auto data = [&e](int entry) {
         return static_cast<long double>(e.electrical_data[static_cast<std::size_t>(entry)]);
     };
@@ -81,8 +81,7 @@ ElectricalLength LengthOf(const Engine& e, const LengthRequest& request) {
     const long double lambda_mm = data(waveguide ? 22 : 19);
     const long double freq_mhz = Input(e.parameters, type, waveguide ? 18 : 20);
     // Loss per metre: entry 18 is per 100 m except on the stripline and the microstrip.
-    const long double loss_db_per_m =
-        type == kStripline || type == kMicrostrip ? data(18) : data(18) / 100.0L;
+    const long double loss_db_per_m = IsPlanar(type) ? data(18) : data(18) / 100.0L;
 
     ElectricalLength length;
     const long double length_mm =
@@ -101,20 +100,20 @@ ElectricalLength LengthOf(const Engine& e, const LengthRequest& request) {
 
 Sheet MakeSheet(const Request& request, const Outcome& outcome, bool screen_text) {
     const Engine& e = outcome.engine;
-    const int type = e.edit.line_type;
+    const LineType type = e.edit.line_type;
     Sheet sheet;
     sheet.line_type = type;
-    sheet.title = std::string(kLineTypeNames[static_cast<std::size_t>(type)].substr(2));
+    sheet.title = std::string(kLineTypeNames[Index(type)].substr(2));
     sheet.caption = outcome.caption;
-    if (type == kWaveguide) sheet.title += "  " + outcome.caption;
+    if (IsWaveguide(type)) sheet.title += "  " + outcome.caption;
     sheet.metal = Trimmed(kMetalTable[static_cast<std::size_t>(e.metal_index)].name);
     for (int row = kFirstRow; row <= LastRow(type); ++row) {
         const std::size_t index = static_cast<std::size_t>(row + LabelOffset(type));
         const Key& key = kInputKeys[index];
         Cell cell = MakeCell(key.field, kLabelTable[index], key.unit,
                              Input(e.parameters, type, row), kValueModes[index], screen_text);
-        cell.asterisk = type != kWaveguide && row == 21 + e.computed_row;
-        cell.computed = cell.asterisk || (type == kWaveguide && row >= 23);
+        cell.asterisk = !IsWaveguide(type) && row == 21 + e.computed_row;
+        cell.computed = cell.asterisk || (IsWaveguide(type) && row >= 23);
         sheet.inputs.push_back(cell);
     }
     for (int entry = 18; entry <= LastRow(type); ++entry) {

@@ -28,7 +28,7 @@ struct Cell {
 };
 
 struct Sheet {
-    int line_type = 0;
+    LineType line_type = LineType::kCoaxial;
     std::string title;  // "Coaxial line"; the waveguide adds its caption
     std::string metal;  // "Copper"
     std::string caption;

@@ -22,11 +22,11 @@ float SquareCoaxZo(float ratio, float root_er) {
 }
 
 void CoaxialStep(Engine& e, bool design) {
-    const int type = e.edit.line_type;
+    const LineType type = e.edit.line_type;
     WorkingValues& w = e.work;
     float& zo = Input(e.parameters, type, 21);
 
-    if (type == 1) {
+    if (type == LineType::kSquareCoaxial) {
         if (!design) {
             // Reads the slots, after the first limit run has clamped them.
             const Real b = Input(e.parameters, type, 23);
@@ -52,7 +52,7 @@ void CoaxialStep(Engine& e, bool design) {
 
     // Coaxial: Zo = 60 / sqrt(Er) ln(B / A). The trough behaves as a coaxial line whose
     // ratio is scaled by k = 1.16775 (Zo higher by 60 ln k = 9.30 ohm at Er = 1).
-    const Real k = kLineConstants[static_cast<std::size_t>(type)].max_zo_factor_a;
+    const Real k = kLineConstants[Index(type)].max_zo_factor_a;
     if (!design) {
         zo = Store(w.zo_scale * std::log(k * w.dim_b / w.dim_a));
     } else {

@@ -6,6 +6,8 @@
 #include <array>
 #include <string_view>
 
+#include "parameters.h"
+
 namespace quarven {
 
 // Labels of the Electrical data box, 15 characters each, indexed 17..31.
@@ -59,14 +61,14 @@ inline constexpr std::array<DataRow, 7> kMicrostripDataRows{
 inline constexpr std::array<DataRow, 7> kWaveguideDataRows{
     {{18, 6}, {23, 3}, {27, 3}, {28, 5}, {29, 5}, {30, 4}, {31, 2}}};
 
-constexpr const std::array<DataRow, 7>& DataRows(int line_type) {
-    return line_type <= 5   ? kCoaxialDataRows
-           : line_type == 6 ? kStriplineDataRows
-           : line_type == 7 ? kMicrostripDataRows
-                            : kWaveguideDataRows;
+constexpr const std::array<DataRow, 7>& DataRows(LineType line_type) {
+    return IsTemLine(line_type)                 ? kCoaxialDataRows
+           : line_type == LineType::kStripline  ? kStriplineDataRows
+           : line_type == LineType::kMicrostrip ? kMicrostripDataRows
+                                                : kWaveguideDataRows;
 }
 
-constexpr DataRow DataRowOf(int line_type, int entry) {
+constexpr DataRow DataRowOf(LineType line_type, int entry) {
     return DataRows(line_type)[static_cast<std::size_t>(entry - 18)];
 }
 

@@ -58,8 +58,8 @@ inline void Remember(ZoLimitMemo& memo, const std::array<float, 4>& key, float z
 float SquareCoaxZo(float ratio, float root_er);
 
 // Type steps, run between the two UpdateLimits runs. `design` is true on the Zo row.
-void CoaxialStep(Engine& engine, bool design);   // line types 0, 1, 2
-void WireLineStep(Engine& engine, bool design);  // line types 3, 4, 5
+void CoaxialStep(Engine& engine, bool design);   // IsCoaxialFamily
+void WireLineStep(Engine& engine, bool design);  // the wire lines
 void StriplineStep(Engine& engine, bool design);
 void MicrostripStep(Engine& engine, bool design);
 

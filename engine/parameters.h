@@ -4,15 +4,56 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace quarven {
 
+// The nine line types, in the order of the front page menu and of the configuration file.
+enum class LineType : std::uint8_t {
+    kCoaxial,
+    kSquareCoaxial,
+    kTrough,
+    kBalanced,
+    kWireOne,
+    kWireTwo,
+    kStripline,
+    kMicrostrip,
+    kWaveguide,
+};
 inline constexpr int kLineTypeCount = 9;
-inline constexpr int kWaveguide = 8;
-inline constexpr int kStripline = 6;
-inline constexpr int kMicrostrip = 7;
+
+// The position of a line type in the menu and in every per-type table; the one conversion.
+constexpr std::size_t Index(LineType type) {
+    return static_cast<std::size_t>(type);
+}
+// The line type at menu position `index`, 0..8.
+constexpr LineType LineTypeAt(int index) {
+    return static_cast<LineType>(index);
+}
+inline constexpr std::array<LineType, kLineTypeCount> kLineTypes{
+    LineType::kCoaxial,   LineType::kSquareCoaxial, LineType::kTrough,
+    LineType::kBalanced,  LineType::kWireOne,       LineType::kWireTwo,
+    LineType::kStripline, LineType::kMicrostrip,    LineType::kWaveguide,
+};
+
+// The TEM lines of closed form: the coaxial family and the wire lines (menu items 1 to 6).
+constexpr bool IsTemLine(LineType type) {
+    return type <= LineType::kWireTwo;
+}
+// Round, square and trough outer conductors around a round inner one (menu items 1 to 3).
+constexpr bool IsCoaxialFamily(LineType type) {
+    return type <= LineType::kTrough;
+}
+// A track over or between ground planes (menu items 7 and 8).
+constexpr bool IsPlanar(LineType type) {
+    return type == LineType::kStripline || type == LineType::kMicrostrip;
+}
+constexpr bool IsWaveguide(LineType type) {
+    return type == LineType::kWaveguide;
+}
+
 inline constexpr int kFirstSlot = 18;
 inline constexpr int kLastSlot = 76;
 inline constexpr int kMetalSlot = 36;
@@ -35,8 +76,8 @@ inline constexpr std::array<std::string_view, kLineTypeCount> kLineTypeNames{{
 inline constexpr std::array<int, kLineTypeCount> kLineBase{0, 6, 12, 19, 25, 31, 37, 44, 51};
 
 // Last menu row that a line type shows.
-constexpr int LastRow(int line_type) {
-    return line_type <= 5 ? 23 : 24;
+constexpr int LastRow(LineType line_type) {
+    return IsTemLine(line_type) ? 23 : 24;
 }
 
 // Row labels, indexed by menu row + LabelOffset (18..31); some hold 14 characters.
@@ -75,8 +116,8 @@ inline constexpr std::array<std::string_view, 32> kLabelTable{{
     "Dimension E    ",  // 31
 }};
 
-constexpr int LabelOffset(int line_type) {
-    return line_type == kWaveguide ? 7 : 0;
+constexpr int LabelOffset(LineType line_type) {
+    return IsWaveguide(line_type) ? 7 : 0;
 }
 
 struct Metal {
@@ -153,17 +194,17 @@ struct ParameterTable {
 };
 
 // The one place where slot arithmetic is done.
-constexpr int ParameterSlot(int line_type, int row) {
-    return kLineBase[line_type] + row;
+constexpr int ParameterSlot(LineType line_type, int row) {
+    return kLineBase[Index(line_type)] + row;
 }
 // The inverse: the menu row that `slot` holds for `line_type`.
-constexpr int RowOfSlot(int line_type, int slot) {
-    return slot - kLineBase[line_type];
+constexpr int RowOfSlot(LineType line_type, int slot) {
+    return slot - kLineBase[Index(line_type)];
 }
-inline float& Input(ParameterTable& table, int line_type, int row) {
+inline float& Input(ParameterTable& table, LineType line_type, int row) {
     return table.slot[static_cast<std::size_t>(ParameterSlot(line_type, row))];
 }
-inline float Input(const ParameterTable& table, int line_type, int row) {
+inline float Input(const ParameterTable& table, LineType line_type, int row) {
     return table.slot[static_cast<std::size_t>(ParameterSlot(line_type, row))];
 }
 

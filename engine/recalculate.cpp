@@ -14,8 +14,8 @@
 namespace quarven {
 namespace {
 
-const LineConstant& Constants(int line_type) {
-    return kLineConstants[static_cast<std::size_t>(line_type)];
+const LineConstant& Constants(LineType line_type) {
+    return kLineConstants[Index(line_type)];
 }
 
 float& Lower(Engine& e, int index) {
@@ -54,16 +54,15 @@ void AcceptEntry(Engine& e, EditorSurface& surface) {
         surface.ShowErrorMark();
         surface.ErrorBeep();
     }
-    if (e.edit.menu_row > 21 && e.edit.line_type <= kMicrostrip) {
-        e.last_dimension_row[static_cast<std::size_t>(e.edit.line_type)] =
-            static_cast<std::uint8_t>(e.edit.menu_row);
+    if (e.edit.menu_row > 21 && !IsWaveguide(e.edit.line_type)) {
+        e.last_dimension_row[Index(e.edit.line_type)] = static_cast<std::uint8_t>(e.edit.menu_row);
     }
 }
 
 // Skin data and the run-time limits of the current line type, clamping the inputs they
 // push out. Run twice per recalculation: before and after the type step.
 void UpdateLimits(Engine& e) {
-    const int type = e.edit.line_type;
+    const LineType type = e.edit.line_type;
     ParameterTable& p = e.parameters;
     WorkingValues& w = e.work;
     const Real f = Input(p, type, 20);
@@ -76,14 +75,14 @@ void UpdateLimits(Engine& e) {
     w.dim_a = Input(p, type, 22);
     w.dim_b = Input(p, type, 23);
 
-    if (type <= 5) {
+    if (IsTemLine(type)) {
         const LineConstant& c = Constants(type);
         Data(e, 23) = Store(kLightSpeed / (static_cast<Real>(w.dim_b) * 100000.0L));
         Lower(e, 21) = Store(static_cast<Real>(c.min_zo_at_er1) / w.root_er);
 
         // The dimension entered last is held; the other is taken at its extreme.
-        const bool b_last = e.last_dimension_row[static_cast<std::size_t>(type)] == 23;
-        if (type == 3) {
+        const bool b_last = e.last_dimension_row[Index(type)] == 23;
+        if (type == LineType::kBalanced) {
             // The balanced line caps the inverse hyperbolic cosine, a single.
             float g = b_last ? Acosh(Store(w.dim_b / 0.1L)) : Acosh(Store(1000.0L / w.dim_a));
             if (g > c.max_zo_ratio) g = c.max_zo_ratio;
@@ -94,8 +93,8 @@ void UpdateLimits(Engine& e) {
             Real g = b_last ? static_cast<Real>(c.max_zo_factor_b) * w.dim_b / 0.1L
                             : static_cast<Real>(c.max_zo_factor_a) * 1000.0L / w.dim_a;
             if (g > c.max_zo_ratio) g = c.max_zo_ratio;
-            Upper(e, 21) =
-                type == 1 ? SquareCoaxZo(Store(g), w.root_er) : Store(w.zo_scale * std::log(g));
+            Upper(e, 21) = type == LineType::kSquareCoaxial ? SquareCoaxZo(Store(g), w.root_er)
+                                                            : Store(w.zo_scale * std::log(g));
         }
 
         Upper(e, 22) = Store(static_cast<Real>(w.dim_b) / c.min_ratio_ba);
@@ -108,7 +107,7 @@ void UpdateLimits(Engine& e) {
         Lower(e, 24) = Store(static_cast<Real>(w.skin_depth) / static_cast<Real>(0.666667f));
         if (Lower(e, 24) < kThinnestTrackMm) Lower(e, 24) = kThinnestTrackMm;
         if (Input(p, type, 24) < Lower(e, 24)) Input(p, type, 24) = Lower(e, 24);
-        Upper(e, 24) = type == kStripline
+        Upper(e, 24) = type == LineType::kStripline
                            ? Store(static_cast<Real>(kStriplineThicknessToB) * w.dim_b)
                            : w.dim_a;
         Lower(e, 23) = kPlanarLowestBMm;
@@ -123,14 +122,14 @@ void UpdateLimits(Engine& e) {
         // The microstrip's thickness limit is the track width; when the width has just
         // been lowered to its limit, the thickness must follow the new width, not the
         // copy taken before (a track thicker than wide gives a meaningless negative loss).
-        if (row == 22 && type == kMicrostrip && Upper(e, 24) > Input(p, type, 22)) {
+        if (row == 22 && type == LineType::kMicrostrip && Upper(e, 24) > Input(p, type, 22)) {
             Upper(e, 24) = Input(p, type, 22);
         }
     }
     if (Lower(e, 22) < kNarrowestWidthMm) Lower(e, 22) = kNarrowestWidthMm;
     if (Input(p, type, 22) < Lower(e, 22)) Input(p, type, 22) = Lower(e, 22);
 
-    if (type <= 2) {
+    if (IsCoaxialFamily(type)) {
         // Cut-off of the first higher mode of a coaxial line, 191 / ((D + d) sqrt(Er)) GHz.
         const Real outer = static_cast<Real>(w.dim_b) / Constants(type).outer_factor;
         Data(e, 23) = Store(191.0L / ((outer + w.dim_a) * w.root_er));
@@ -143,22 +142,22 @@ void UpdateLimits(Engine& e) {
 
 // Loss, wavelength, capacitance, inductance and velocity factor of line types 0..7.
 void CommonElectricalData(Engine& e) {
-    const int type = e.edit.line_type;
+    const LineType type = e.edit.line_type;
     ParameterTable& p = e.parameters;
     WorkingValues& w = e.work;
     const Real zo = Input(p, type, 21);
     const Real f = Input(p, type, 20);
     const Real loss_tangent = Input(p, type, 19);
 
-    if (type <= 5) {
+    if (IsTemLine(type)) {
         switch (type) {
-            case 3:
+            case LineType::kBalanced:
                 w.loss_diameter = w.dim_a;
                 break;
-            case 4:
+            case LineType::kWireOne:
                 w.loss_diameter = Store(w.dim_b / (2.0L * kPi) + w.dim_a);
                 break;
-            case 5:
+            case LineType::kWireTwo:
                 w.loss_diameter = Store(w.dim_b / kPi + w.dim_a);
                 break;
             default:
@@ -173,22 +172,22 @@ void CommonElectricalData(Engine& e) {
     Data(e, 20) = Store((10000.0L / 3.0L) * w.root_er / zo);
     Data(e, 21) = Store((10.0L / 3.0L) * w.root_er * zo);
     Data(e, 22) = Store(100.0L / w.root_er);
-    if (type == kMicrostrip) {
+    if (type == LineType::kMicrostrip) {
         // The dielectric loss of a partly filled line sees a filling factor, not the full Er.
         const Real ratio = static_cast<Real>(w.effective_er) / w.static_effective_er;
         w.root_er = Store(w.root_er - (ratio * ratio - 1.0L));
     }
     // 8685.8896484375 = 20 / ln 10 x 1000 in single precision: nepers per mm to dB per m.
-    const Real per_length = type <= 5 ? 100.0L : 1.0L;
+    const Real per_length = IsTemLine(type) ? 100.0L : 1.0L;
     const Real dielectric = kPi * w.root_er * loss_tangent / (kLightSpeed / f);
     Data(e, 18) = Store((dielectric + w.conductor_loss) * 8685.8896484375L * per_length);
 }
 
 // Solves the dimension that was not entered last from the ratio of the type step.
 void SolveDimension(Engine& e) {
-    const int type = e.edit.line_type;
+    const LineType type = e.edit.line_type;
     WorkingValues& w = e.work;
-    if (e.last_dimension_row[static_cast<std::size_t>(type)] == 23) {
+    if (e.last_dimension_row[Index(type)] == 23) {
         Input(e.parameters, type, 22) = Store(static_cast<Real>(w.dim_b) / w.dim_ratio);
         e.computed_row = 1;
     } else {
@@ -253,7 +252,7 @@ float CatalogueHighest(const Engine& engine, int index) {
 }
 
 void Recalculate(Engine& e, EditorSurface& surface) {
-    const int type = e.edit.line_type;
+    const LineType type = e.edit.line_type;
     const bool entry_was_pending = e.edit.entry_pending;
     e.work.entry_converted = false;
     if (entry_was_pending) AcceptEntry(e, surface);
@@ -264,21 +263,21 @@ void Recalculate(Engine& e, EditorSurface& surface) {
     e.computed_row = 0;
 
     const bool design = e.edit.menu_row == 21;
-    if (type == kWaveguide) {
+    if (IsWaveguide(type)) {
         if (entry_was_pending && e.edit.menu_row <= 20) WaveguideEntryStep(e, surface);
         WaveguideDataStep(e, surface);
     } else {
         UpdateLimits(e);
-        if (type <= 2) {
+        if (IsCoaxialFamily(type)) {
             CoaxialStep(e, design);
-        } else if (type <= 5) {
+        } else if (IsTemLine(type)) {
             WireLineStep(e, design);
-        } else if (type == kStripline) {
+        } else if (type == LineType::kStripline) {
             StriplineStep(e, design);
         } else {
             MicrostripStep(e, design);
         }
-        if (design && type <= 5) SolveDimension(e);
+        if (design && IsTemLine(type)) SolveDimension(e);
         UpdateLimits(e);
         CommonElectricalData(e);
     }

@@ -66,7 +66,7 @@ struct ZoLimitMemo {
 
 // The line editor's state that the recalculation reads and writes.
 struct EditState {
-    int line_type = 0;
+    LineType line_type = LineType::kCoaxial;
     int menu_row = 18;
     bool entry_pending = false;
     bool values_changed = false;

@@ -11,7 +11,7 @@ namespace quarven {
 namespace {
 
 float& Slot(Engine& e, int row) {
-    return Input(e.parameters, kWaveguide, row);
+    return Input(e.parameters, LineType::kWaveguide, row);
 }
 
 // Derives a usable size when the frequency, or a dimension just entered, leaves the band.

@@ -7,17 +7,18 @@
 namespace quarven {
 
 void WireLineStep(Engine& e, bool design) {
-    const int type = e.edit.line_type;
+    const LineType type = e.edit.line_type;
     WorkingValues& w = e.work;
     float& zo = Input(e.parameters, type, 21);
     // Analysis reads the slots, after the first limit run has clamped them.
     const Real a = Input(e.parameters, type, 22);
     const Real b = Input(e.parameters, type, 23);
 
-    if (design && type != 3) w.exp_ratio = Store(std::exp(static_cast<Real>(zo) / w.zo_scale));
+    if (design && type != LineType::kBalanced)
+        w.exp_ratio = Store(std::exp(static_cast<Real>(zo) / w.zo_scale));
 
     switch (type) {
-        case 3:
+        case LineType::kBalanced:
             // Two parallel wires, exact: Zo = 120 / sqrt(Er) acosh(D / d).
             if (design) {
                 w.dim_ratio = Cosh(Store(zo / (2.0L * w.zo_scale)));
@@ -25,7 +26,7 @@ void WireLineStep(Engine& e, bool design) {
                 zo = Store(2.0L * w.zo_scale * Acosh(Store(b / a)));
             }
             break;
-        case 4:
+        case LineType::kWireOne:
             // Thin wire at height h over a plane: Zo = 60 / sqrt(Er) ln(4 h / d).
             if (design) {
                 w.dim_ratio = Store(w.exp_ratio / 4.0L);

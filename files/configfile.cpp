@@ -40,13 +40,13 @@ constexpr float kSmallestPositive = std::numeric_limits<float>::min();
 //  - Waveguide H and E: positive, at most A + 2 x wall (420 mm) and B + 2 x wall (220 mm).
 // Within these the recalculation brings the run-time limits (B against A, frequency
 // against the cut-off, thickness against the skin depth) into agreement by clamping.
-Envelope InputEnvelope(int line_type, int row) {
+Envelope InputEnvelope(LineType line_type, int row) {
     const LimitTable fixed{};
     const auto limit = [&fixed](int index) {
         return Envelope{fixed.lower[static_cast<std::size_t>(index)],
                         fixed.upper[static_cast<std::size_t>(index)]};
     };
-    if (line_type == kWaveguide) {
+    if (IsWaveguide(line_type)) {
         switch (row) {
             case 23:
                 return {kSmallestPositive,
@@ -55,7 +55,7 @@ Envelope InputEnvelope(int line_type, int row) {
                 return {kSmallestPositive,
                         Store(static_cast<long double>(fixed.upper[27]) + 2.0L * fixed.upper[28])};
             default:
-                return limit(row + LabelOffset(kWaveguide));
+                return limit(row + LabelOffset(LineType::kWaveguide));
         }
     }
     switch (row) {
@@ -71,8 +71,8 @@ Envelope InputEnvelope(int line_type, int row) {
         default:
             break;
     }
-    if (line_type <= 5) {
-        const LineConstant& c = kLineConstants[static_cast<std::size_t>(line_type)];
+    if (IsTemLine(line_type)) {
+        const LineConstant& c = kLineConstants[Index(line_type)];
         if (row == 22) {
             return {kNarrowestWidthMm,
                     Store(static_cast<long double>(c.max_dimension_b) / c.min_ratio_ba)};
@@ -86,7 +86,7 @@ Envelope InputEnvelope(int line_type, int row) {
         case 23:
             return {kPlanarLowestBMm, kPlanarHighestBMm};
         default:
-            return {kThinnestTrackMm, line_type == kStripline
+            return {kThinnestTrackMm, line_type == LineType::kStripline
                                           ? Store(static_cast<long double>(kStriplineThicknessToB) *
                                                   kPlanarHighestBMm)
                                           : kPlanarWidestTrackMm};
@@ -94,8 +94,8 @@ Envelope InputEnvelope(int line_type, int row) {
 }
 
 // Line type and menu row of an input slot; false for slots 36 and 76, which hold indexes.
-bool SlotInput(int slot, int& line_type, int& row) {
-    for (int type = 0; type < kLineTypeCount; ++type) {
+bool SlotInput(int slot, LineType& line_type, int& row) {
+    for (const LineType type : kLineTypes) {
         const int first = ParameterSlot(type, kFirstRow);
         const int last = ParameterSlot(type, LastRow(type));
         if (slot >= first && slot <= last) {
@@ -220,7 +220,7 @@ bool LoadedValueUsable(int slot, float value) {
         }
         return index >= 1 && index <= kUserEntry;
     }
-    int line_type = 0;
+    LineType line_type = LineType::kCoaxial;
     int row = 0;
     if (!SlotInput(slot, line_type, row)) return false;
     const Envelope envelope = InputEnvelope(line_type, row);
@@ -243,8 +243,9 @@ void ApplyConfiguration(std::string_view bytes, Engine& engine) {
     // Each dimension may lie within its own envelope while the pair does not: an inner
     // conductor as wide as the outer one has no impedance (Zo = 0), and a balanced pair
     // closer than a diameter none at all. Such a pair is kept as it was, like a bad line.
-    for (int type = 0; type <= 5; ++type) {
-        const LineConstant& c = kLineConstants[static_cast<std::size_t>(type)];
+    for (const LineType type : kLineTypes) {
+        if (!IsTemLine(type)) continue;
+        const LineConstant& c = kLineConstants[Index(type)];
         const long double ratio = static_cast<long double>(Input(engine.parameters, type, 23)) /
                                   Input(engine.parameters, type, 22);
         if (ratio < c.min_ratio_ba * 0.9999L || ratio > c.max_ratio_ba * 1.0001L) {

@@ -55,23 +55,23 @@ void HatchPlane(Framebuffer& frame, DrawState& d, int top, int bottom) {
     ResetClipWindow(d);
 }
 
-void DrawConductors(Session& s, int type) {
+void DrawConductors(Session& s, LineType type) {
     Framebuffer& frame = s.platform.Frame();
     DrawState& d = s.draw;
     switch (type) {
-        case 0:
+        case LineType::kCoaxial:
             FillEllipse(frame, d, 320, 150, 73, 73);  // outer conductor
             HatchFill(d);
             FillEllipse(frame, d, 320, 150, 63, 63);  // dielectric
             SolidFill(d);
             FillEllipse(frame, d, 320, 150, 20, 20);  // inner conductor
             break;
-        case 1:
-        case 2:
+        case LineType::kSquareCoaxial:
+        case LineType::kTrough:
             FillPolygon(frame, d, kSquareRing);
             HatchFill(d);
             // The trough's dielectric also covers the top side of the ring: open upwards.
-            if (type == 1) {
+            if (type == LineType::kSquareCoaxial) {
                 Bar(frame, d, 258, 88, 382, 212);
             } else {
                 Bar(frame, d, 258, 78, 382, 212);
@@ -79,32 +79,33 @@ void DrawConductors(Session& s, int type) {
             SolidFill(d);
             FillEllipse(frame, d, 320, 150, 20, 20);
             break;
-        case 3:
+        case LineType::kBalanced:
             FillEllipse(frame, d, 240, 150, 20, 20);
             FillEllipse(frame, d, 400, 150, 20, 20);
             break;
-        case 4:
-        case 5:
+        case LineType::kWireOne:
+        case LineType::kWireTwo:
             FillEllipse(frame, d, 320, 167, 20, 20);
             d.thickness = 3;
-            DrawLine(frame, d, 220, 232, 420, 232);                 // ground plane
-            if (type == 5) DrawLine(frame, d, 220, 103, 420, 103);  // upper plane
+            DrawLine(frame, d, 220, 232, 420, 232);                                  // ground plane
+            if (type == LineType::kWireTwo) DrawLine(frame, d, 220, 103, 420, 103);  // upper plane
             // The hatch strokes keep the planes' 3-pixel thickness.
             HatchPlane(frame, d, 234, 250);
-            if (type == 5) HatchPlane(frame, d, 85, 101);
+            if (type == LineType::kWireTwo) HatchPlane(frame, d, 85, 101);
             break;
-        case 6:
-        case 7: {
-            const int track_y = 269 - 17 * type;
+        case LineType::kStripline:
+        case LineType::kMicrostrip: {
+            const int track_y = type == LineType::kStripline ? 167 : 150;
             d.thickness = 3;
             HatchFill(d);
             Bar(frame, d, 220, 152, 420, 183);       // substrate
             DrawLine(frame, d, 220, 184, 420, 184);  // ground plane
             DrawLine(frame, d, 300, track_y, 330, track_y);
-            if (type == 6) DrawLine(frame, d, 220, 150, 420, 150);  // upper plane
+            if (type == LineType::kStripline)
+                DrawLine(frame, d, 220, 150, 420, 150);  // upper plane
             break;
         }
-        default:
+        case LineType::kWaveguide:
             d.thickness = 3;
             DrawRectangle(frame, d, 232, 140, 405, 220);
             DrawRectangle(frame, d, 235, 143, 402, 217);
@@ -112,7 +113,7 @@ void DrawConductors(Session& s, int type) {
     }
 }
 
-void DrawDimensions(Session& s, int type) {
+void DrawDimensions(Session& s, LineType type) {
     Framebuffer& frame = s.platform.Frame();
     DrawState& d = s.draw;
     d.thickness = 1;
@@ -126,9 +127,9 @@ void DrawDimensions(Session& s, int type) {
             WriteAttrText(s.screen, l.column, l.row, l.text);
     };
     switch (type) {
-        case 0:
-        case 1:
-        case 2:
+        case LineType::kCoaxial:
+        case LineType::kSquareCoaxial:
+        case LineType::kTrough:
             DrawCircle(frame, d, 358, 116, 3);
             lines({{360, 116, 424, 84},
                    {340, 130, 425, 130},
@@ -136,12 +137,12 @@ void DrawDimensions(Session& s, int type) {
                    {258, 208, 258, 256},
                    {382, 208, 382, 256},
                    {258, 246, 382, 246}});
-            if (type == 2)
+            if (type == LineType::kTrough)
                 lines({{215, 150, 280, 150}, {215, 212, 260, 212}, {227, 150, 227, 212}});
             labels({{39, 15, " B "}, {51, 9, "A"}, {54, 5, "Permittivity Er"}});
-            if (type == 2) labels({{27, 11, "B/2"}});
+            if (type == LineType::kTrough) labels({{27, 11, "B/2"}});
             break;
-        case 3:
+        case LineType::kBalanced:
             lines({{425, 130, 460, 130},
                    {425, 170, 460, 170},
                    {240, 198, 400, 198},
@@ -149,19 +150,19 @@ void DrawDimensions(Session& s, int type) {
                    {400, 175, 400, 210}});
             labels({{55, 9, "A"}, {39, 12, " B "}});
             break;
-        case 4:
-        case 5:
+        case LineType::kWireOne:
+        case LineType::kWireTwo:
             lines({{340, 147, 370, 147},
                    {340, 187, 370, 187},
                    {260, 167, 290, 167},
                    {275, 167, 275, 232}});
-            if (type == 5) lines({{275, 102, 275, 167}});
+            if (type == LineType::kWireTwo) lines({{275, 102, 275, 167}});
             labels({{44, 10, "A"}, {34, 12, "B"}, {54, 14, "Ground plane"}});
-            if (type == 5) labels({{54, 6, "Ground plane"}, {34, 8, "B"}});
+            if (type == LineType::kWireTwo) labels({{54, 6, "Ground plane"}, {34, 8, "B"}});
             break;
-        case 6:
-        case 7: {
-            const int y = 269 - 17 * type;
+        case LineType::kStripline:
+        case LineType::kMicrostrip: {
+            const int y = type == LineType::kStripline ? 167 : 150;  // the track
             DrawCircle(frame, d, 392, 157, 3);
             lines({{180, 152, 215, 152},
                    {180, 183, 215, 183},
@@ -174,10 +175,10 @@ void DrawDimensions(Session& s, int type) {
                     {39, 8, "A"},
                     {34, 12, "Ground plane"},
                     {54, 7, "Permittivity Er"},
-                    {58, 16 - type, "Thickness"}});
+                    {58, type == LineType::kStripline ? 10 : 9, "Thickness"}});
             break;
         }
-        default:
+        case LineType::kWaveguide:
             lines({{400, 225, 400, 256},
                    {237, 246, 400, 246},
                    {237, 225, 237, 256},
@@ -198,10 +199,10 @@ void DrawDimensions(Session& s, int type) {
 }  // namespace
 
 void DrawCrossSection(Session& s) {
-    const int type = s.engine.edit.line_type;
+    const LineType type = s.engine.edit.line_type;
     ClearScreen(s.screen, 3);  // leaves the attribute at 156 for every label below
     s.editor.full_redraw = true;
-    const std::string_view name = kLineTypeNames[static_cast<std::size_t>(type)].substr(2);
+    const std::string_view name = kLineTypeNames[Index(type)].substr(2);
     BigTitle(s.screen, 1, name);
     ShowScreenTitle(s, name);
 

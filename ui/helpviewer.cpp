@@ -83,7 +83,7 @@ void HelpViewer(Session& s) {
         if (leave) break;
         s.help_top = std::clamp(s.help_top, 0, kLastTop);
     }
-    if (s.current_line >= 0) DrawCrossSection(s);
+    if (s.current_line) DrawCrossSection(s);
     s.editor.full_redraw = true;
 }
 

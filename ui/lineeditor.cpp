@@ -39,8 +39,8 @@ std::string_view RowLabel(const Session& s, int row) {
     return kLabelTable[static_cast<std::size_t>(row + LabelOffset(s.engine.edit.line_type))];
 }
 
-int LastMenuRow(int line_type) {
-    return line_type <= 5 ? 23 : (line_type == kWaveguide ? 22 : 24);
+int LastMenuRow(LineType line_type) {
+    return IsTemLine(line_type) ? 23 : (IsWaveguide(line_type) ? 22 : 24);
 }
 
 void Highlight(Session& s) {
@@ -52,7 +52,7 @@ void Highlight(Session& s) {
 
 void DrawBoxRows(Session& s) {
     const Engine& e = s.engine;
-    const int type = e.edit.line_type;
+    const LineType type = e.edit.line_type;
     for (int n = 18; n <= LastRow(type); ++n) {
         const DataRow data = DataRowOf(type, n);
         if (e.edit.values_changed) {
@@ -62,7 +62,7 @@ void DrawBoxRows(Session& s) {
                       FormatValue(Input(e.parameters, type, n),
                                   kValueModes[static_cast<std::size_t>(index)])
                           .text);
-            if (n == 21 + e.computed_row && type != kWaveguide) WriteAttrText(s.screen, 37, n, "*");
+            if (n == 21 + e.computed_row && !IsWaveguide(type)) WriteAttrText(s.screen, 37, n, "*");
             PutGlyphs(s.screen, 56, n + 1,
                       FormatValue(e.electrical_data[static_cast<std::size_t>(n)], data.mode).text);
         }
@@ -111,7 +111,7 @@ After React(Session& s, std::uint8_t key) {
             }
         } else if (key == kEnter) {
             if (edit.entry_pending) RecalculateOnScreen(s);
-        } else if (key == 'W' && edit.line_type == kWaveguide) {
+        } else if (key == 'W' && IsWaveguide(edit.line_type)) {
             WaveguideMenu(s);
             ed.full_redraw = true;
             return After::kRedraw;
@@ -207,7 +207,7 @@ void LineEditor(Session& s) {
         After after = After::kHighlight;
         if (!ed.full_redraw) {
             PutGlyphs(s.screen, 37, 25, s.keyboard.beep_on ? "#" : " ");
-            ed.field_end = edit.menu_row == 19 && edit.line_type != kWaveguide ? 36 : 33;
+            ed.field_end = edit.menu_row == 19 && !IsWaveguide(edit.line_type) ? 36 : 33;
             const LimitsLine limits = DisplayedLimits(s.engine);
             PutGlyphs(s.screen, 16, 28, limits.lower_text);
             PutGlyphs(s.screen, 25, 28, limits.upper_text);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,8 +57,8 @@ struct Session {
     FileStatusState file_status;
     HelpText help;
     int help_top = 0;
-    int current_line = -1;  // the open line type, or -1 on the front page
-    int menu_choice = 0;
+    std::optional<LineType> current_line;  // the open line type; none on the front page
+    int menu_choice = 0;                   // the highlighted menu position, 0..8
     int colour_shown = 20;  // the number the colour status shows; 20 when none is shown
 };
 

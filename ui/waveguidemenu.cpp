@@ -17,7 +17,7 @@ void WaveguideMenu(Session& s) {
     WriteAttrText(s.screen, 45, 18, "Suitable Waveguides");
     WriteAttrText(s.screen, 45, 19, "WR   Frequency range");
 
-    const float f = Input(e.parameters, kWaveguide, 18);
+    const float f = Input(e.parameters, LineType::kWaveguide, 18);
     std::array<int, 4> listed{};  // catalogue index shown on rows 20..23
     int count = 0;
     char letter = 'A' - 1;
@@ -48,9 +48,9 @@ void WaveguideMenu(Session& s) {
     e.catalogue_index = chosen;
     if (chosen == kUserEntry) return;  // only renames the guide
     const WaveguideSize& size = kWaveguideCatalogue[static_cast<std::size_t>(chosen)];
-    Input(e.parameters, kWaveguide, 21) = WallThickness(chosen);
-    Input(e.parameters, kWaveguide, 19) = size.width_mm;
-    Input(e.parameters, kWaveguide, 20) = size.height_mm;
+    Input(e.parameters, LineType::kWaveguide, 21) = WallThickness(chosen);
+    Input(e.parameters, LineType::kWaveguide, 19) = size.width_mm;
+    Input(e.parameters, LineType::kWaveguide, 20) = size.height_mm;
 }
 
 }  // namespace quarven

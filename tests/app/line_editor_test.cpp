@@ -156,7 +156,7 @@ namespace {
 
 class LineScreenUnit : public ::testing::Test {
   protected:
-    void Open(int line_type) {
+    void Open(LineType line_type) {
         LoadFont(session.screen);
         session.engine.edit.line_type = line_type;
         session.engine.edit.menu_row = 18;
@@ -170,7 +170,7 @@ class LineScreenUnit : public ::testing::Test {
 // The error mark stands over the field while the beep pauses; the editor's next pass then
 // draws the old value again.
 TEST_F(LineScreenUnit, RefusedEntryLeavesTheErrorMarkForThePause) {
-    Open(0);
+    Open(LineType::kCoaxial);
     RecalculateOnScreen(session);
     DisplayedLimits(session.engine);
     PutGlyphs(session.screen, 28, 18, " 99     ");
@@ -181,14 +181,15 @@ TEST_F(LineScreenUnit, RefusedEntryLeavesTheErrorMarkForThePause) {
     EXPECT_EQ(ReadCells(session.screen, 28, 18, 9), " Error   ");
     EXPECT_EQ(session.editor.cursor_column, 29);
     EXPECT_GE(platform.Ticks() - before, 14u) << "the pause of the beep";
-    EXPECT_EQ(Input(session.engine.parameters, 0, 18), 1.0f);
+    EXPECT_EQ(Input(session.engine.parameters, LineType::kCoaxial, 18), 1.0f);
 }
 
 // An arithmetic fault in a recalculation ends the program with its failure number.
 TEST_F(LineScreenUnit, ArithmeticFaultEndsTheProgram) {
-    Open(0);
-    Input(session.engine.parameters, 0, 22) = 5.0f;
-    Input(session.engine.parameters, 0, 23) = 5.0f;  // B = A: Zo = 0, the capacitance divides by it
+    Open(LineType::kCoaxial);
+    Input(session.engine.parameters, LineType::kCoaxial, 22) = 5.0f;
+    Input(session.engine.parameters, LineType::kCoaxial, 23) =
+        5.0f;  // B = A: Zo = 0, the capacitance divides by it
     try {
         RecalculateOnScreen(session);
         ADD_FAILURE() << "no failure reported";

@@ -239,7 +239,7 @@ struct Reference {
     quarven::testing::FakeSurface surface;
 };
 
-inline std::unique_ptr<Reference> DriveScreen(int line_type, int metal_index,
+inline std::unique_ptr<Reference> DriveScreen(LineType line_type, int metal_index,
                                               const std::vector<Typed>& typed) {
     auto r = std::make_unique<Reference>();
     r->engine.metal_index = metal_index;
@@ -255,9 +255,9 @@ inline std::unique_ptr<Reference> DriveScreen(int line_type, int metal_index,
             const WaveguideSize& size = kWaveguideCatalogue[static_cast<std::size_t>(i)];
             if (std::to_string(size.wr_number) != t.text) continue;
             r->engine.catalogue_index = i;
-            Input(r->engine.parameters, kWaveguide, 19) = size.width_mm;
-            Input(r->engine.parameters, kWaveguide, 20) = size.height_mm;
-            Input(r->engine.parameters, kWaveguide, 21) = WallThickness(i);
+            Input(r->engine.parameters, LineType::kWaveguide, 19) = size.width_mm;
+            Input(r->engine.parameters, LineType::kWaveguide, 20) = size.height_mm;
+            Input(r->engine.parameters, LineType::kWaveguide, 21) = WallThickness(i);
         }
         r->engine.edit.entry_pending = false;
         Recalculate(r->engine, r->surface);

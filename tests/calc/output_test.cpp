@@ -22,7 +22,7 @@ using testing::Typed;
 struct ScreenCase {
     const char* name;
     std::vector<std::string> args;
-    int line_type;
+    LineType line_type;
     int metal_index;
     std::vector<Typed> typed;  // what the user types on the line screen for the same line
 };
@@ -30,75 +30,91 @@ struct ScreenCase {
 const ScreenCase kScreenCases[] = {
     {"coax analysis",
      {"coax", "--er", "2.29", "--a", "1.5", "--b", "5", "--freq", "3000"},
-     0,
+     LineType::kCoaxial,
      1,
      {{18, "2.29"}, {22, "1.5"}, {23, "5"}, {20, "3000"}}},
     {"coax design",
      {"coax", "--er", "2.29", "--b", "7.24", "--zo", "50"},
-     0,
+     LineType::kCoaxial,
      1,
      {{18, "2.29"}, {23, "7.24"}, {21, "50"}}},
     {"square coax analysis",
      {"square-coax", "--tand", "0.0002", "--a", "2", "--b", "6"},
-     1,
+     LineType::kSquareCoaxial,
      1,
      {{19, "0.0002"}, {22, "2"}, {23, "6"}}},
     {"square coax design of B",
      {"square-coax", "--zo", "60", "--solve", "b", "--a", "2"},
-     1,
+     LineType::kSquareCoaxial,
      1,
      {{22, "2"}, {21, "60"}}},
-    {"trough analysis in brass", {"trough", "--metal", "BRASS", "--b", "12"}, 2, 6, {{23, "12"}}},
-    {"trough design", {"trough", "--zo", "50"}, 2, 1, {{21, "50"}}},
+    {"trough analysis in brass",
+     {"trough", "--metal", "BRASS", "--b", "12"},
+     LineType::kTrough,
+     6,
+     {{23, "12"}}},
+    {"trough design", {"trough", "--zo", "50"}, LineType::kTrough, 1, {{21, "50"}}},
     {"balanced analysis",
      {"balanced", "--a", "1", "--b", "10", "--freq", "30"},
-     3,
+     LineType::kBalanced,
      1,
      {{22, "1"}, {23, "10"}, {20, "30"}}},
     // Re-entering A as shown makes it the dimension entered last, so Zo solves B.
     {"balanced design of B",
      {"balanced", "--zo", "450", "--solve", "b"},
-     3,
+     LineType::kBalanced,
      1,
      {{22, "3"}, {21, "450"}}},
     {"wire one analysis",
      {"wire-one", "--er", "2.2", "--a", "1", "--b", "3"},
-     4,
+     LineType::kWireOne,
      1,
      {{18, "2.2"}, {22, "1"}, {23, "3"}}},
     {"wire one design",
      {"wire-one", "--zo", "100", "--a", "1.5"},
-     4,
+     LineType::kWireOne,
      1,
      {{22, "1.5"}, {21, "100"}}},
-    {"wire two analysis", {"wire-two", "--a", "1", "--b", "5"}, 5, 1, {{22, "1"}, {23, "5"}}},
-    {"wire two design", {"wire-two", "--zo", "120", "--b", "8"}, 5, 1, {{23, "8"}, {21, "120"}}},
+    {"wire two analysis",
+     {"wire-two", "--a", "1", "--b", "5"},
+     LineType::kWireTwo,
+     1,
+     {{22, "1"}, {23, "5"}}},
+    {"wire two design",
+     {"wire-two", "--zo", "120", "--b", "8"},
+     LineType::kWireTwo,
+     1,
+     {{23, "8"}, {21, "120"}}},
     {"stripline analysis",
      {"stripline", "--er", "2.2", "--tand", "0.0009", "--freq", "5000", "--b", "1.6", "--a", "1.3",
       "--t", "0.018"},
-     6,
+     LineType::kStripline,
      1,
      {{18, "2.2"}, {19, "0.0009"}, {20, "5000"}, {23, "1.6"}, {22, "1.3"}, {24, "0.018"}}},
-    {"stripline design", {"stripline", "--zo", "75", "--b", "2"}, 6, 1, {{23, "2"}, {21, "75"}}},
+    {"stripline design",
+     {"stripline", "--zo", "75", "--b", "2"},
+     LineType::kStripline,
+     1,
+     {{23, "2"}, {21, "75"}}},
     {"microstrip analysis",
      {"microstrip", "--er", "3.66", "--b", "0.508", "--a", "1.1", "--freq", "2400"},
-     7,
+     LineType::kMicrostrip,
      1,
      {{18, "3.66"}, {20, "2400"}, {23, "0.508"}, {22, "1.1"}}},
     {"microstrip design in gold",
      {"microstrip", "--er", "4.5", "--b", "1.6", "--zo", "50", "--freq", "2400", "--metal", "gold"},
-     7,
+     LineType::kMicrostrip,
      2,
      {{18, "4.5"}, {20, "2400"}, {23, "1.6"}, {21, "50"}}},
     {"waveguide of a standard size",
      {"waveguide", "--freq", "30000", "--wr", "28"},
-     8,
+     LineType::kWaveguide,
      1,
      {{18, "30000"}, {0, "28"}}},
     {"waveguide of a user size",
      {"waveguide", "--a", "40", "--b", "20", "--freq", "6000", "--wall", "2", "--wavelengths",
       "1.5"},
-     8,
+     LineType::kWaveguide,
      1,
      {{19, "40"}, {20, "20"}, {18, "6000"}, {21, "2"}, {22, "1.5"}}},
 };
@@ -131,7 +147,7 @@ TEST(CalcOutput, TextShowsWhatTheLineScreenShows) {
             const std::string expected =
                 NumberText(Input(e.parameters, c.line_type, row), kValueModes[index]);
             EXPECT_EQ(FirstToken(*value), expected) << c.name << " row " << row;
-            const bool asterisk = c.line_type != kWaveguide && row == 21 + e.computed_row;
+            const bool asterisk = c.line_type != LineType::kWaveguide && row == 21 + e.computed_row;
             EXPECT_EQ(value->find('*') != std::string::npos, asterisk) << c.name << " row " << row;
         }
         for (int entry = 18; entry <= LastRow(c.line_type); ++entry) {
@@ -143,7 +159,7 @@ TEST(CalcOutput, TextShowsWhatTheLineScreenShows) {
                 NumberText(e.electrical_data[static_cast<std::size_t>(entry)], data.mode);
             EXPECT_EQ(FirstToken(*value), expected) << c.name << " entry " << entry;
         }
-        if (c.line_type == kWaveguide) {
+        if (c.line_type == LineType::kWaveguide) {
             EXPECT_NE(run.out.find("Waveguide  " + screen->surface.caption), std::string::npos)
                 << c.name;
         }
@@ -158,7 +174,7 @@ TEST(CalcOutput, JsonHoldsTheEngineValuesExactly) {
         ASSERT_EQ(run.status, 0) << c.name << "\n" << run.err;
         const auto doc = ReadJson(run.out);
         ASSERT_TRUE(doc) << c.name << " is not JSON:\n" << run.out;
-        EXPECT_EQ((*doc)["type"].text, kTypeKeys[static_cast<std::size_t>(c.line_type)]) << c.name;
+        EXPECT_EQ((*doc)["type"].text, kTypeKeys[Index(c.line_type)]) << c.name;
         EXPECT_EQ((*doc)["notes"].kind, testing::Json::Kind::kArray) << c.name;
 
         for (int row = 18; row <= LastRow(c.line_type); ++row) {

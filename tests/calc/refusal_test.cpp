@@ -72,7 +72,7 @@ TEST(CalcRefusal, TheShownLimitAcceptsItself) {
 
 // The limits of a row are those the screen shows after the inputs entered before it.
 TEST(CalcRefusal, LimitsFollowTheInputsEnteredBefore) {
-    const auto screen = DriveScreen(6, 7, {{20, "10"}, {23, "0.5"}});
+    const auto screen = DriveScreen(LineType::kStripline, 7, {{20, "10"}, {23, "0.5"}});
     screen->engine.edit.menu_row = 24;
     const LimitsLine shown = DisplayedLimits(screen->engine);
     const auto run =
@@ -97,9 +97,9 @@ TEST(CalcRefusal, BothDimensionsAreEnteredInAnOrderTheLimitsAllow) {
         ASSERT_EQ(run.status, 0) << run.err;
         const auto doc = testing::ReadJson(run.out);
         ASSERT_TRUE(doc);
-        const auto screen = DriveScreen(0, 1, p.typed);
+        const auto screen = DriveScreen(LineType::kCoaxial, 1, p.typed);
         EXPECT_EQ(std::strtof((*doc)["inputs"]["zo_ohm"]["value"].text.c_str(), nullptr),
-                  Input(screen->engine.parameters, 0, 21));
+                  Input(screen->engine.parameters, LineType::kCoaxial, 21));
     }
     const auto impossible = RunInProcess({"coax", "--a", "10", "--b", "5"});
     EXPECT_EQ(impossible.status, kExitRefused);

@@ -160,11 +160,12 @@ TEST(CalcKeys, OneKeyForOneQuantityOnEveryType) {
     page << manual.rdbuf();
     ASSERT_FALSE(page.str().empty());
     std::set<std::string> keys;
-    for (std::size_t type = 0; type < kTypeKeys.size(); ++type) {
+    for (const LineType line_type : kLineTypes) {
+        const std::size_t type = Index(line_type);
         const Json doc = JsonOf({std::string(kTypeKeys[type]), "--length", "10"});
         const Json& data = doc["data"];
         ASSERT_TRUE(data.Find("loss_db_per_m")) << kTypeKeys[type];
-        const bool per_100m = type <= 5 || type == kWaveguide;
+        const bool per_100m = IsTemLine(line_type) || IsWaveguide(line_type);
         if (per_100m) {
             EXPECT_EQ(data["loss_db_per_m"]["label"].text, "Loss per metre") << kTypeKeys[type];
             EXPECT_EQ(data["loss_db_per_m"]["shown"].kind, Json::Kind::kNull) << kTypeKeys[type];
@@ -174,9 +175,9 @@ TEST(CalcKeys, OneKeyForOneQuantityOnEveryType) {
         } else {
             EXPECT_FALSE(data.Find("loss_db_per_100m")) << kTypeKeys[type];
         }
-        if (type != kMicrostrip) {
+        if (line_type != LineType::kMicrostrip) {
             ASSERT_TRUE(data.Find("cutoff_mhz")) << kTypeKeys[type];
-            if (type != kWaveguide) {
+            if (!IsWaveguide(line_type)) {
                 EXPECT_EQ(Value(doc, "data", "cutoff_mhz"),
                           static_cast<float>(Value(doc, "data", "cutoff_ghz") * 1000.0L));
             }

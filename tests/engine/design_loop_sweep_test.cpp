@@ -49,7 +49,7 @@ struct SweepResult {
     int max_rounds = 0;
 };
 
-SweepResult SweepDesign(int line_type, const std::vector<int>& outer_rows) {
+SweepResult SweepDesign(LineType line_type, const std::vector<int>& outer_rows) {
     SweepResult result;
     const char* permittivities[] = {"1", "2.2", "4.8", "10", "30"};
     const char* frequencies[] = {"10", "1000", "10000"};
@@ -98,19 +98,19 @@ SweepResult SweepDesign(int line_type, const std::vector<int>& outer_rows) {
 }
 
 TEST(DesignLoopSweep, SquareCoaxialEndsEverywhere) {
-    const SweepResult r = SweepDesign(1, {22});
+    const SweepResult r = SweepDesign(LineType::kSquareCoaxial, {22});
     std::printf("square coaxial: %d designs, at most %d rounds\n", r.designs, r.max_rounds);
     EXPECT_LT(r.max_rounds, kMaxDesignRounds);
 }
 
 TEST(DesignLoopSweep, StriplineEndsEverywhere) {
-    const SweepResult r = SweepDesign(kStripline, {23, 24});
+    const SweepResult r = SweepDesign(LineType::kStripline, {23, 24});
     std::printf("stripline: %d designs, at most %d rounds\n", r.designs, r.max_rounds);
     EXPECT_LT(r.max_rounds, kMaxDesignRounds);
 }
 
 TEST(DesignLoopSweep, MicrostripEndsEverywhere) {
-    const SweepResult r = SweepDesign(kMicrostrip, {23, 24});
+    const SweepResult r = SweepDesign(LineType::kMicrostrip, {23, 24});
     std::printf("microstrip: %d designs, at most %d rounds\n", r.designs, r.max_rounds);
     EXPECT_LT(r.max_rounds, kMaxDesignRounds);
 }

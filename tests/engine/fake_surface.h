@@ -29,7 +29,7 @@ class FakeSurface final : public EditorSurface {
 };
 
 // Opens a line type as the line screen does: a recalculation with the cursor on row 18.
-inline void Open(Engine& engine, FakeSurface& surface, int line_type) {
+inline void Open(Engine& engine, FakeSurface& surface, LineType line_type) {
     engine.edit.line_type = line_type;
     engine.edit.menu_row = 18;
     engine.edit.entry_pending = false;

@@ -37,7 +37,7 @@ float LossDbPerM(float root_er, float loss_tangent, float f_mhz, float conductor
 
 class Stripline : public ::testing::Test {
   protected:
-    void SetUp() override { Open(engine, surface, kStripline); }
+    void SetUp() override { Open(engine, surface, LineType::kStripline); }
     Engine engine;
     FakeSurface surface;
 };
@@ -131,7 +131,7 @@ TEST_F(Stripline, ThickTrackFormulaTakesOverAtThirtyEightPercent) {
 
 class Microstrip : public ::testing::Test {
   protected:
-    void SetUp() override { Open(engine, surface, kMicrostrip); }
+    void SetUp() override { Open(engine, surface, LineType::kMicrostrip); }
     Engine engine;
     FakeSurface surface;
 };
@@ -277,11 +277,12 @@ TEST_F(Microstrip, ThicknessFollowsAClampedWidth) {
 // the Zo row, and Zo is that of the stored width.
 TEST(PlanarLines, MetalChangeOnTheZoRowAnalyses) {
     struct Case {
-        int line_type;
+        LineType line_type;
         int metal;
         float width;  // the default track width
     };
-    for (const Case c : {Case{kStripline, 7, 1.1904f}, Case{kMicrostrip, 0, 2.6474f}}) {
+    for (const Case c :
+         {Case{LineType::kStripline, 7, 1.1904f}, Case{LineType::kMicrostrip, 0, 2.6474f}}) {
         Engine engine;
         FakeSurface surface;
         Open(engine, surface, c.line_type);
@@ -291,9 +292,9 @@ TEST(PlanarLines, MetalChangeOnTheZoRowAnalyses) {
         engine.metal_index = c.metal;
         engine.edit.metal_changed = true;
         Recalculate(engine, surface);
-        EXPECT_EQ(Slot(engine, 22), c.width) << c.line_type;
-        EXPECT_EQ(engine.computed_row, 0) << c.line_type;
-        EXPECT_EQ(Slot(engine, 21), analysed) << c.line_type;
+        EXPECT_EQ(Slot(engine, 22), c.width) << kLineTypeNames[Index(c.line_type)];
+        EXPECT_EQ(engine.computed_row, 0) << kLineTypeNames[Index(c.line_type)];
+        EXPECT_EQ(Slot(engine, 21), analysed) << kLineTypeNames[Index(c.line_type)];
     }
 }
 

@@ -19,13 +19,13 @@ using testing::Enter;
 using testing::FakeSurface;
 using testing::Open;
 
-int LastEditableRow(int line_type) {
-    return line_type == kWaveguide ? 22 : LastRow(line_type);
+int LastEditableRow(LineType line_type) {
+    return IsWaveguide(line_type) ? 22 : LastRow(line_type);
 }
 
 TEST(RandomWalk, ResultsStayFiniteAndPositive) {
     std::mt19937 random(20261220);
-    for (int type = 0; type < kLineTypeCount; ++type) {
+    for (const LineType type : kLineTypes) {
         Engine engine;
         FakeSurface surface;
         Open(engine, surface, type);
@@ -51,21 +51,23 @@ TEST(RandomWalk, ResultsStayFiniteAndPositive) {
             std::feclearexcept(FE_ALL_EXCEPT);
             Enter(engine, surface, row, text);
             ASSERT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID))
-                << "type " << type << " step " << step << " row " << row << " " << text;
+                << kLineTypeNames[Index(type)] << " step " << step << " row " << row << " " << text;
             for (int entry = 18; entry <= 24; ++entry) {
                 const float v = engine.electrical_data[static_cast<std::size_t>(entry)];
                 ASSERT_TRUE(std::isfinite(v))
-                    << "type " << type << " step " << step << " entry " << entry;
-                if (!(type <= 5 && entry == 24)) {
-                    ASSERT_GE(v, 0.0f) << "type " << type << " step " << step << " entry " << entry;
+                    << kLineTypeNames[Index(type)] << " step " << step << " entry " << entry;
+                if (!(IsTemLine(type) && entry == 24)) {
+                    ASSERT_GE(v, 0.0f)
+                        << kLineTypeNames[Index(type)] << " step " << step << " entry " << entry;
                 }
             }
             for (int r = 18; r <= LastRow(type); ++r) {
                 ASSERT_TRUE(std::isfinite(Input(engine.parameters, type, r)));
                 // Only the loss tangent and the waveguide's wavelength count may be zero.
-                const bool may_be_zero = type == kWaveguide ? r == 22 : r == 19;
+                const bool may_be_zero = IsWaveguide(type) ? r == 22 : r == 19;
                 const float v = Input(engine.parameters, type, r);
-                ASSERT_TRUE(may_be_zero ? v >= 0.0f : v > 0.0f) << "type " << type << " row " << r;
+                ASSERT_TRUE(may_be_zero ? v >= 0.0f : v > 0.0f)
+                    << kLineTypeNames[Index(type)] << " row " << r;
             }
         }
     }

@@ -43,7 +43,7 @@ TEST(ConvertEntry, ReadsOnlyAWholeNumber) {
 
 class CoaxialLine : public ::testing::Test {
   protected:
-    void SetUp() override { Open(engine, surface, 0); }
+    void SetUp() override { Open(engine, surface, LineType::kCoaxial); }
     Engine engine;
     FakeSurface surface;
 };
@@ -148,7 +148,7 @@ TEST_F(CoaxialLine, LargerOuterDiameterLowersTheTestFrequencyToTheCutOff) {
 TEST(Recalculate, CutOffDoesNotLimitTheFrequencyOfWireLines) {
     Engine engine;
     FakeSurface surface;
-    Open(engine, surface, 3);
+    Open(engine, surface, LineType::kBalanced);
     Enter(engine, surface, 20, "10000");
     EXPECT_EQ(Slot(engine, 20), 10000.0f);
     EXPECT_EQ(engine.limits.upper[20], 10000.0f);
@@ -159,11 +159,11 @@ TEST(Recalculate, MetalStepsThroughTheTableOnEveryLineType) {
     Engine engine;
     FakeSurface surface;
     engine.metal_index = 7;
-    Open(engine, surface, 0);
+    Open(engine, surface, LineType::kCoaxial);
     EXPECT_EQ(surface.metal_name, "Tin      ");
     const float tin_loss = engine.electrical_data[18];
     engine.metal_index = 0;
-    Open(engine, surface, 0);
+    Open(engine, surface, LineType::kCoaxial);
     EXPECT_EQ(surface.metal_name, "Silver   ");
     EXPECT_LT(engine.electrical_data[18], tin_loss);
 }

@@ -17,7 +17,7 @@ using testing::Slot;
 
 struct AnalysisCase {
     const char* name;
-    int line_type;
+    LineType line_type;
     double expected_zo;
     double tolerance;
 };
@@ -25,12 +25,12 @@ struct AnalysisCase {
 // The default dimensions of each line type, analysed at Er = 1.
 TEST(TemLines, DefaultDimensionsGiveTheirDesignImpedance) {
     const AnalysisCase cases[] = {
-        {"coaxial 3 / 6.903", 0, 50.0, 0.005},
-        {"square coaxial 3 / 6.517", 1, 50.0, 0.005},
-        {"trough 3 / 8.967", 2, 75.0, 0.005},
-        {"balanced 3 / 18.4", 3, 300.0, 0.05},
-        {"wire over plane 2 / 6.091", 4, 150.0, 0.005},
-        {"wire between planes 2 / 9.568", 5, 150.0, 0.005},
+        {"coaxial 3 / 6.903", LineType::kCoaxial, 50.0, 0.005},
+        {"square coaxial 3 / 6.517", LineType::kSquareCoaxial, 50.0, 0.005},
+        {"trough 3 / 8.967", LineType::kTrough, 75.0, 0.005},
+        {"balanced 3 / 18.4", LineType::kBalanced, 300.0, 0.05},
+        {"wire over plane 2 / 6.091", LineType::kWireOne, 150.0, 0.005},
+        {"wire between planes 2 / 9.568", LineType::kWireTwo, 150.0, 0.005},
     };
     for (const AnalysisCase& c : cases) {
         Engine engine;
@@ -44,8 +44,8 @@ TEST(TemLines, DefaultDimensionsGiveTheirDesignImpedance) {
 TEST(TemLines, TroughIsCoaxialPlusSixtyLnK) {
     Engine coax, trough;
     FakeSurface surface;
-    Open(coax, surface, 0);
-    Open(trough, surface, 2);
+    Open(coax, surface, LineType::kCoaxial);
+    Open(trough, surface, LineType::kTrough);
     Enter(coax, surface, 23, "8.967");
     EXPECT_NEAR(Slot(trough, 21) - Slot(coax, 21), 60.0 * std::log(1.16775), 1e-4);  // 9.3047
 }
@@ -59,7 +59,7 @@ TEST(SquareCoaxZo, EndsOfTheRange) {
 TEST(TemLines, SquareCoaxialSynthesisConvergesToTheTableRatio) {
     Engine engine;
     FakeSurface surface;
-    Open(engine, surface, 1);
+    Open(engine, surface, LineType::kSquareCoaxial);
     Enter(engine, surface, 22, "3");
     Enter(engine, surface, 21, "50");
     EXPECT_NEAR(engine.work.dim_ratio, 2.1723, 5e-5);
@@ -71,7 +71,7 @@ TEST(TemLines, SquareCoaxialSynthesisConvergesToTheTableRatio) {
 TEST(TemLines, BalancedSynthesisAndLimits) {
     Engine engine;
     FakeSurface surface;
-    Open(engine, surface, 3);
+    Open(engine, surface, LineType::kBalanced);
     Enter(engine, surface, 22, "3");
     EXPECT_NEAR(engine.limits.upper[21], 120.0 * std::acosh(1000.0 / 3.0), 0.01);  // 780.3
     Enter(engine, surface, 21, "300");
@@ -85,7 +85,7 @@ TEST(TemLines, BalancedSynthesisAndLimits) {
 TEST(TemLines, WireLineOneUpperZoIsCapped) {
     Engine engine;
     FakeSurface surface;
-    Open(engine, surface, 4);
+    Open(engine, surface, LineType::kWireOne);
     Enter(engine, surface, 23, "6.091");
     EXPECT_NEAR(engine.limits.upper[21], 60.0 * std::log(148.413), 0.005);  // 300.0
     EXPECT_NEAR(engine.limits.lower[21], 100.0, 1e-4);
@@ -107,7 +107,7 @@ TEST(HyperbolicHelpers, CoshRoundsOnlyItsResult) {
     EXPECT_EQ(Cosh(x), static_cast<float>((ex + 1.0L / ex) / 2.0L));
     Engine engine;
     FakeSurface surface;
-    Open(engine, surface, 3);
+    Open(engine, surface, LineType::kBalanced);
     Enter(engine, surface, 21, "85.825");
     EXPECT_EQ(Slot(engine, 22), static_cast<float>(static_cast<long double>(18.4f) / Cosh(x)));
     EXPECT_NEAR(Slot(engine, 22), 14.5241966, 1e-7);
@@ -116,7 +116,8 @@ TEST(HyperbolicHelpers, CoshRoundsOnlyItsResult) {
 // Design then analysis returns to the entered Zo within the display's resolution, for
 // every line type, at a permittivity and an impedance away from the defaults.
 TEST(TemLines, DesignThenAnalysisRoundTrip) {
-    for (int type = 0; type <= 5; ++type) {
+    for (const LineType type : kLineTypes) {
+        if (!IsTemLine(type)) continue;
         for (const char* er : {"1", "2.25", "9.8"}) {
             Engine engine;
             FakeSurface surface;
@@ -126,9 +127,10 @@ TEST(TemLines, DesignThenAnalysisRoundTrip) {
             DisplayedLimits(engine);
             const float target = 0.5f * (engine.edit.displayed_min + engine.edit.displayed_max);
             Enter(engine, surface, 21, std::to_string(target));
-            ASSERT_EQ(surface.error_marks, 0) << type << " " << er;
+            ASSERT_EQ(surface.error_marks, 0) << kLineTypeNames[Index(type)] << " " << er;
             Enter(engine, surface, 18, er);  // analysis from the solved dimensions
-            EXPECT_NEAR(Slot(engine, 21) / target, 1.0, 2e-5) << type << " Er " << er;
+            EXPECT_NEAR(Slot(engine, 21) / target, 1.0, 2e-5)
+                << kLineTypeNames[Index(type)] << " Er " << er;
         }
     }
 }

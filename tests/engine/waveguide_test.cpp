@@ -18,7 +18,7 @@ using testing::Slot;
 
 class Waveguide : public ::testing::Test {
   protected:
-    void SetUp() override { Open(engine, surface, kWaveguide); }
+    void SetUp() override { Open(engine, surface, LineType::kWaveguide); }
     Engine engine;
     FakeSurface surface;
 };
@@ -83,10 +83,10 @@ TEST(WaveguideData, NextModeAndUserBandFollowTheLowerCutOff) {
     for (const Case& c : cases) {
         Engine engine;
         FakeSurface surface;
-        Input(engine.parameters, kWaveguide, 18) = c.f;
-        Input(engine.parameters, kWaveguide, 19) = c.a;
-        Input(engine.parameters, kWaveguide, 20) = c.b;
-        Open(engine, surface, kWaveguide);
+        Input(engine.parameters, LineType::kWaveguide, 18) = c.f;
+        Input(engine.parameters, LineType::kWaveguide, 19) = c.a;
+        Input(engine.parameters, LineType::kWaveguide, 20) = c.b;
+        Open(engine, surface, LineType::kWaveguide);
         const long double te20 = 299793.0L / c.a;
         const long double te01 = 299793.0L / (2.0L * static_cast<long double>(c.b));
         EXPECT_EQ(engine.electrical_data[20], static_cast<float>(c.te20_first ? te20 : te01))
@@ -156,7 +156,7 @@ TEST_F(Waveguide, WidthThatCannotCarryTheFrequencyIsOutOfRange) {
     for (const Sequence s : {Sequence{"7687", "19.5"}, Sequence{"7100", "18.3"}}) {
         Engine e;
         FakeSurface surf;
-        Open(e, surf, kWaveguide);
+        Open(e, surf, LineType::kWaveguide);
         Enter(e, surf, 19, "25.4");
         Enter(e, surf, 18, s.frequency);
         EXPECT_EQ(Slot(e, 18), std::stof(s.frequency));
@@ -190,10 +190,10 @@ TEST_F(Waveguide, FrequencyThatRoundsOntoTheCutOffIsOutOfRange) {
 TEST(WaveguideData, StoredFrequencyOnTheCutOffIsMoved) {
     Engine engine;
     FakeSurface surface;
-    Input(engine.parameters, kWaveguide, 18) = 9959.9f;
-    Input(engine.parameters, kWaveguide, 19) = 15.05f;
+    Input(engine.parameters, LineType::kWaveguide, 18) = 9959.9f;
+    Input(engine.parameters, LineType::kWaveguide, 19) = 15.05f;
     std::feclearexcept(FE_ALL_EXCEPT);
-    Open(engine, surface, kWaveguide);
+    Open(engine, surface, LineType::kWaveguide);
     EXPECT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID));
     EXPECT_EQ(engine.catalogue_index, kUserEntry);
     EXPECT_NEAR(Slot(engine, 19), 220000.0 / 9959.9, 1e-3);
@@ -214,11 +214,11 @@ TEST(WaveguideData, FrequenciesAroundTheCutOffOfEveryWidth) {
             if (f < 470.0f || f > 90000.0f) continue;
             Engine engine;
             FakeSurface surface;
-            Input(engine.parameters, kWaveguide, 18) = f;
-            Input(engine.parameters, kWaveguide, 19) = a;
-            Input(engine.parameters, kWaveguide, 20) = a / 2.1f;
+            Input(engine.parameters, LineType::kWaveguide, 18) = f;
+            Input(engine.parameters, LineType::kWaveguide, 19) = a;
+            Input(engine.parameters, LineType::kWaveguide, 20) = a / 2.1f;
             std::feclearexcept(FE_ALL_EXCEPT);
-            Open(engine, surface, kWaveguide);
+            Open(engine, surface, LineType::kWaveguide);
             ASSERT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID))
                 << a << " " << f;
             for (int entry = 18; entry <= 24; ++entry) {

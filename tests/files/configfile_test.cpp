@@ -479,11 +479,13 @@ namespace {
 // outer one, or a balanced pair closer than a wire diameter, would leave no impedance.
 TEST(ApplyConfiguration, DimensionPairOutsideItsRatioKeepsTheOldPair) {
     struct Case {
-        int line_type;
+        LineType line_type;
         float a;
         float b;
     };
-    for (const Case c : {Case{0, 5.0f, 5.0f}, Case{3, 3.0f, 2.0f}, Case{1, 0.1f, 100.0f}}) {
+    for (const Case c :
+         {Case{LineType::kCoaxial, 5.0f, 5.0f}, Case{LineType::kBalanced, 3.0f, 2.0f},
+          Case{LineType::kSquareCoaxial, 0.1f, 100.0f}}) {
         ParameterTable table;
         Input(table, c.line_type, 22) = c.a;
         Input(table, c.line_type, 23) = c.b;
@@ -495,11 +497,11 @@ TEST(ApplyConfiguration, DimensionPairOutsideItsRatioKeepsTheOldPair) {
                   Input(ParameterTable{}, c.line_type, 23));
     }
     ParameterTable fine;
-    Input(fine, 0, 22) = 1.0f;
-    Input(fine, 0, 23) = 10.0f;
+    Input(fine, LineType::kCoaxial, 22) = 1.0f;
+    Input(fine, LineType::kCoaxial, 23) = 10.0f;
     Engine engine;
     ApplyConfiguration(ConfigurationBytes(fine), engine);
-    EXPECT_EQ(Input(engine.parameters, 0, 23), 10.0f);
+    EXPECT_EQ(Input(engine.parameters, LineType::kCoaxial, 23), 10.0f);
 }
 
 }  // namespace

@@ -20,13 +20,13 @@ constexpr int kPlaneHatch = 10;
 
 class CrossSection : public ::testing::Test {
   protected:
-    void Draw(int line_type) {
+    void Draw(LineType line_type) {
         LoadFont(session.screen);
         session.engine.edit.line_type = line_type;
         DrawCrossSection(session);
         std::filesystem::create_directories(QUARVEN_PNG_DIR);
         WritePng(platform.Frame(), std::string(QUARVEN_PNG_DIR) + "/line_type_" +
-                                       std::to_string(line_type + 1) + ".png");
+                                       std::to_string(Index(line_type) + 1) + ".png");
     }
     int Pixel(int x, int y) const { return platform.Frame().At(x, y); }
     bool AnyColourIn(int colour, int x1, int y1, int x2, int y2) const {
@@ -56,7 +56,7 @@ class CrossSection : public ::testing::Test {
 };
 
 TEST_F(CrossSection, CoaxialRingsAroundAHatchedDielectric) {
-    Draw(0);
+    Draw(LineType::kCoaxial);
     EXPECT_EQ(Pixel(320, 150), kOrange);       // inner conductor
     EXPECT_TRUE(Hatched(300, 100, 340, 120));  // dielectric between
     EXPECT_EQ(Pixel(320, 150 - 68), kOrange);  // outer conductor
@@ -67,11 +67,11 @@ TEST_F(CrossSection, CoaxialRingsAroundAHatchedDielectric) {
 }
 
 TEST_F(CrossSection, SquareRingIsClosedAndTheTroughOpenAtTheTop) {
-    Draw(1);
+    Draw(LineType::kSquareCoaxial);
     EXPECT_EQ(Pixel(320, 83), kOrange) << "top side of the square";
     EXPECT_EQ(Pixel(252, 150), kOrange);
     EXPECT_TRUE(Hatched(270, 95, 300, 120));
-    Draw(2);
+    Draw(LineType::kTrough);
     EXPECT_TRUE(Hatched(300, 78, 340, 87)) << "the trough's dielectric reaches the top edge";
     EXPECT_EQ(Pixel(252, 120), kOrange);
     EXPECT_EQ(Pixel(320, 217), kOrange) << "trough floor";
@@ -79,7 +79,7 @@ TEST_F(CrossSection, SquareRingIsClosedAndTheTroughOpenAtTheTop) {
 }
 
 TEST_F(CrossSection, BalancedLineHasTwoWiresAndNoDielectric) {
-    Draw(3);
+    Draw(LineType::kBalanced);
     EXPECT_EQ(Pixel(240, 150), kOrange);
     EXPECT_EQ(Pixel(400, 150), kOrange);
     EXPECT_EQ(Pixel(320, 150), kBackground);
@@ -88,7 +88,7 @@ TEST_F(CrossSection, BalancedLineHasTwoWiresAndNoDielectric) {
 }
 
 TEST_F(CrossSection, WireLinesHatchBelowTheirPlanes) {
-    Draw(4);
+    Draw(LineType::kWireOne);
     EXPECT_EQ(Pixel(320, 167), kOrange);
     EXPECT_EQ(Pixel(300, 232), kOrange);
     EXPECT_TRUE(AnyColourIn(kPlaneHatch, 220, 234, 420, 250));
@@ -103,7 +103,7 @@ TEST_F(CrossSection, WireLinesHatchBelowTheirPlanes) {
         }
     }
     EXPECT_TRUE(thick);
-    Draw(5);
+    Draw(LineType::kWireTwo);
     EXPECT_EQ(Pixel(300, 103), kOrange);
     EXPECT_TRUE(AnyColourIn(kPlaneHatch, 220, 85, 420, 101)) << "above the upper plane";
     EXPECT_TRUE(AnyColourIn(kPlaneHatch, 220, 234, 420, 250));
@@ -111,13 +111,13 @@ TEST_F(CrossSection, WireLinesHatchBelowTheirPlanes) {
 }
 
 TEST_F(CrossSection, StriplineTrackInsideAndMicrostripTrackOnTop) {
-    Draw(6);
+    Draw(LineType::kStripline);
     EXPECT_EQ(Pixel(315, 167), kOrange) << "track in the middle of the substrate";
     EXPECT_TRUE(Hatched(230, 155, 290, 180));
     EXPECT_EQ(Pixel(250, 150), kOrange) << "upper plane";
     EXPECT_EQ(Pixel(250, 184), kOrange) << "lower plane";
     EXPECT_EQ(Cells(58, 10, 9), "Thickness");
-    Draw(7);
+    Draw(LineType::kMicrostrip);
     EXPECT_EQ(Pixel(315, 150), kOrange) << "track on top of the substrate";
     EXPECT_NE(Pixel(315, 167), kOrange);
     EXPECT_NE(Pixel(250, 150), kOrange) << "no upper plane";
@@ -126,7 +126,7 @@ TEST_F(CrossSection, StriplineTrackInsideAndMicrostripTrackOnTop) {
 }
 
 TEST_F(CrossSection, WaveguideWallsAndItsFourDimensions) {
-    Draw(8);
+    Draw(LineType::kWaveguide);
     EXPECT_EQ(Pixel(233, 180), kOrange);
     EXPECT_EQ(Pixel(404, 180), kOrange);
     EXPECT_EQ(Pixel(320, 180), kBackground) << "hollow";
@@ -138,7 +138,7 @@ TEST_F(CrossSection, WaveguideWallsAndItsFourDimensions) {
 }
 
 TEST_F(CrossSection, LowerBoxAndTitle) {
-    Draw(0);
+    Draw(LineType::kCoaxial);
     EXPECT_EQ(Pixel(84 + 5, 300), 15);  // outer frame
     EXPECT_EQ(Pixel(84 + 8, 300), 15);  // inner frame
     EXPECT_EQ(Pixel(200, 300), 0);      // box inside
