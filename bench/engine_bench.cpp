@@ -76,7 +76,7 @@ BENCHMARK(BM_Synthesis)->DenseRange(0, 7)->ArgName("type");
 void BM_FormatValue(benchmark::State& state) {
     float value = 0.001f;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(FormatValue(value, 5));
+        benchmark::DoNotOptimize(FormatValue(value, FormatMode::kMm));
         value = value * 1.37f;
         if (value > 90000.0f) value = 0.001f;
     }

@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "format.h"
 #include "parameters.h"
 
 namespace quarven::calc {
@@ -116,8 +117,8 @@ inline constexpr std::array<DataKey, 32> kDataKeys{{
 // The waveguide's cut-off, shown in MHz.
 inline constexpr DataKey kCutoffMhzKey{"cutoff_mhz", "MHz"};
 
-constexpr const DataKey& DataKeyOf(int label, int mode) {
-    if (label == 23 && mode == 3) return kCutoffMhzKey;
+constexpr const DataKey& DataKeyOf(int label, FormatMode mode) {
+    if (label == 23 && mode == FormatMode::kMhz) return kCutoffMhzKey;
     return kDataKeys[static_cast<std::size_t>(label)];
 }
 

@@ -34,7 +34,7 @@ float Store(long double value) {
 }
 
 Cell MakeCell(std::string_view key, std::string_view label, std::string_view unit, float value,
-              int mode, bool screen_text = true) {
+              FormatMode mode, bool screen_text = true) {
     Cell cell;
     cell.key = key;
     cell.unit = unit;
@@ -42,7 +42,7 @@ Cell MakeCell(std::string_view key, std::string_view label, std::string_view uni
     if (!screen_text) return cell;
     cell.label = TrimmedLabel(label);
     cell.shown = FormatValue(value, mode).text;
-    const std::size_t suffix = kUnitTable[static_cast<std::size_t>(mode)].size();
+    const std::size_t suffix = kUnitTable[Index(mode)].size();
     cell.number = Trimmed(std::string_view(cell.shown).substr(0, cell.shown.size() - suffix));
     return cell;
 }
@@ -61,9 +61,9 @@ Cell CommonCell(const Cell& screen, const DataKey& key, bool screen_text) {
 
 // A length cell, written like a screen value: FormatValue's digits, then the unit.
 Cell LengthCell(std::string_view key, std::string_view label, std::string_view unit, float value) {
-    Cell cell = MakeCell(key, label, "", value, 1);
+    Cell cell = MakeCell(key, label, "", value, FormatMode::kPlain);
     cell.unit = unit;
-    cell.shown.resize(cell.shown.size() - kUnitTable[1].size());
+    cell.shown.resize(cell.shown.size() - kUnitTable[Index(FormatMode::kPlain)].size());
     cell.shown += ' ';
     cell.shown += unit;
     return cell;

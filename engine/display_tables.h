@@ -6,6 +6,7 @@
 #include <array>
 #include <string_view>
 
+#include "format.h"
 #include "parameters.h"
 
 namespace quarven {
@@ -48,18 +49,38 @@ inline constexpr std::array<std::string_view, 32> kDataLabels{{
 
 struct DataRow {
     int label;  // index into kDataLabels
-    int mode;   // FormatMode of the value
+    FormatMode mode;
 };
 
 // Per line type, the entries 18..24 (index 0..6). Types 0..5 show entries 18..23 only.
-inline constexpr std::array<DataRow, 7> kCoaxialDataRows{
-    {{18, 6}, {19, 5}, {20, 7}, {21, 8}, {22, 9}, {23, 10}, {0, 0}}};
-inline constexpr std::array<DataRow, 7> kStriplineDataRows{
-    {{17, 6}, {19, 5}, {20, 7}, {21, 8}, {22, 9}, {23, 10}, {26, 11}}};
-inline constexpr std::array<DataRow, 7> kMicrostripDataRows{
-    {{17, 6}, {19, 5}, {20, 7}, {21, 8}, {22, 9}, {24, 9}, {25, 1}}};
-inline constexpr std::array<DataRow, 7> kWaveguideDataRows{
-    {{18, 6}, {23, 3}, {27, 3}, {28, 5}, {29, 5}, {30, 4}, {31, 2}}};
+inline constexpr std::array<DataRow, 7> kCoaxialDataRows{{{18, FormatMode::kDb},
+                                                          {19, FormatMode::kMm},
+                                                          {20, FormatMode::kPf},
+                                                          {21, FormatMode::kNh},
+                                                          {22, FormatMode::kPercent},
+                                                          {23, FormatMode::kGhz},
+                                                          {0, FormatMode::kNone}}};
+inline constexpr std::array<DataRow, 7> kStriplineDataRows{{{17, FormatMode::kDb},
+                                                            {19, FormatMode::kMm},
+                                                            {20, FormatMode::kPf},
+                                                            {21, FormatMode::kNh},
+                                                            {22, FormatMode::kPercent},
+                                                            {23, FormatMode::kGhz},
+                                                            {26, FormatMode::kMicrometre}}};
+inline constexpr std::array<DataRow, 7> kMicrostripDataRows{{{17, FormatMode::kDb},
+                                                             {19, FormatMode::kMm},
+                                                             {20, FormatMode::kPf},
+                                                             {21, FormatMode::kNh},
+                                                             {22, FormatMode::kPercent},
+                                                             {24, FormatMode::kPercent},
+                                                             {25, FormatMode::kPlain}}};
+inline constexpr std::array<DataRow, 7> kWaveguideDataRows{{{18, FormatMode::kDb},
+                                                            {23, FormatMode::kMhz},
+                                                            {27, FormatMode::kMhz},
+                                                            {28, FormatMode::kMm},
+                                                            {29, FormatMode::kMm},
+                                                            {30, FormatMode::kOhm},
+                                                            {31, FormatMode::kSixDecimals}}};
 
 constexpr const std::array<DataRow, 7>& DataRows(LineType line_type) {
     return IsTemLine(line_type)                 ? kCoaxialDataRows

@@ -23,10 +23,10 @@ int Decimals(float value) {
 
 }  // namespace
 
-FormattedValue FormatValue(float value, int mode) {
+FormattedValue FormatValue(float value, FormatMode mode) {
     int decimals = Decimals(value);
     int width = 6;
-    if (mode == 2) {
+    if (mode == FormatMode::kSixDecimals) {
         decimals = 6;
         width = 9;
     }
@@ -35,8 +35,8 @@ FormattedValue FormatValue(float value, int mode) {
     std::string number(buffer);
     if (number.size() > 9) number.resize(9);
     const float shown = std::strtof(number.c_str(), nullptr);
-    const std::size_t m = mode >= 1 && mode <= 12 ? static_cast<std::size_t>(mode) : 1;
-    return {number + std::string(kUnitTable[m]), shown};
+    const FormatMode suffix = mode == FormatMode::kNone ? FormatMode::kPlain : mode;
+    return {number + std::string(kUnitTable[Index(suffix)]), shown};
 }
 
 }  // namespace quarven

@@ -4,12 +4,37 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
 namespace quarven {
 
-// Suffix per FormatMode 1..12 (character 234 is the ohm sign, 230 the micro sign).
+// How FormatValue writes a value: the unit suffix after the number, or the fixed form of
+// the configuration file.
+enum class FormatMode : std::uint8_t {
+    kNone,         // an entry that shows nothing; formats as kPlain
+    kPlain,        // four blanks
+    kSixDecimals,  // six decimals, nine characters, no suffix: the loss tangent, the file
+    kMhz,          // " MHz"
+    kOhm,          // the ohm sign
+    kMm,           // " mm "
+    kDb,           // " dB "
+    kPf,           // " pF "
+    kNh,           // " nH "
+    kPercent,      // " %  "
+    kGhz,          // " Ghz"
+    kMicrometre,   // the micro sign and "m"
+    kLowerLimit,   // " to": the lower limit on the limits line
+};
+
+constexpr std::size_t Index(FormatMode mode) {
+    return static_cast<std::size_t>(mode);
+}
+
+// Suffix per FormatMode (character 234 is the ohm sign, 230 the micro sign).
 inline constexpr std::array<std::string_view, 13> kUnitTable{{
     "",
     "    ",
@@ -27,18 +52,36 @@ inline constexpr std::array<std::string_view, 13> kUnitTable{{
 }};
 
 // Format modes of the inputs by label index (menu row + LabelOffset, 18..31): the value in
-// the menu box, and the upper limit on the limits line (the lower limit always takes 12).
-inline constexpr std::array<int, 32> kValueModes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                 0, 0, 1, 2, 3, 4, 5, 5, 5, 3, 5, 5, 5, 1, 5, 5};
-inline constexpr std::array<int, 32> kUpperLimitModes{
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 3, 4, 5, 5, 5, 3, 5, 5, 5, 1, 1, 1};
+// the menu box, and the upper limit on the limits line (the lower limit always takes
+// kLowerLimit).
+inline constexpr std::array<FormatMode, 32> kValueModes = [] {
+    using enum FormatMode;
+    std::array<FormatMode, 32> modes{};  // 0..17 label nothing
+    const FormatMode by_label[] = {
+        kPlain, kSixDecimals, kMhz, kOhm, kMm,    kMm, kMm,  // 18..24: Er, tan d, f, Zo, A, B, t
+        kMhz,   kMm,          kMm,  kMm,  kPlain, kMm, kMm,  // 25..31: guide f, A, B, wall, n, H, E
+    };
+    for (std::size_t i = 0; i < std::size(by_label); ++i)
+        modes[18 + i] = by_label[i];
+    return modes;
+}();
+inline constexpr std::array<FormatMode, 32> kUpperLimitModes = [] {
+    using enum FormatMode;
+    std::array<FormatMode, 32> modes{};
+    const FormatMode by_label[] = {
+        kPlain, kPlain, kMhz, kOhm, kMm,    kMm,    kMm,     // 18..24
+        kMhz,   kMm,    kMm,  kMm,  kPlain, kPlain, kPlain,  // 25..31
+    };
+    for (std::size_t i = 0; i < std::size(by_label); ++i)
+        modes[18 + i] = by_label[i];
+    return modes;
+}();
 
 struct FormattedValue {
     std::string text;       // number text and suffix, at most 13 characters
     float displayed_value;  // what the number text reads back as
 };
 
-// Mode 2 gives the fixed six-decimal form of the configuration file and no suffix.
-FormattedValue FormatValue(float value, int mode);
+FormattedValue FormatValue(float value, FormatMode mode);
 
 }  // namespace quarven

@@ -233,7 +233,7 @@ std::optional<long double> ConvertEntry(std::string_view text) {
 
 LimitsLine DisplayedLimits(Engine& e) {
     const int index = e.edit.menu_row + LabelOffset(e.edit.line_type);
-    const FormattedValue lower = FormatValue(Lower(e, index), 12);
+    const FormattedValue lower = FormatValue(Lower(e, index), FormatMode::kLowerLimit);
     const FormattedValue upper =
         FormatValue(Upper(e, index), kUpperLimitModes[static_cast<std::size_t>(index)]);
     e.edit.displayed_min = lower.displayed_value;

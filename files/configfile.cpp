@@ -137,7 +137,8 @@ std::string ConfigurationBytes(const ParameterTable& table) {
     bytes.reserve(static_cast<std::size_t>(kConfigurationLineCount) *
                   (kConfigurationLineLength + 2));
     for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
-        bytes += FormatValue(table.slot[static_cast<std::size_t>(slot)], 2).text;
+        bytes +=
+            FormatValue(table.slot[static_cast<std::size_t>(slot)], FormatMode::kSixDecimals).text;
         bytes += "\r\n";
     }
     return bytes;

@@ -53,7 +53,8 @@ struct FileStatusState {
 // The 22 characters of the status line: file name, then status word.
 std::string FileStatusText(const FileStatusState& status);
 
-// 59 lines of FormatValue(slot, 2) and CR LF, slots 18..76 in order: 649 bytes.
+// 59 lines of FormatValue(slot, FormatMode::kSixDecimals) and CR LF, slots 18..76 in order: 649
+// bytes.
 std::string ConfigurationBytes(const ParameterTable& table);
 
 // Each help line as given (77 characters) followed by CR LF.

@@ -34,7 +34,9 @@ void WaveguideMenu(Session& s) {
         name[0] = letter;
         const int row = 20 + count;
         PutGlyphs(s.screen, 41, row, name);
-        PutGlyphs(s.screen, 47, row, FormatValue(lowest, 12).text + FormatValue(highest, 3).text);
+        PutGlyphs(s.screen, 47, row,
+                  FormatValue(lowest, FormatMode::kLowerLimit).text +
+                      FormatValue(highest, FormatMode::kMhz).text);
         listed[static_cast<std::size_t>(count++)] = i;
     }
     std::string prompt = "A-C Select, other key End";

@@ -57,7 +57,7 @@ inline std::optional<std::string> RowValue(const std::string& text, std::string 
 }
 
 // The number of a FormatValue text, without blanks and unit suffix.
-inline std::string NumberText(float value, int mode) {
+inline std::string NumberText(float value, FormatMode mode) {
     const std::string text = FormatValue(value, mode).text;
     std::string number =
         text.substr(0, text.size() - kUnitTable[static_cast<std::size_t>(mode)].size());

@@ -185,7 +185,8 @@ TEST(CalcOutput, JsonHoldsTheEngineValuesExactly) {
             EXPECT_EQ(std::strtof(cell["value"].text.c_str(), nullptr), stored)
                 << c.name << " " << key.name;
             EXPECT_EQ(cell["unit"].text, key.unit) << c.name;
-            const int mode = kValueModes[static_cast<std::size_t>(row + LabelOffset(c.line_type))];
+            const FormatMode mode =
+                kValueModes[static_cast<std::size_t>(row + LabelOffset(c.line_type))];
             EXPECT_EQ(cell["shown"].text, NumberText(stored, mode)) << c.name << " " << key.name;
         }
         for (int entry = 18; entry <= LastRow(c.line_type); ++entry) {

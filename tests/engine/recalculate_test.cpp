@@ -57,7 +57,7 @@ TEST_F(CoaxialLine, DefaultsGiveTheKnownElectricalData) {
     EXPECT_NEAR(data[22], 100.0, 1e-4);
     EXPECT_NEAR(data[23], 191.0 / 9.903, 1e-4);  // 19.29 GHz
     EXPECT_NEAR(engine.work.skin_depth, 0.00209, 0.000005);
-    EXPECT_EQ(FormatValue(data[18], 6).text, " 10.92 dB ");
+    EXPECT_EQ(FormatValue(data[18], FormatMode::kDb).text, " 10.92 dB ");
     EXPECT_EQ(surface.metal_name, "Copper   ");
     EXPECT_EQ(engine.computed_row, 0);
     EXPECT_TRUE(engine.edit.values_changed);

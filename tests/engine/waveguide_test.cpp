@@ -42,11 +42,12 @@ TEST_F(Waveguide, DefaultsGiveTheGuideData) {
     EXPECT_EQ(data[19], static_cast<float>(c / (2.0L * a)));
     EXPECT_EQ(data[20], static_cast<float>(c / a));
     EXPECT_NEAR(data[20], 13114.30, 0.005);
-    EXPECT_EQ(FormatValue(data[20], 3).text, " 13114 MHz");
+    EXPECT_EQ(FormatValue(data[20], FormatMode::kMhz).text, " 13114 MHz");
     EXPECT_EQ(data[22], static_cast<float>(lg));
     EXPECT_NEAR(data[21], lg * 0.5L, 1e-5);
     EXPECT_NEAR(data[23], (b / a) * 376.99112L * lg / l0, 1e-4);
-    EXPECT_EQ(FormatValue(data[24], 2).text, " 1.193680");  // 27.287525 / 22.86
+    EXPECT_EQ(FormatValue(data[24], FormatMode::kSixDecimals).text,
+              " 1.193680");  // 27.287525 / 22.86
     const long double ratio = l0 / (2.0L * a);
     const long double k = std::sqrt(c / l0) / std::sqrt(1.0L - ratio * ratio);
     const long double loss = (9800.0L / std::sqrt(static_cast<long double>(58000000.0f))) * k / a *
@@ -57,8 +58,8 @@ TEST_F(Waveguide, DefaultsGiveTheGuideData) {
     EXPECT_NEAR(Slot(engine, 24), b + 2.0L * 1.27L, 1e-5);
     EXPECT_EQ(engine.user_lowest_mhz, static_cast<float>(180000.0L / a));
     EXPECT_EQ(engine.user_highest_mhz, static_cast<float>(286000.0L / a));
-    EXPECT_EQ(FormatValue(engine.user_lowest_mhz, 12).text, "  7874 to");
-    EXPECT_EQ(FormatValue(engine.user_highest_mhz, 3).text, " 12511 MHz");
+    EXPECT_EQ(FormatValue(engine.user_lowest_mhz, FormatMode::kLowerLimit).text, "  7874 to");
+    EXPECT_EQ(FormatValue(engine.user_highest_mhz, FormatMode::kMhz).text, " 12511 MHz");
     EXPECT_NEAR(engine.user_highest_mhz, 12510.9, 0.05);
 }
 
