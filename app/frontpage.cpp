@@ -118,7 +118,7 @@ void FrontPage(Session& s) {
         }
         if (s.current_line) {
             s.engine.edit.line_type = *s.current_line;
-            s.engine.edit.menu_row = 18;
+            s.engine.edit.menu_row = kFirstRow;
             DrawCrossSection(s);
             LineEditor(s);
             s.engine.edit.entry_pending = false;

@@ -75,7 +75,7 @@ void BM_EngineMicrostripDesigns(benchmark::State& state) {
         for (const Design& d : Designs()) {
             Engine engine;
             engine.edit.line_type = LineType::kMicrostrip;
-            engine.edit.menu_row = 18;
+            engine.edit.menu_row = kFirstRow;
             Recalculate(engine, surface);
             Enter(engine, surface, 18, d.er);
             Enter(engine, surface, 20, d.freq);

@@ -26,7 +26,7 @@ void BM_Analysis(benchmark::State& state) {
     Engine engine;
     NullSurface surface;
     engine.edit.line_type = LineTypeAt(static_cast<int>(state.range(0)));
-    engine.edit.menu_row = 18;
+    engine.edit.menu_row = kFirstRow;
     for (auto _ : state) {
         Recalculate(engine, surface);
         benchmark::DoNotOptimize(engine.electrical_data);
@@ -41,8 +41,8 @@ void BM_AnalysisNewPermittivity(benchmark::State& state) {
     NullSurface surface;
     const LineType type = LineTypeAt(static_cast<int>(state.range(0)));
     engine.edit.line_type = type;
-    engine.edit.menu_row = 18;
-    float& er = Input(engine.parameters, type, 18);
+    engine.edit.menu_row = kFirstRow;
+    float& er = Input(engine.parameters, type, row::kPermittivity);
     const float ers[2] = {er, er * 1.01f};
     int i = 0;
     for (auto _ : state) {
@@ -58,7 +58,7 @@ void BM_Synthesis(benchmark::State& state) {
     Engine engine;
     NullSurface surface;
     engine.edit.line_type = LineTypeAt(static_cast<int>(state.range(0)));
-    engine.edit.menu_row = 18;
+    engine.edit.menu_row = kFirstRow;
     Recalculate(engine, surface);
     engine.edit.menu_row = 21;
     DisplayedLimits(engine);

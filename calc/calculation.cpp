@@ -74,29 +74,35 @@ std::string SuitableSizes(float freq_mhz) {
 std::string LimitContext(const Engine& e, int row) {
     const LineType type = e.edit.line_type;
     const bool planar = IsPlanar(type);
-    if (IsCoaxialFamily(type) && row == 20 && e.limits.upper[20] < 10000.0f) {
+    if (IsCoaxialFamily(type) && row == row::kTestFrequency &&
+        e.limits.upper[row::kTestFrequency] < kHighestTestFrequencyMhz) {
         return "the upper limit is the cut-off of the first higher mode of Dimension A = " +
-               WithUnit(Slot(e, 22), "mm") + " and B = " + WithUnit(Slot(e, 23), "mm");
+               WithUnit(Slot(e, row::kDimensionA), "mm") +
+               " and B = " + WithUnit(Slot(e, row::kDimensionB), "mm");
     }
-    if (IsTemLine(type) && row == 21) {
+    if (IsTemLine(type) && row == row::kZo) {
         const int held = e.last_dimension_row[Index(type)];
-        return "the limits of Zo follow Er and Dimension " + std::string(held == 23 ? "B" : "A") +
-               " = " + WithUnit(Slot(e, held), "mm") + ", which is held";
+        return "the limits of Zo follow Er and Dimension " +
+               std::string(held == row::kDimensionB ? "B" : "A") + " = " +
+               WithUnit(Slot(e, held), "mm") + ", which is held";
     }
-    if (IsTemLine(type) && row == 22)
-        return "the limits of Dimension A follow Dimension B = " + WithUnit(Slot(e, 23), "mm");
-    if (IsTemLine(type) && row == 23)
-        return "the limits of Dimension B follow Dimension A = " + WithUnit(Slot(e, 22), "mm");
-    if (planar && row == 21) {
+    if (IsTemLine(type) && row == row::kDimensionA)
+        return "the limits of Dimension A follow Dimension B = " +
+               WithUnit(Slot(e, row::kDimensionB), "mm");
+    if (IsTemLine(type) && row == row::kDimensionB)
+        return "the limits of Dimension B follow Dimension A = " +
+               WithUnit(Slot(e, row::kDimensionA), "mm");
+    if (planar && row == row::kZo) {
         return "the limits of Zo are those of the track widths that Dimension B = " +
-               WithUnit(Slot(e, 23), "mm") + " allows";
+               WithUnit(Slot(e, row::kDimensionB), "mm") + " allows";
     }
-    if (planar && row == 22)
-        return "the limits of the track width follow Dimension B = " + WithUnit(Slot(e, 23), "mm");
-    if (planar && row == 24) {
+    if (planar && row == row::kDimensionA)
+        return "the limits of the track width follow Dimension B = " +
+               WithUnit(Slot(e, row::kDimensionB), "mm");
+    if (planar && row == row::kThickness) {
         return "the lower limit is 1.5 skin depths of " +
                Trimmed(kMetalTable[static_cast<std::size_t>(e.metal_index)].name) + " at " +
-               WithUnit(Slot(e, 20), "MHz") + ", the upper " +
+               WithUnit(Slot(e, row::kTestFrequency), "MHz") + ", the upper " +
                (type == LineType::kStripline ? "0.75 x Dimension B" : "the track width");
     }
     return {};
@@ -104,12 +110,12 @@ std::string LimitContext(const Engine& e, int row) {
 
 // Why a recalculation moved an input away from what was given (or from its default).
 std::string ChangeReason(LineType type, int row, bool raised) {
-    if (IsPlanar(type) && row == 24) {
+    if (IsPlanar(type) && row == row::kThickness) {
         if (raised) return "a track is at least 1.5 skin depths thick at the test frequency";
         return type == LineType::kStripline ? "a track is at most 0.75 x Dimension B thick"
                                             : "a track is at most as thick as it is wide";
     }
-    if (IsCoaxialFamily(type) && row == 20 && !raised) {
+    if (IsCoaxialFamily(type) && row == row::kTestFrequency && !raised) {
         return "the test frequency is held at the cut-off of the first higher mode";
     }
     return raised ? "held at its lower limit" : "held at its upper limit";
@@ -132,13 +138,13 @@ class PlanRun {
 
         // Opening the line screen: a recalculation with the cursor on row 18.
         e.edit.line_type = type;
-        e.edit.menu_row = 18;
+        e.edit.menu_row = kFirstRow;
         e.edit.entry_pending = false;
         Recalculate(e, surface_);
         // The dimension entered last is held; --solve names the other one.
         if (request_.solve_row && IsTemLine(type)) {
-            e.last_dimension_row[Index(type)] =
-                static_cast<std::uint8_t>(*request_.solve_row == 22 ? 23 : 22);
+            e.last_dimension_row[Index(type)] = static_cast<std::uint8_t>(
+                *request_.solve_row == row::kDimensionA ? row::kDimensionB : row::kDimensionA);
         }
         for (const int step : plan) {
             const bool done = step == kSizeStep ? ChooseSize() : Enter(step);
@@ -200,7 +206,7 @@ class PlanRun {
         Engine& e = outcome_.engine;
         const int index = *request_.catalogue_index;
         const WaveguideSize& size = kWaveguideCatalogue[static_cast<std::size_t>(index)];
-        const float freq_mhz = Slot(e, 18);
+        const float freq_mhz = Slot(e, row::kGuideFrequency);
         if (freq_mhz < size.lowest_mhz || freq_mhz > size.highest_mhz) {
             Refusal& r = outcome_.refusal.emplace();
             r.option = "wr";
@@ -217,10 +223,10 @@ class PlanRun {
             return false;
         }
         e.catalogue_index = index;
-        Input(e.parameters, LineType::kWaveguide, 19) = size.width_mm;
-        Input(e.parameters, LineType::kWaveguide, 20) = size.height_mm;
-        Input(e.parameters, LineType::kWaveguide, 21) = WallThickness(index);
-        for (int row = 19; row <= 21; ++row)
+        Input(e.parameters, LineType::kWaveguide, row::kGuideA) = size.width_mm;
+        Input(e.parameters, LineType::kWaveguide, row::kGuideB) = size.height_mm;
+        Input(e.parameters, LineType::kWaveguide, row::kWallThickness) = WallThickness(index);
+        for (int row = row::kGuideA; row <= row::kWallThickness; ++row)
             Intended(row) = Slot(e, row);
         e.edit.entry_pending = false;
         Recalculate(e, surface_);
@@ -232,15 +238,16 @@ class PlanRun {
         const LineType type = e.edit.line_type;
         std::string derived;  // the waveguide rows that a derived user size changed
         for (int row = kFirstRow; row <= LastRow(type); ++row) {
-            const bool computed =
-                IsWaveguide(type) ? row >= 23 : row == 21 || row == 21 + e.computed_row;
+            const bool computed = IsWaveguide(type)
+                                      ? row >= row::kGuideH
+                                      : row == row::kZo || row == row::kZo + e.computed_row;
             const float now = Slot(e, row);
             const float wanted = Intended(row);
             if (computed || now == wanted) continue;
             const std::string_view unit = InputKey(type, row).unit;
             const std::string change =
                 Label(type, row) + " " + WithUnit(wanted, unit) + " -> " + WithUnit(now, unit);
-            if (IsWaveguide(type) && row <= 20) {
+            if (IsWaveguide(type) && row <= row::kGuideB) {
                 derived += (derived.empty() ? "" : ", ") + change;
                 continue;
             }
@@ -254,9 +261,10 @@ class PlanRun {
             "a user size was derived, as the frequency lay outside the band of the guide or A/B "
             "outside 1.8 to 2.5: " +
             derived);
-        const std::string suitable = SuitableSizes(Slot(e, 18));
+        const std::string suitable = SuitableSizes(Slot(e, row::kGuideFrequency));
         if (e.catalogue_index == kUserEntry && !suitable.empty()) {
-            outcome_.notes.push_back("standard sizes for " + WithUnit(Slot(e, 18), "MHz") + ": " +
+            outcome_.notes.push_back("standard sizes for " +
+                                     WithUnit(Slot(e, row::kGuideFrequency), "MHz") + ": " +
                                      suitable + " (choose one with --wr)");
         }
     }
@@ -276,15 +284,20 @@ std::vector<Plan> Plans(const Request& r, const Entries& entries) {
     std::vector<Plan> orders;
     const LineType type = r.line_type;
     if (IsTemLine(type)) {
-        orders = {{18, 19, 22, 23, 20, 21}, {18, 19, 23, 22, 20, 21}};
+        using namespace row;
+        orders = {{kPermittivity, kLossTangent, kDimensionA, kDimensionB, kTestFrequency, kZo},
+                  {kPermittivity, kLossTangent, kDimensionB, kDimensionA, kTestFrequency, kZo}};
     } else if (IsPlanar(type)) {
-        orders = {{18, 19, 20, 23, 22, 24, 21}};
+        using namespace row;
+        orders = {{kPermittivity, kLossTangent, kTestFrequency, kDimensionB, kDimensionA,
+                   kThickness, kZo}};
     } else {
-        orders = {{19, 20, 18, kSizeStep, 21, 22}, {20, 19, 18, kSizeStep, 21, 22}};
+        using namespace row;
+        orders = {{kGuideA, kGuideB, kGuideFrequency, kSizeStep, kWallThickness, kWavelengths},
+                  {kGuideB, kGuideA, kGuideFrequency, kSizeStep, kWallThickness, kWavelengths}};
     }
-    const int a_row = IsWaveguide(type) ? 19 : 22;
-    const int b_row = a_row + 1;
-    const bool both = EntryAt(entries, a_row) && EntryAt(entries, b_row);
+    const bool both =
+        EntryAt(entries, DimensionARow(type)) && EntryAt(entries, DimensionBRow(type));
     if (!both && orders.size() > 1) orders.pop_back();
 
     std::vector<Plan> plans;
@@ -318,16 +331,17 @@ Outcome Calculate(const Request& request, const Entries& given) {
     if (request.insulator_index) {
         // The column follows the test frequency as given, or the line's default one.
         const LineType type = request.line_type;
-        const std::optional<std::string>& freq_text = EntryAt(entries, 20);
-        float freq_mhz = kDefaultSlots[static_cast<std::size_t>(ParameterSlot(type, 20))];
+        const std::optional<std::string>& freq_text = EntryAt(entries, row::kTestFrequency);
+        float freq_mhz =
+            kDefaultSlots[static_cast<std::size_t>(ParameterSlot(type, row::kTestFrequency))];
         std::string ignored;
         if (freq_text) {
             if (const auto value = NumberWithUnit(*freq_text, Quantity::kFrequency, ignored))
                 freq_mhz = static_cast<float>(*value);
         }
         const InsulatorFigures figures = FiguresAt(*request.insulator_index, freq_mhz);
-        EntryAt(entries, 18) = figures.er;
-        if (figures.loss_tangent) EntryAt(entries, 19) = *figures.loss_tangent;
+        EntryAt(entries, row::kPermittivity) = figures.er;
+        if (figures.loss_tangent) EntryAt(entries, row::kLossTangent) = *figures.loss_tangent;
         insulator_note = FiguresNote(*request.insulator_index, figures, freq_mhz);
     }
 

@@ -128,7 +128,7 @@ Defaults:
         std::snprintf(line, sizeof line, "  %-12s", std::string(kTypeKeys[Index(type)]).c_str());
         text += line;
         for (int row = kFirstRow; row <= LastEntryRow(type); ++row) {
-            if (row == 21 && !IsWaveguide(type)) continue;  // Zo follows from the dimensions
+            if (row == row::kZo && !IsWaveguide(type)) continue;  // Zo follows from the dimensions
             text += ' ';
             text += InputKey(type, row).name;
             text += ' ';

@@ -122,6 +122,14 @@ constexpr const DataKey& DataKeyOf(int label, FormatMode mode) {
     return kDataKeys[static_cast<std::size_t>(label)];
 }
 
+// The rows of Dimensions A and B (the waveguide's inside width and height).
+constexpr int DimensionARow(LineType line_type) {
+    return IsWaveguide(line_type) ? row::kGuideA : row::kDimensionA;
+}
+constexpr int DimensionBRow(LineType line_type) {
+    return IsWaveguide(line_type) ? row::kGuideB : row::kDimensionB;
+}
+
 // Last row the cursor reaches: the waveguide's rows 23 and 24 are computed, not entered.
 constexpr int LastEntryRow(LineType line_type) {
     return IsWaveguide(line_type) ? 22 : LastRow(line_type);

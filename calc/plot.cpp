@@ -186,7 +186,7 @@ std::vector<std::string> PlotFields(const Request& request, const Sheet& layout,
     std::vector<std::string> fields = request.plot->fields;
     if (fields.empty()) {
         std::string field = IsWaveguide(request.line_type) ? "waveguide_zo_ohm" : "zo_ohm";
-        if (request.sweep->row == 21) {
+        if (request.sweep->row == row::kZo) {
             for (const Cell& cell : layout.inputs) {
                 if (cell.asterisk) field = std::string(cell.key);
             }

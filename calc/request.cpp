@@ -171,8 +171,8 @@ std::vector<std::string> SweepPoints(std::string_view range, Quantity quantity,
 // The combinations that the line screens cannot make, or that would be meaningless.
 std::string CombinationError(const Request& r, bool swept_a, bool swept_b) {
     const LineType type = r.line_type;
-    const bool a = EntryAt(r.entries, IsWaveguide(type) ? 19 : 22).has_value() || swept_a;
-    const bool b = EntryAt(r.entries, IsWaveguide(type) ? 20 : 23).has_value() || swept_b;
+    const bool a = EntryAt(r.entries, DimensionARow(type)).has_value() || swept_a;
+    const bool b = EntryAt(r.entries, DimensionBRow(type)).has_value() || swept_b;
     const bool design = IsDesign(r);
     if (r.catalogue_index && !IsWaveguide(type)) return "--wr applies to the waveguide only";
     if (r.catalogue_index && (a || b)) return "--wr sets Dimensions A and B; leave out --a and --b";
@@ -183,8 +183,10 @@ std::string CombinationError(const Request& r, bool swept_a, bool swept_b) {
         }
         if (IsWaveguide(type)) return "--solve: the waveguide has no design";
         if (!design) return "--solve needs --zo";
-        if (*r.solve_row == 22 && a) return "--solve a: Dimension A is solved, leave out --a";
-        if (*r.solve_row == 23 && b) return "--solve b: Dimension B is solved, leave out --b";
+        if (*r.solve_row == row::kDimensionA && a)
+            return "--solve a: Dimension A is solved, leave out --a";
+        if (*r.solve_row == row::kDimensionB && b)
+            return "--solve b: Dimension B is solved, leave out --b";
     }
     if (design && IsTemLine(type) && a && b) {
         return "--zo solves one dimension: give --a or --b, not both";
@@ -199,7 +201,8 @@ std::string CombinationError(const Request& r, bool swept_a, bool swept_b) {
 
 bool IsDesign(const Request& request) {
     if (IsWaveguide(request.line_type)) return false;
-    return EntryAt(request.entries, 21).has_value() || (request.sweep && request.sweep->row == 21);
+    return EntryAt(request.entries, row::kZo).has_value() ||
+           (request.sweep && request.sweep->row == row::kZo);
 }
 
 bool IsBatchColumn(std::string_view name) {
@@ -320,7 +323,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     }
     if (solve) {
         if (*solve != "a" && *solve != "b") return fail("--solve takes a or b");
-        r.solve_row = *solve == "a" ? 22 : 23;
+        r.solve_row = *solve == "a" ? row::kDimensionA : row::kDimensionB;
     }
     if (wr) {
         if (!IsWaveguide(r.line_type)) return fail("--wr applies to the waveguide only");
@@ -333,7 +336,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
         const InsulatorMatch match = FindInsulator(*insulator);
         if (!match.error.empty()) return fail("--insulator " + *insulator + ": " + match.error);
         r.insulator_index = match.index;
-        if (EntryAt(r.entries, 18) || EntryAt(r.entries, 19))
+        if (EntryAt(r.entries, row::kPermittivity) || EntryAt(r.entries, row::kLossTangent))
             return fail("--insulator sets Er and the loss tangent: leave out --er and --tand");
     }
     bool swept_a = false;
@@ -349,7 +352,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
                         " (inputs: " + OptionList(r.line_type) + ")");
         }
         if (EntryAt(r.entries, s.row)) return fail("--" + name + " is both given and swept");
-        if (r.insulator_index && s.row <= 19)
+        if (r.insulator_index && s.row <= row::kLossTangent)
             return fail("--insulator sets " + name + ": it cannot be swept as well");
         const Key& key = InputKey(r.line_type, s.row);
         std::string error;
@@ -357,8 +360,8 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
                                     QuantityOf(key.name, key.unit), error);
         if (!error.empty()) return fail("--sweep: " + error);
         s.logarithmic = s.point_texts.size() > 1 && IsLogarithmic(*sweep);
-        swept_a = s.row == (IsWaveguide(r.line_type) ? 19 : 22);
-        swept_b = s.row == (IsWaveguide(r.line_type) ? 20 : 23);
+        swept_a = s.row == DimensionARow(r.line_type);
+        swept_b = s.row == DimensionBRow(r.line_type);
         r.sweep = std::move(s);
     }
     if (plot_y && !plot) return fail("--plot-y names the curves of --plot");

@@ -41,7 +41,7 @@ struct Request {
     bool type_per_row = false;  // a batch whose rows name their types
     Entries entries;
     std::optional<int> metal_index;
-    std::optional<int> solve_row;        // 22 or 23, from --solve a|b
+    std::optional<int> solve_row;        // row::kDimensionA or kDimensionB, from --solve a|b
     std::optional<int> catalogue_index;  // from --wr
     std::optional<Sweep> sweep;
     std::optional<LengthRequest> length;
@@ -55,10 +55,10 @@ struct Request {
 };
 
 inline std::optional<std::string>& EntryAt(Entries& entries, int row) {
-    return entries[static_cast<std::size_t>(row - 18)];
+    return entries[static_cast<std::size_t>(row - kFirstRow)];
 }
 inline const std::optional<std::string>& EntryAt(const Entries& entries, int row) {
-    return entries[static_cast<std::size_t>(row - 18)];
+    return entries[static_cast<std::size_t>(row - kFirstRow)];
 }
 
 // True when the request solves a dimension for a given Zo, fixed or swept.

@@ -79,7 +79,8 @@ ElectricalLength LengthOf(const Engine& e, const LengthRequest& request) {
     };
     // The wavelength on the line: Line lambda (entry 19), or the guide wavelength (22).
     const long double lambda_mm = data(waveguide ? 22 : 19);
-    const long double freq_mhz = Input(e.parameters, type, waveguide ? 18 : 20);
+    const long double freq_mhz =
+        Input(e.parameters, type, waveguide ? row::kGuideFrequency : row::kTestFrequency);
     // Loss per metre: entry 18 is per 100 m except on the stripline and the microstrip.
     const long double loss_db_per_m = IsPlanar(type) ? data(18) : data(18) / 100.0L;
 
@@ -112,8 +113,8 @@ Sheet MakeSheet(const Request& request, const Outcome& outcome, bool screen_text
         const Key& key = kInputKeys[index];
         Cell cell = MakeCell(key.field, kLabelTable[index], key.unit,
                              Input(e.parameters, type, row), kValueModes[index], screen_text);
-        cell.asterisk = !IsWaveguide(type) && row == 21 + e.computed_row;
-        cell.computed = cell.asterisk || (IsWaveguide(type) && row >= 23);
+        cell.asterisk = !IsWaveguide(type) && row == row::kZo + e.computed_row;
+        cell.computed = cell.asterisk || (IsWaveguide(type) && row >= row::kGuideH);
         sheet.inputs.push_back(cell);
     }
     for (int entry = 18; entry <= LastRow(type); ++entry) {

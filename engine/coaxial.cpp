@@ -24,13 +24,13 @@ float SquareCoaxZo(float ratio, float root_er) {
 void CoaxialStep(Engine& e, bool design) {
     const LineType type = e.edit.line_type;
     WorkingValues& w = e.work;
-    float& zo = Input(e.parameters, type, 21);
+    float& zo = Input(e.parameters, type, row::kZo);
 
     if (type == LineType::kSquareCoaxial) {
         if (!design) {
             // Reads the slots, after the first limit run has clamped them.
-            const Real b = Input(e.parameters, type, 23);
-            zo = SquareCoaxZo(Store(b / Input(e.parameters, type, 22)), w.root_er);
+            const Real b = Input(e.parameters, type, row::kDimensionB);
+            zo = SquareCoaxZo(Store(b / Input(e.parameters, type, row::kDimensionA)), w.root_er);
             return;
         }
         // Damped Newton iteration on ln(ratio): Zo moves by about 60 / sqrt(Er) ohm per unit

@@ -45,9 +45,9 @@ struct Substrate {
 Substrate MicrostripSubstrate(const Engine& e) {
     const ParameterTable& p = e.parameters;
     Substrate s{};
-    s.er = Input(p, LineType::kMicrostrip, 18);
-    s.h = Input(p, LineType::kMicrostrip, 23);
-    const Real f = Input(p, LineType::kMicrostrip, 20);
+    s.er = Input(p, LineType::kMicrostrip, row::kPermittivity);
+    s.h = Input(p, LineType::kMicrostrip, row::kDimensionB);
+    const Real f = Input(p, LineType::kMicrostrip, row::kTestFrequency);
     s.sech = 1.0L / Cosh(Store(std::sqrt(s.er - 1.0L)));
     s.b = 0.564L * Power((s.er - 0.9L) / (s.er + 3.0L), 0.053L);
     s.fn = f * s.h / 1000.0L;
@@ -144,11 +144,12 @@ float LimitZo(Engine& e, const Substrate& s, int memo, float u, float t) {
 
 float MicrostripStatic(Engine& e, float u) {
     const Substrate s = MicrostripSubstrate(e);
-    const Real t = Input(e.parameters, LineType::kMicrostrip, 24);
+    const Real t = Input(e.parameters, LineType::kMicrostrip, row::kThickness);
     const Static line = StaticLine(s, u, t);
     e.work.static_effective_er = line.effective_er;
-    e.work.conductor_loss = ConductorLoss(s, u, t, Input(e.parameters, LineType::kMicrostrip, 22),
-                                          line, e.work.surface_resistance);
+    e.work.conductor_loss =
+        ConductorLoss(s, u, t, Input(e.parameters, LineType::kMicrostrip, row::kDimensionA), line,
+                      e.work.surface_resistance);
     return line.zo;
 }
 
@@ -161,8 +162,8 @@ void MicrostripStep(Engine& e, bool design) {
     ParameterTable& p = e.parameters;
     const Substrate s = MicrostripSubstrate(e);
     const Real h = s.h;
-    float& thickness = Input(p, LineType::kMicrostrip, 24);
-    float u = Store(Input(p, LineType::kMicrostrip, 22) / h);
+    float& thickness = Input(p, LineType::kMicrostrip, row::kThickness);
+    float u = Store(Input(p, LineType::kMicrostrip, row::kDimensionA) / h);
 
     // Static Zo limits from the width limits; the narrowest track is evaluated with the
     // thickness at most its own width.
@@ -176,7 +177,7 @@ void MicrostripStep(Engine& e, bool design) {
         // Fixed-point iteration on u towards the dispersive Zo at the test frequency, from
         // the wide-strip estimate u = eta0 / (2 Zo sqrt(Er)). The loss of each round is not
         // needed: the final evaluation below forms it.
-        const Real zo = Input(p, LineType::kMicrostrip, 21);
+        const Real zo = Input(p, LineType::kMicrostrip, row::kZo);
         u = Store(kFreeSpaceImpedance / (2.0L * zo * w.root_er));
         // u is the single argument of the formulas; the achieved Z stays in extended precision.
         Real z = zo;
@@ -191,19 +192,20 @@ void MicrostripStep(Engine& e, bool design) {
             if (ZoConvergence(zo / z) || rounds >= kMaxDesignRounds) break;
         }
         w.design_rounds = rounds;
-        Input(p, LineType::kMicrostrip, 22) = Store(u * h);
+        Input(p, LineType::kMicrostrip, row::kDimensionA) = Store(u * h);
         e.computed_row = 1;
     }
 
     // Final evaluation at the stored or designed width.
     const Static line = StaticLine(s, u, thickness);
     w.static_effective_er = line.effective_er;
-    w.conductor_loss = ConductorLoss(s, u, thickness, Input(p, LineType::kMicrostrip, 22), line,
-                                     w.surface_resistance);
+    w.conductor_loss =
+        ConductorLoss(s, u, thickness, Input(p, LineType::kMicrostrip, row::kDimensionA), line,
+                      w.surface_resistance);
     w.effective_er = DispersiveEr(s, u, line.effective_er);
     const float zs = line.zo;
     w.static_zo = zs;
-    float& zo = Input(p, LineType::kMicrostrip, 21);
+    float& zo = Input(p, LineType::kMicrostrip, row::kZo);
     zo = Store(std::sqrt(static_cast<Real>(w.effective_er) / w.static_effective_er) * zs);
     e.electrical_data[23] = Store((static_cast<Real>(zo) / zs - 1.0L) * 100.0L);
     w.root_er = Store(std::sqrt(static_cast<Real>(w.effective_er)));

@@ -60,6 +60,28 @@ inline constexpr int kMetalSlot = 36;
 inline constexpr int kCatalogueSlot = 76;
 inline constexpr int kFirstRow = 18;
 
+// The menu rows of the line screens, 18..24: the screen row of each input, and with LineBase
+// the slot that stores it.
+namespace row {
+// The TEM and planar lines.
+inline constexpr int kPermittivity = 18;  // Permittivity Er
+inline constexpr int kLossTangent = 19;
+inline constexpr int kTestFrequency = 20;
+inline constexpr int kZo = 21;          // Zo of the line
+inline constexpr int kDimensionA = 22;  // inner conductor, wire or track width
+inline constexpr int kDimensionB = 23;  // outer size, spacing or height
+inline constexpr int kThickness = 24;   // track thickness: stripline and microstrip only
+// The waveguide.
+inline constexpr int kGuideFrequency = 18;
+inline constexpr int kGuideA = 19;  // inside width
+inline constexpr int kGuideB = 20;  // inside height
+inline constexpr int kWallThickness = 21;
+inline constexpr int kWavelengths = 22;
+inline constexpr int kGuideH = 23;  // outside width, computed
+inline constexpr int kGuideE = 24;  // outside height, computed
+}  // namespace row
+static_assert(row::kPermittivity == kFirstRow && row::kGuideFrequency == kFirstRow);
+
 inline constexpr std::array<std::string_view, kLineTypeCount> kLineTypeNames{{
     "1 Coaxial line",
     "2 Square coaxial",

@@ -54,7 +54,7 @@ void AcceptEntry(Engine& e, EditorSurface& surface) {
         surface.ShowErrorMark();
         surface.ErrorBeep();
     }
-    if (e.edit.menu_row > 21 && !IsWaveguide(e.edit.line_type)) {
+    if (e.edit.menu_row > row::kZo && !IsWaveguide(e.edit.line_type)) {
         e.last_dimension_row[Index(e.edit.line_type)] = static_cast<std::uint8_t>(e.edit.menu_row);
     }
 }
@@ -65,78 +65,88 @@ void UpdateLimits(Engine& e) {
     const LineType type = e.edit.line_type;
     ParameterTable& p = e.parameters;
     WorkingValues& w = e.work;
-    const Real f = Input(p, type, 20);
+    const Real f = Input(p, type, row::kTestFrequency);
     const Real sigma = Conductivity(e);
 
     // Rs = sqrt(pi f mu0 / sigma) with mu0 = 4 pi 1e-7 and f in MHz.
     w.surface_resistance = Store(std::sqrt(kPi * f * 0.4L * kPi / sigma));
     w.skin_depth = Store(1000.0L / w.surface_resistance / sigma);
     w.zo_scale = Store(60.0L / w.root_er);
-    w.dim_a = Input(p, type, 22);
-    w.dim_b = Input(p, type, 23);
+    w.dim_a = Input(p, type, row::kDimensionA);
+    w.dim_b = Input(p, type, row::kDimensionB);
 
     if (IsTemLine(type)) {
         const LineConstant& c = Constants(type);
         Data(e, 23) = Store(kLightSpeed / (static_cast<Real>(w.dim_b) * 100000.0L));
-        Lower(e, 21) = Store(static_cast<Real>(c.min_zo_at_er1) / w.root_er);
+        Lower(e, row::kZo) = Store(static_cast<Real>(c.min_zo_at_er1) / w.root_er);
 
         // The dimension entered last is held; the other is taken at its extreme.
-        const bool b_last = e.last_dimension_row[Index(type)] == 23;
+        const bool b_last = e.last_dimension_row[Index(type)] == row::kDimensionB;
         if (type == LineType::kBalanced) {
             // The balanced line caps the inverse hyperbolic cosine, a single.
             float g = b_last ? Acosh(Store(w.dim_b / 0.1L)) : Acosh(Store(1000.0L / w.dim_a));
             if (g > c.max_zo_ratio) g = c.max_zo_ratio;
-            Upper(e, 21) = Store(2.0L * w.zo_scale * g);
+            Upper(e, row::kZo) = Store(2.0L * w.zo_scale * g);
         } else {
             // The ratio itself is no stored value: it stays in extended precision, and only
             // the square coaxial series takes it as its single argument.
             Real g = b_last ? static_cast<Real>(c.max_zo_factor_b) * w.dim_b / 0.1L
                             : static_cast<Real>(c.max_zo_factor_a) * 1000.0L / w.dim_a;
             if (g > c.max_zo_ratio) g = c.max_zo_ratio;
-            Upper(e, 21) = type == LineType::kSquareCoaxial ? SquareCoaxZo(Store(g), w.root_er)
-                                                            : Store(w.zo_scale * std::log(g));
+            Upper(e, row::kZo) = type == LineType::kSquareCoaxial
+                                     ? SquareCoaxZo(Store(g), w.root_er)
+                                     : Store(w.zo_scale * std::log(g));
         }
 
-        Upper(e, 22) = Store(static_cast<Real>(w.dim_b) / c.min_ratio_ba);
-        Lower(e, 22) = Store(static_cast<Real>(w.dim_b) / c.max_ratio_ba);
-        Upper(e, 23) = Store(static_cast<Real>(w.dim_a) * c.max_ratio_ba);
-        Lower(e, 23) = Store(static_cast<Real>(w.dim_a) * c.min_ratio_ba);
-        if (Upper(e, 23) > c.max_dimension_b) Upper(e, 23) = c.max_dimension_b;
+        Upper(e, row::kDimensionA) = Store(static_cast<Real>(w.dim_b) / c.min_ratio_ba);
+        Lower(e, row::kDimensionA) = Store(static_cast<Real>(w.dim_b) / c.max_ratio_ba);
+        Upper(e, row::kDimensionB) = Store(static_cast<Real>(w.dim_a) * c.max_ratio_ba);
+        Lower(e, row::kDimensionB) = Store(static_cast<Real>(w.dim_a) * c.min_ratio_ba);
+        if (Upper(e, row::kDimensionB) > c.max_dimension_b)
+            Upper(e, row::kDimensionB) = c.max_dimension_b;
     } else {
         // Planar lines: the track at least 1.5 skin depths (and 1 micrometre) thick.
-        Lower(e, 24) = Store(static_cast<Real>(w.skin_depth) / static_cast<Real>(0.666667f));
-        if (Lower(e, 24) < kThinnestTrackMm) Lower(e, 24) = kThinnestTrackMm;
-        if (Input(p, type, 24) < Lower(e, 24)) Input(p, type, 24) = Lower(e, 24);
-        Upper(e, 24) = type == LineType::kStripline
-                           ? Store(static_cast<Real>(kStriplineThicknessToB) * w.dim_b)
-                           : w.dim_a;
-        Lower(e, 23) = kPlanarLowestBMm;
-        Upper(e, 23) = kPlanarHighestBMm;
-        Upper(e, 22) = Store(static_cast<Real>(w.dim_b) * kPlanarWidthToB);
-        Lower(e, 22) = Store(static_cast<Real>(w.dim_b) / kPlanarWidthToB);
-        if (Upper(e, 22) > kPlanarWidestTrackMm) Upper(e, 22) = kPlanarWidestTrackMm;
+        Lower(e, row::kThickness) =
+            Store(static_cast<Real>(w.skin_depth) / static_cast<Real>(0.666667f));
+        if (Lower(e, row::kThickness) < kThinnestTrackMm)
+            Lower(e, row::kThickness) = kThinnestTrackMm;
+        if (Input(p, type, row::kThickness) < Lower(e, row::kThickness))
+            Input(p, type, row::kThickness) = Lower(e, row::kThickness);
+        Upper(e, row::kThickness) = type == LineType::kStripline
+                                        ? Store(static_cast<Real>(kStriplineThicknessToB) * w.dim_b)
+                                        : w.dim_a;
+        Lower(e, row::kDimensionB) = kPlanarLowestBMm;
+        Upper(e, row::kDimensionB) = kPlanarHighestBMm;
+        Upper(e, row::kDimensionA) = Store(static_cast<Real>(w.dim_b) * kPlanarWidthToB);
+        Lower(e, row::kDimensionA) = Store(static_cast<Real>(w.dim_b) / kPlanarWidthToB);
+        if (Upper(e, row::kDimensionA) > kPlanarWidestTrackMm)
+            Upper(e, row::kDimensionA) = kPlanarWidestTrackMm;
     }
 
-    for (int row = 22; row <= LastRow(type); ++row) {
+    for (int row = row::kDimensionA; row <= LastRow(type); ++row) {
         if (Input(p, type, row) > Upper(e, row)) Input(p, type, row) = Upper(e, row);
         // The microstrip's thickness limit is the track width; when the width has just
         // been lowered to its limit, the thickness must follow the new width, not the
         // copy taken before (a track thicker than wide gives a meaningless negative loss).
-        if (row == 22 && type == LineType::kMicrostrip && Upper(e, 24) > Input(p, type, 22)) {
-            Upper(e, 24) = Input(p, type, 22);
+        if (row == row::kDimensionA && type == LineType::kMicrostrip &&
+            Upper(e, row::kThickness) > Input(p, type, row::kDimensionA)) {
+            Upper(e, row::kThickness) = Input(p, type, row::kDimensionA);
         }
     }
-    if (Lower(e, 22) < kNarrowestWidthMm) Lower(e, 22) = kNarrowestWidthMm;
-    if (Input(p, type, 22) < Lower(e, 22)) Input(p, type, 22) = Lower(e, 22);
+    if (Lower(e, row::kDimensionA) < kNarrowestWidthMm)
+        Lower(e, row::kDimensionA) = kNarrowestWidthMm;
+    if (Input(p, type, row::kDimensionA) < Lower(e, row::kDimensionA))
+        Input(p, type, row::kDimensionA) = Lower(e, row::kDimensionA);
 
     if (IsCoaxialFamily(type)) {
         // Cut-off of the first higher mode of a coaxial line, 191 / ((D + d) sqrt(Er)) GHz.
         const Real outer = static_cast<Real>(w.dim_b) / Constants(type).outer_factor;
         Data(e, 23) = Store(191.0L / ((outer + w.dim_a) * w.root_er));
-        if (static_cast<Real>(Data(e, 23)) * 1000.0L < Upper(e, 20)) {
-            Upper(e, 20) = Store(static_cast<Real>(Data(e, 23)) * 1000.0L);
+        if (static_cast<Real>(Data(e, 23)) * 1000.0L < Upper(e, row::kTestFrequency)) {
+            Upper(e, row::kTestFrequency) = Store(static_cast<Real>(Data(e, 23)) * 1000.0L);
         }
-        if (Input(p, type, 20) > Upper(e, 20)) Input(p, type, 20) = Upper(e, 20);
+        if (Input(p, type, row::kTestFrequency) > Upper(e, row::kTestFrequency))
+            Input(p, type, row::kTestFrequency) = Upper(e, row::kTestFrequency);
     }
 }
 
@@ -145,9 +155,9 @@ void CommonElectricalData(Engine& e) {
     const LineType type = e.edit.line_type;
     ParameterTable& p = e.parameters;
     WorkingValues& w = e.work;
-    const Real zo = Input(p, type, 21);
-    const Real f = Input(p, type, 20);
-    const Real loss_tangent = Input(p, type, 19);
+    const Real zo = Input(p, type, row::kZo);
+    const Real f = Input(p, type, row::kTestFrequency);
+    const Real loss_tangent = Input(p, type, row::kLossTangent);
 
     if (IsTemLine(type)) {
         switch (type) {
@@ -187,11 +197,13 @@ void CommonElectricalData(Engine& e) {
 void SolveDimension(Engine& e) {
     const LineType type = e.edit.line_type;
     WorkingValues& w = e.work;
-    if (e.last_dimension_row[Index(type)] == 23) {
-        Input(e.parameters, type, 22) = Store(static_cast<Real>(w.dim_b) / w.dim_ratio);
+    if (e.last_dimension_row[Index(type)] == row::kDimensionB) {
+        Input(e.parameters, type, row::kDimensionA) =
+            Store(static_cast<Real>(w.dim_b) / w.dim_ratio);
         e.computed_row = 1;
     } else {
-        Input(e.parameters, type, 23) = Store(static_cast<Real>(w.dim_ratio) * w.dim_a);
+        Input(e.parameters, type, row::kDimensionB) =
+            Store(static_cast<Real>(w.dim_ratio) * w.dim_a);
         e.computed_row = 2;
     }
 }
@@ -258,13 +270,14 @@ void Recalculate(Engine& e, EditorSurface& surface) {
     if (entry_was_pending) AcceptEntry(e, surface);
 
     surface.ShowMetalName(kMetalTable[static_cast<std::size_t>(e.metal_index)].name);
-    Upper(e, 20) = kHighestTestFrequencyMhz;
-    e.work.root_er = Store(std::sqrt(static_cast<Real>(Input(e.parameters, type, 18))));
+    Upper(e, row::kTestFrequency) = kHighestTestFrequencyMhz;
+    e.work.root_er =
+        Store(std::sqrt(static_cast<Real>(Input(e.parameters, type, row::kPermittivity))));
     e.computed_row = 0;
 
-    const bool design = e.edit.menu_row == 21;
+    const bool design = e.edit.menu_row == row::kZo;
     if (IsWaveguide(type)) {
-        if (entry_was_pending && e.edit.menu_row <= 20) WaveguideEntryStep(e, surface);
+        if (entry_was_pending && e.edit.menu_row <= row::kGuideB) WaveguideEntryStep(e, surface);
         WaveguideDataStep(e, surface);
     } else {
         UpdateLimits(e);

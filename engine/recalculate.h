@@ -67,7 +67,7 @@ struct ZoLimitMemo {
 // The line editor's state that the recalculation reads and writes.
 struct EditState {
     LineType line_type = LineType::kCoaxial;
-    int menu_row = 18;
+    int menu_row = kFirstRow;
     bool entry_pending = false;
     bool values_changed = false;
     bool metal_changed = false;

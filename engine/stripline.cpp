@@ -29,8 +29,8 @@ struct Geometry {
 
 Geometry StriplineGeometry(const Engine& e) {
     Geometry g{};
-    g.b = Input(e.parameters, LineType::kStripline, 23);
-    g.t = Input(e.parameters, LineType::kStripline, 24);
+    g.b = Input(e.parameters, LineType::kStripline, row::kDimensionB);
+    g.t = Input(e.parameters, LineType::kStripline, row::kThickness);
     // Wheeler (1978): the finite thickness widens the track by dW. Only x = t/b is held as a
     // single; every other intermediate stays in extended precision.
     g.x = Store(g.t / g.b);
@@ -130,11 +130,11 @@ void StriplineStep(Engine& e, bool design) {
     e.limits.upper[21] = LimitZo(e, g, kStriplineUpperZo, e.limits.lower[22]);
     e.limits.lower[21] = LimitZo(e, g, kStriplineLowerZo, e.limits.upper[22]);
 
-    float& width = Input(p, LineType::kStripline, 22);
-    const float b = Input(p, LineType::kStripline, 23);
+    float& width = Input(p, LineType::kStripline, row::kDimensionA);
+    const float b = Input(p, LineType::kStripline, row::kDimensionB);
     if (design && !e.edit.metal_changed) {
         // Fixed-point iteration W := W Z(W) / Zo, starting from a track as wide as b.
-        const float zo = Input(p, LineType::kStripline, 21);
+        const float zo = Input(p, LineType::kStripline, row::kZo);
         float trial = b;
         int rounds = 0;
         while (true) {
@@ -156,7 +156,7 @@ void StriplineStep(Engine& e, bool design) {
     } else {
         const Width r = StriplineWidth(g, width, w.root_er);
         w.conductor_loss = StriplineLoss(g, r, w.surface_resistance);
-        Input(p, LineType::kStripline, 21) = r.zo;
+        Input(p, LineType::kStripline, row::kZo) = r.zo;
     }
 
     // Cut-off of the first higher (TE) mode, GHz.

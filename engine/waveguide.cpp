@@ -16,13 +16,13 @@ float& Slot(Engine& e, int row) {
 
 // Derives a usable size when the frequency, or a dimension just entered, leaves the band.
 void DeriveUserSize(Engine& e, int row) {
-    float& f = Slot(e, 18);
-    float& a = Slot(e, 19);
-    float& b = Slot(e, 20);
+    float& f = Slot(e, row::kGuideFrequency);
+    float& a = Slot(e, row::kGuideA);
+    float& b = Slot(e, row::kGuideB);
     e.catalogue_index = kUserEntry;
-    if (row == 18) {
+    if (row == row::kGuideFrequency) {
         a = Store(220000.0L / f);
-    } else if (row == 19) {
+    } else if (row == row::kGuideA) {
         f = Store(220000.0L / a);
     } else {
         f = Store(110000.0L / b);
@@ -55,11 +55,12 @@ float UserHighestMhz(Real a, Real b) {
 
 void WaveguideEntryStep(Engine& e, EditorSurface& surface) {
     const int row = e.edit.menu_row;
-    if ((row == 19 || row == 20) && e.work.entry_converted) e.catalogue_index = kUserEntry;
+    if ((row == row::kGuideA || row == row::kGuideB) && e.work.entry_converted)
+        e.catalogue_index = kUserEntry;
 
-    const float f = Slot(e, 18);
-    const float a = Slot(e, 19);
-    const float b = Slot(e, 20);
+    const float f = Slot(e, row::kGuideFrequency);
+    const float a = Slot(e, row::kGuideA);
+    const float b = Slot(e, row::kGuideB);
     const int i = e.catalogue_index;
     // For the User entry the band is that of the dimensions before this entry, so a new
     // dimension can leave the frequency at or below its own cut-off even though the band
@@ -69,19 +70,20 @@ void WaveguideEntryStep(Engine& e, EditorSurface& surface) {
     if (!out_of_range) return;
 
     DeriveUserSize(e, row);
-    if (row == 18 && surface.LastKey() != 'W') surface.QueueKey('W', 0);
+    if (row == row::kGuideFrequency && surface.LastKey() != 'W') surface.QueueKey('W', 0);
 }
 
 void WaveguideDataStep(Engine& e, EditorSurface& surface) {
     // A loaded configuration can hold a frequency that its dimensions cannot carry; treat it
     // like a frequency entry out of range so that every result is defined.
-    if (AtOrBelowCutOff(Slot(e, 18), Slot(e, 19))) DeriveUserSize(e, 18);
+    if (AtOrBelowCutOff(Slot(e, row::kGuideFrequency), Slot(e, row::kGuideA)))
+        DeriveUserSize(e, row::kGuideFrequency);
 
-    const Real f = Slot(e, 18);
-    const Real a = Slot(e, 19);
-    const Real b = Slot(e, 20);
-    const Real wall = Slot(e, 21);
-    const Real wavelengths = Slot(e, 22);
+    const Real f = Slot(e, row::kGuideFrequency);
+    const Real a = Slot(e, row::kGuideA);
+    const Real b = Slot(e, row::kGuideB);
+    const Real wall = Slot(e, row::kWallThickness);
+    const Real wavelengths = Slot(e, row::kWavelengths);
     const Real sigma = kMetalTable[static_cast<std::size_t>(e.metal_index)].conductivity_s_per_m;
 
     // "USER", or "WR " and the WR number in decimal, at most 7 characters.
@@ -98,8 +100,8 @@ void WaveguideDataStep(Engine& e, EditorSurface& surface) {
     e.user_lowest_mhz = Store(180000.0L / a);
     e.user_highest_mhz = UserHighestMhz(a, b);
 
-    Slot(e, 23) = Store(a + 2.0L * wall);  // outside width H
-    Slot(e, 24) = Store(b + 2.0L * wall);  // outside height E
+    Slot(e, row::kGuideH) = Store(a + 2.0L * wall);  // outside width H
+    Slot(e, row::kGuideE) = Store(b + 2.0L * wall);  // outside height E
 
     // The two wavelengths and k are no stored values and stay in extended precision; the
     // guide wavelength is row 22 and enters the physical length and Zo as stored.

@@ -9,10 +9,10 @@ namespace quarven {
 void WireLineStep(Engine& e, bool design) {
     const LineType type = e.edit.line_type;
     WorkingValues& w = e.work;
-    float& zo = Input(e.parameters, type, 21);
+    float& zo = Input(e.parameters, type, row::kZo);
     // Analysis reads the slots, after the first limit run has clamped them.
-    const Real a = Input(e.parameters, type, 22);
-    const Real b = Input(e.parameters, type, 23);
+    const Real a = Input(e.parameters, type, row::kDimensionA);
+    const Real b = Input(e.parameters, type, row::kDimensionB);
 
     if (design && type != LineType::kBalanced)
         w.exp_ratio = Store(std::exp(static_cast<Real>(zo) / w.zo_scale));

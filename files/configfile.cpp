@@ -247,11 +247,14 @@ void ApplyConfiguration(std::string_view bytes, Engine& engine) {
     for (const LineType type : kLineTypes) {
         if (!IsTemLine(type)) continue;
         const LineConstant& c = kLineConstants[Index(type)];
-        const long double ratio = static_cast<long double>(Input(engine.parameters, type, 23)) /
-                                  Input(engine.parameters, type, 22);
+        const long double ratio =
+            static_cast<long double>(Input(engine.parameters, type, row::kDimensionB)) /
+            Input(engine.parameters, type, row::kDimensionA);
         if (ratio < c.min_ratio_ba * 0.9999L || ratio > c.max_ratio_ba * 1.0001L) {
-            Input(engine.parameters, type, 22) = Input(before, type, 22);
-            Input(engine.parameters, type, 23) = Input(before, type, 23);
+            Input(engine.parameters, type, row::kDimensionA) =
+                Input(before, type, row::kDimensionA);
+            Input(engine.parameters, type, row::kDimensionB) =
+                Input(before, type, row::kDimensionB);
         }
     }
 }

@@ -53,7 +53,7 @@ void Highlight(Session& s) {
 void DrawBoxRows(Session& s) {
     const Engine& e = s.engine;
     const LineType type = e.edit.line_type;
-    for (int n = 18; n <= LastRow(type); ++n) {
+    for (int n = kFirstRow; n <= LastRow(type); ++n) {
         const DataRow data = DataRowOf(type, n);
         if (e.edit.values_changed) {
             s.screen.text_attribute = kOrangeIndex;
@@ -62,7 +62,8 @@ void DrawBoxRows(Session& s) {
                       FormatValue(Input(e.parameters, type, n),
                                   kValueModes[static_cast<std::size_t>(index)])
                           .text);
-            if (n == 21 + e.computed_row && !IsWaveguide(type)) WriteAttrText(s.screen, 37, n, "*");
+            if (n == row::kZo + e.computed_row && !IsWaveguide(type))
+                WriteAttrText(s.screen, 37, n, "*");
             PutGlyphs(s.screen, 56, n + 1,
                       FormatValue(e.electrical_data[static_cast<std::size_t>(n)], data.mode).text);
         }
@@ -78,8 +79,8 @@ void MoveRow(Session& s, int step) {
     PutGlyphs(s.screen, 13, edit.menu_row, RowLabel(s, edit.menu_row));
     if (edit.entry_pending) RecalculateOnScreen(s);
     edit.menu_row += step;
-    if (edit.menu_row < 18) edit.menu_row = s.editor.last_menu_row;
-    if (edit.menu_row > s.editor.last_menu_row) edit.menu_row = 18;
+    if (edit.menu_row < kFirstRow) edit.menu_row = s.editor.last_menu_row;
+    if (edit.menu_row > s.editor.last_menu_row) edit.menu_row = kFirstRow;
     // Start on the first digit of a number shown with two leading blanks.
     s.editor.cursor_column = ReadCells(s.screen, 29, edit.menu_row, 1) == " " ? 30 : 29;
 }
@@ -207,7 +208,8 @@ void LineEditor(Session& s) {
         After after = After::kHighlight;
         if (!ed.full_redraw) {
             PutGlyphs(s.screen, 37, 25, s.keyboard.beep_on ? "#" : " ");
-            ed.field_end = edit.menu_row == 19 && !IsWaveguide(edit.line_type) ? 36 : 33;
+            ed.field_end =
+                edit.menu_row == row::kLossTangent && !IsWaveguide(edit.line_type) ? 36 : 33;
             const LimitsLine limits = DisplayedLimits(s.engine);
             PutGlyphs(s.screen, 16, 28, limits.lower_text);
             PutGlyphs(s.screen, 25, 28, limits.upper_text);

@@ -17,7 +17,7 @@ void WaveguideMenu(Session& s) {
     WriteAttrText(s.screen, 45, 18, "Suitable Waveguides");
     WriteAttrText(s.screen, 45, 19, "WR   Frequency range");
 
-    const float f = Input(e.parameters, LineType::kWaveguide, 18);
+    const float f = Input(e.parameters, LineType::kWaveguide, row::kGuideFrequency);
     std::array<int, 4> listed{};  // catalogue index shown on rows 20..23
     int count = 0;
     char letter = 'A' - 1;
@@ -50,9 +50,9 @@ void WaveguideMenu(Session& s) {
     e.catalogue_index = chosen;
     if (chosen == kUserEntry) return;  // only renames the guide
     const WaveguideSize& size = kWaveguideCatalogue[static_cast<std::size_t>(chosen)];
-    Input(e.parameters, LineType::kWaveguide, 21) = WallThickness(chosen);
-    Input(e.parameters, LineType::kWaveguide, 19) = size.width_mm;
-    Input(e.parameters, LineType::kWaveguide, 20) = size.height_mm;
+    Input(e.parameters, LineType::kWaveguide, row::kWallThickness) = WallThickness(chosen);
+    Input(e.parameters, LineType::kWaveguide, row::kGuideA) = size.width_mm;
+    Input(e.parameters, LineType::kWaveguide, row::kGuideB) = size.height_mm;
 }
 
 }  // namespace quarven

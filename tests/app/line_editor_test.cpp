@@ -159,7 +159,7 @@ class LineScreenUnit : public ::testing::Test {
     void Open(LineType line_type) {
         LoadFont(session.screen);
         session.engine.edit.line_type = line_type;
-        session.engine.edit.menu_row = 18;
+        session.engine.edit.menu_row = kFirstRow;
         DrawCrossSection(session);
     }
     HeadlessPlatform platform;
@@ -181,14 +181,14 @@ TEST_F(LineScreenUnit, RefusedEntryLeavesTheErrorMarkForThePause) {
     EXPECT_EQ(ReadCells(session.screen, 28, 18, 9), " Error   ");
     EXPECT_EQ(session.editor.cursor_column, 29);
     EXPECT_GE(platform.Ticks() - before, 14u) << "the pause of the beep";
-    EXPECT_EQ(Input(session.engine.parameters, LineType::kCoaxial, 18), 1.0f);
+    EXPECT_EQ(Input(session.engine.parameters, LineType::kCoaxial, row::kPermittivity), 1.0f);
 }
 
 // An arithmetic fault in a recalculation ends the program with its failure number.
 TEST_F(LineScreenUnit, ArithmeticFaultEndsTheProgram) {
     Open(LineType::kCoaxial);
-    Input(session.engine.parameters, LineType::kCoaxial, 22) = 5.0f;
-    Input(session.engine.parameters, LineType::kCoaxial, 23) =
+    Input(session.engine.parameters, LineType::kCoaxial, row::kDimensionA) = 5.0f;
+    Input(session.engine.parameters, LineType::kCoaxial, row::kDimensionB) =
         5.0f;  // B = A: Zo = 0, the capacitance divides by it
     try {
         RecalculateOnScreen(session);

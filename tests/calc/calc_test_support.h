@@ -255,9 +255,10 @@ inline std::unique_ptr<Reference> DriveScreen(LineType line_type, int metal_inde
             const WaveguideSize& size = kWaveguideCatalogue[static_cast<std::size_t>(i)];
             if (std::to_string(size.wr_number) != t.text) continue;
             r->engine.catalogue_index = i;
-            Input(r->engine.parameters, LineType::kWaveguide, 19) = size.width_mm;
-            Input(r->engine.parameters, LineType::kWaveguide, 20) = size.height_mm;
-            Input(r->engine.parameters, LineType::kWaveguide, 21) = WallThickness(i);
+            Input(r->engine.parameters, LineType::kWaveguide, row::kGuideA) = size.width_mm;
+            Input(r->engine.parameters, LineType::kWaveguide, row::kGuideB) = size.height_mm;
+            Input(r->engine.parameters, LineType::kWaveguide, row::kWallThickness) =
+                WallThickness(i);
         }
         r->engine.edit.entry_pending = false;
         Recalculate(r->engine, r->surface);

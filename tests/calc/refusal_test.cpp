@@ -99,7 +99,7 @@ TEST(CalcRefusal, BothDimensionsAreEnteredInAnOrderTheLimitsAllow) {
         ASSERT_TRUE(doc);
         const auto screen = DriveScreen(LineType::kCoaxial, 1, p.typed);
         EXPECT_EQ(std::strtof((*doc)["inputs"]["zo_ohm"]["value"].text.c_str(), nullptr),
-                  Input(screen->engine.parameters, LineType::kCoaxial, 21));
+                  Input(screen->engine.parameters, LineType::kCoaxial, row::kZo));
     }
     const auto impossible = RunInProcess({"coax", "--a", "10", "--b", "5"});
     EXPECT_EQ(impossible.status, kExitRefused);

@@ -287,7 +287,7 @@ TEST(PlanarLines, MetalChangeOnTheZoRowAnalyses) {
         FakeSurface surface;
         Open(engine, surface, c.line_type);
         const float analysed = Slot(engine, 21);
-        Input(engine.parameters, c.line_type, 21) = 60.0f;  // a Zo the width does not give
+        Input(engine.parameters, c.line_type, row::kZo) = 60.0f;  // a Zo the width does not give
         engine.edit.menu_row = 21;
         engine.metal_index = c.metal;
         engine.edit.metal_changed = true;

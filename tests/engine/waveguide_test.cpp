@@ -84,9 +84,9 @@ TEST(WaveguideData, NextModeAndUserBandFollowTheLowerCutOff) {
     for (const Case& c : cases) {
         Engine engine;
         FakeSurface surface;
-        Input(engine.parameters, LineType::kWaveguide, 18) = c.f;
-        Input(engine.parameters, LineType::kWaveguide, 19) = c.a;
-        Input(engine.parameters, LineType::kWaveguide, 20) = c.b;
+        Input(engine.parameters, LineType::kWaveguide, row::kGuideFrequency) = c.f;
+        Input(engine.parameters, LineType::kWaveguide, row::kGuideA) = c.a;
+        Input(engine.parameters, LineType::kWaveguide, row::kGuideB) = c.b;
         Open(engine, surface, LineType::kWaveguide);
         const long double te20 = 299793.0L / c.a;
         const long double te01 = 299793.0L / (2.0L * static_cast<long double>(c.b));
@@ -191,8 +191,8 @@ TEST_F(Waveguide, FrequencyThatRoundsOntoTheCutOffIsOutOfRange) {
 TEST(WaveguideData, StoredFrequencyOnTheCutOffIsMoved) {
     Engine engine;
     FakeSurface surface;
-    Input(engine.parameters, LineType::kWaveguide, 18) = 9959.9f;
-    Input(engine.parameters, LineType::kWaveguide, 19) = 15.05f;
+    Input(engine.parameters, LineType::kWaveguide, row::kGuideFrequency) = 9959.9f;
+    Input(engine.parameters, LineType::kWaveguide, row::kGuideA) = 15.05f;
     std::feclearexcept(FE_ALL_EXCEPT);
     Open(engine, surface, LineType::kWaveguide);
     EXPECT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID));
@@ -215,9 +215,9 @@ TEST(WaveguideData, FrequenciesAroundTheCutOffOfEveryWidth) {
             if (f < 470.0f || f > 90000.0f) continue;
             Engine engine;
             FakeSurface surface;
-            Input(engine.parameters, LineType::kWaveguide, 18) = f;
-            Input(engine.parameters, LineType::kWaveguide, 19) = a;
-            Input(engine.parameters, LineType::kWaveguide, 20) = a / 2.1f;
+            Input(engine.parameters, LineType::kWaveguide, row::kGuideFrequency) = f;
+            Input(engine.parameters, LineType::kWaveguide, row::kGuideA) = a;
+            Input(engine.parameters, LineType::kWaveguide, row::kGuideB) = a / 2.1f;
             std::feclearexcept(FE_ALL_EXCEPT);
             Open(engine, surface, LineType::kWaveguide);
             ASSERT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID))

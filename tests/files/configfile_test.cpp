@@ -487,21 +487,21 @@ TEST(ApplyConfiguration, DimensionPairOutsideItsRatioKeepsTheOldPair) {
          {Case{LineType::kCoaxial, 5.0f, 5.0f}, Case{LineType::kBalanced, 3.0f, 2.0f},
           Case{LineType::kSquareCoaxial, 0.1f, 100.0f}}) {
         ParameterTable table;
-        Input(table, c.line_type, 22) = c.a;
-        Input(table, c.line_type, 23) = c.b;
+        Input(table, c.line_type, row::kDimensionA) = c.a;
+        Input(table, c.line_type, row::kDimensionB) = c.b;
         Engine engine;
         ApplyConfiguration(ConfigurationBytes(table), engine);
-        EXPECT_EQ(Input(engine.parameters, c.line_type, 22),
-                  Input(ParameterTable{}, c.line_type, 22));
-        EXPECT_EQ(Input(engine.parameters, c.line_type, 23),
-                  Input(ParameterTable{}, c.line_type, 23));
+        EXPECT_EQ(Input(engine.parameters, c.line_type, row::kDimensionA),
+                  Input(ParameterTable{}, c.line_type, row::kDimensionA));
+        EXPECT_EQ(Input(engine.parameters, c.line_type, row::kDimensionB),
+                  Input(ParameterTable{}, c.line_type, row::kDimensionB));
     }
     ParameterTable fine;
-    Input(fine, LineType::kCoaxial, 22) = 1.0f;
-    Input(fine, LineType::kCoaxial, 23) = 10.0f;
+    Input(fine, LineType::kCoaxial, row::kDimensionA) = 1.0f;
+    Input(fine, LineType::kCoaxial, row::kDimensionB) = 10.0f;
     Engine engine;
     ApplyConfiguration(ConfigurationBytes(fine), engine);
-    EXPECT_EQ(Input(engine.parameters, LineType::kCoaxial, 23), 10.0f);
+    EXPECT_EQ(Input(engine.parameters, LineType::kCoaxial, row::kDimensionB), 10.0f);
 }
 
 }  // namespace
