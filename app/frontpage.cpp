@@ -44,7 +44,7 @@ void StepColour(Session& s, bool background, int step) {
     int& choice = background ? s.screen.background_colour : s.screen.menu_colour;
     choice = (choice + step + 16) % 16;
     s.colour_shown = choice;
-    ApplyColours(s.screen, s.colour_shown, background ? 3 : 0);
+    ApplyColours(s.screen, choice, background ? 3 : 0);
     s.editor.file_status_shown = false;  // the colour status is not a file message
 }
 
@@ -105,14 +105,14 @@ void FrontPage(Session& s) {
             HighlightChoice(s);
         } else {
             s.file_status.file_index = 0;
-            FileStatus(s, 25);
+            FileStatus(s, kFrontPageStatus);
             WaitKey(s.keyboard, s.screen, 70, kHiddenCursorRow);
-            FileStatus(s, 25);
+            FileStatus(s, kFrontPageStatus);
             s.editor.last_key = ReadKey(s.keyboard, s.platform);
-            if (s.colour_shown < 20) {
+            if (s.colour_shown) {
                 // The colour status lies within the file status strip: the next erase takes it.
                 s.editor.file_status_shown = true;
-                s.colour_shown = 20;
+                s.colour_shown.reset();
             }
             React(s, s.editor.last_key);
         }

@@ -9,18 +9,6 @@ namespace quarven {
 
 namespace {
 
-// The stored line that ends each section. After it the composed text gets one blank line and
-// the next heading, so every heading has a blank line above it and its section right below.
-// After the last stored line the "heading" is the closing stamp.
-constexpr std::array<std::size_t, kHelpHeadings.size()> kSectionEnds{12,  28,  39,  52,  75, 96,
-                                                                     100, 110, 123, 150, 157};
-
-// The title line and the last stored line before the insulator table are followed by a blank
-// line without a heading.
-constexpr bool FollowedByBlank(std::size_t stored) {
-    return stored == 0 || stored == 134;
-}
-
 void PutAtFront(std::string& line, std::string_view text) {
     line.replace(0, text.size(), text);  // the line stays kHelpLineLength long
 }
@@ -31,17 +19,10 @@ void ComposeHelp(HelpText& help) {
     for (std::string& line : help.lines)
         line.assign(kHelpLineLength, ' ');
 
-    std::size_t shift = 0;
-    std::size_t next_heading = 0;
-    for (std::size_t stored = 0; stored < kHelpLines.size(); ++stored) {
-        PutAtFront(help.lines[stored + shift], kHelpLines[stored]);
-        if (FollowedByBlank(stored)) shift += 1;
-        if (next_heading < kSectionEnds.size() && kSectionEnds[next_heading] == stored) {
-            shift += 2;
-            PutAtFront(help.lines[stored + shift], kHelpHeadings[next_heading]);
-            ++next_heading;
-        }
-    }
+    for (std::size_t stored = 0; stored < kHelpLines.size(); ++stored)
+        PutAtFront(help.lines[ComposedLine(stored)], kHelpLines[stored]);
+    for (std::size_t i = 0; i < kHelpHeadings.size(); ++i)
+        PutAtFront(help.lines[HeadingLine(i)], kHelpHeadings[i]);
 }
 
 static_assert(std::is_sorted(kSectionEnds.begin(), kSectionEnds.end()));

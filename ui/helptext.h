@@ -4,6 +4,7 @@
 // keyboard or file headers.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -59,8 +60,7 @@ constexpr bool InsulatorRowsFit() {
                 if (value.empty() || value.size() >= kInsulatorValueWidth) return false;
             }
         }
-        if (material.softening_c.empty() ||
-            material.softening_c.size() >= kInsulatorSofteningWidth)
+        if (material.softening_c.empty() || material.softening_c.size() >= kInsulatorSofteningWidth)
             return false;
     }
     return true;
@@ -276,10 +276,51 @@ inline constexpr std::array<std::string_view, 11> kHelpHeadings{{
     "Quarven 1.0    ",
 }};
 
+// The stored line that ends each section. After it the composed text gets one blank line and
+// the next heading, so every heading has a blank line above it and its section right below.
+// After the last stored line the "heading" is the closing stamp.
+inline constexpr std::array<std::size_t, kHelpHeadings.size()> kSectionEnds{
+    12, 28, 39, 52, 75, 96, 100, 110, 123, 150, 157};
+inline constexpr std::size_t kInsulatorTableTitle = 135;  // the stored line of its title
+
+// The title line and the last stored line before the insulator table are followed by a blank
+// line without a heading.
+constexpr bool FollowedByBlank(std::size_t stored) {
+    return stored == 0 || stored + 1 == kInsulatorTableTitle;
+}
+
+// The composed line of stored line `stored`: the blank lines and headings above it push it
+// down.
+constexpr std::size_t ComposedLine(std::size_t stored) {
+    std::size_t line = stored;
+    for (std::size_t before = 0; before < stored; ++before) {
+        if (FollowedByBlank(before)) line += 1;
+    }
+    for (const std::size_t end : kSectionEnds) {
+        if (end < stored) line += 2;
+    }
+    return line;
+}
+
+// The composed line of heading `i`, two below the end of the section before it.
+constexpr std::size_t HeadingLine(std::size_t i) {
+    const std::size_t end = kSectionEnds[i];
+    return ComposedLine(end) + (FollowedByBlank(end) ? 1 : 0) + 2;
+}
+
 // Composed lines that the viewer draws in colour: the title line (light green), the eleven
-// headings and the title line of the insulator table (orange).
-inline constexpr std::array<int, 13> kHighlightLines{0,   15,  33,  46,  61,  86, 109,
-                                                     115, 127, 142, 155, 172, 181};
+// headings and the title line of the insulator table (orange), in order.
+inline constexpr std::array<int, kHelpHeadings.size() + 2> kHighlightLines = [] {
+    std::array<int, kHelpHeadings.size() + 2> lines{};
+    for (std::size_t i = 0; i < kHelpHeadings.size(); ++i)
+        lines[i] = static_cast<int>(HeadingLine(i));
+    lines[kHelpHeadings.size()] = static_cast<int>(ComposedLine(0));
+    lines[kHelpHeadings.size() + 1] = static_cast<int>(ComposedLine(kInsulatorTableTitle));
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}();
+static_assert(kHighlightLines ==
+              std::array<int, 13>{0, 15, 33, 46, 61, 86, 109, 115, 127, 142, 155, 172, 181});
 
 // The composed help: kHelpTextLineCount lines of exactly kHelpLineLength characters.
 struct HelpText {

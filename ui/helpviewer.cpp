@@ -44,7 +44,7 @@ void HelpViewer(Session& s) {
                   "Use Page Up/Down, Home/End \x18\x19 or Space Bar, other key to exit");
     while (true) {
         DrawPage(s);
-        FileStatus(s, 28);
+        FileStatus(s, kHelpStatus);
         WaitKey(s.keyboard, s.screen, 0, kHiddenCursorRow);
         const std::uint8_t key = ReadKey(s.keyboard, s.platform);
         bool leave = false;

@@ -214,9 +214,9 @@ void LineEditor(Session& s) {
             PutGlyphs(s.screen, 16, 28, limits.lower_text);
             PutGlyphs(s.screen, 25, 28, limits.upper_text);
             s.file_status.file_index = 0;
-            FileStatus(s, 27);
+            FileStatus(s, kLineScreenStatus);
             WaitKey(s.keyboard, s.screen, ed.cursor_column, edit.menu_row);
-            FileStatus(s, 27);
+            FileStatus(s, kLineScreenStatus);
             ed.last_key = ReadKey(s.keyboard, s.platform);
             edit.metal_changed = false;
             after = React(s, ed.last_key);
@@ -275,12 +275,8 @@ void RecalculateOnScreen(Session& s) {
     if (std::fetestexcept(FE_INVALID)) throw EndProgram{5, kInvalidOperation};
 }
 
-void FileStatus(Session& s, int row) {
-    int column = 29;
-    if (row == 27) {
-        column = 14;
-        row = 28;
-    }
+void FileStatus(Session& s, StatusPlace place) {
+    const auto [column, row] = place;
     FileStatusState& status = s.file_status;
     if (status.pending) {
         s.screen.text_attribute = kStatusStripAttribute;

@@ -59,16 +59,24 @@ struct Session {
     int help_top = 0;
     std::optional<LineType> current_line;  // the open line type; none on the front page
     int menu_choice = 0;                   // the highlighted menu position, 0..8
-    int colour_shown = 20;  // the number the colour status shows; 20 when none is shown
+    std::optional<int> colour_shown;       // the colour number the colour status shows, if any
 };
 
 // Recalculates through the line screen and ends the program with a run-time failure when
 // the calculation raised a divide-by-zero, overflow or invalid-operation fault.
 void RecalculateOnScreen(Session& session);
 
-// Shows a pending file message, or erases a shown one: row 27 stands for the line screen's
-// limits line (column 14 of row 28); other rows show it at column 29.
-void FileStatus(Session& session, int row);
+// Where a screen shows the file status: the first cell of its strip.
+struct StatusPlace {
+    int column;
+    int row;
+};
+inline constexpr StatusPlace kFrontPageStatus{29, 25};
+inline constexpr StatusPlace kLineScreenStatus{14, 28};  // over the limits line
+inline constexpr StatusPlace kHelpStatus{29, 28};
+
+// Shows a pending file message at `place`, or erases a shown one.
+void FileStatus(Session& session, StatusPlace place);
 
 // Names the screen now shown in the window's title: "Quarven - " and `screen_name`.
 inline void ShowScreenTitle(Session& session, std::string_view screen_name) {
