@@ -117,8 +117,7 @@ void FrontPage(Session& s) {
             React(s, s.editor.last_key);
         }
         if (s.current_line) {
-            s.engine.edit.line_type = *s.current_line;
-            s.engine.edit.menu_row = kFirstRow;
+            OpenLineType(s.engine.edit, *s.current_line);
             DrawCrossSection(s);
             LineEditor(s);
             s.engine.edit.entry_pending = false;

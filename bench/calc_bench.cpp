@@ -74,8 +74,7 @@ void BM_EngineMicrostripDesigns(benchmark::State& state) {
     for (auto _ : state) {
         for (const Design& d : Designs()) {
             Engine engine;
-            engine.edit.line_type = LineType::kMicrostrip;
-            engine.edit.menu_row = kFirstRow;
+            OpenLineType(engine.edit, LineType::kMicrostrip);
             Recalculate(engine, surface);
             Enter(engine, surface, 18, d.er);
             Enter(engine, surface, 20, d.freq);

@@ -25,8 +25,7 @@ class NullSurface final : public EditorSurface {
 void BM_Analysis(benchmark::State& state) {
     Engine engine;
     NullSurface surface;
-    engine.edit.line_type = LineTypeAt(static_cast<int>(state.range(0)));
-    engine.edit.menu_row = kFirstRow;
+    OpenLineType(engine.edit, LineTypeAt(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         Recalculate(engine, surface);
         benchmark::DoNotOptimize(engine.electrical_data);
@@ -40,8 +39,7 @@ void BM_AnalysisNewPermittivity(benchmark::State& state) {
     Engine engine;
     NullSurface surface;
     const LineType type = LineTypeAt(static_cast<int>(state.range(0)));
-    engine.edit.line_type = type;
-    engine.edit.menu_row = kFirstRow;
+    OpenLineType(engine.edit, type);
     float& er = Input(engine.parameters, type, row::kPermittivity);
     const float ers[2] = {er, er * 1.01f};
     int i = 0;
@@ -57,10 +55,9 @@ BENCHMARK(BM_AnalysisNewPermittivity)->DenseRange(6, 7)->ArgName("type");
 void BM_Synthesis(benchmark::State& state) {
     Engine engine;
     NullSurface surface;
-    engine.edit.line_type = LineTypeAt(static_cast<int>(state.range(0)));
-    engine.edit.menu_row = kFirstRow;
+    OpenLineType(engine.edit, LineTypeAt(static_cast<int>(state.range(0))));
     Recalculate(engine, surface);
-    engine.edit.menu_row = 21;
+    engine.edit.menu_row = row::kZo;
     DisplayedLimits(engine);
     const Engine start = engine;
     surface.entry = "75";

@@ -137,9 +137,7 @@ class PlanRun {
             Intended(row) = Input(e.parameters, type, row);
 
         // Opening the line screen: a recalculation with the cursor on row 18.
-        e.edit.line_type = type;
-        e.edit.menu_row = kFirstRow;
-        e.edit.entry_pending = false;
+        OpenLineType(e.edit, type);
         Recalculate(e, surface_);
         // The dimension entered last is held; --solve names the other one.
         if (request_.solve_row && IsTemLine(type)) {
@@ -222,10 +220,7 @@ class PlanRun {
                             : "sizes for " + WithUnit(freq_mhz, "MHz") + ": " + suitable;
             return false;
         }
-        e.catalogue_index = index;
-        Input(e.parameters, LineType::kWaveguide, row::kGuideA) = size.width_mm;
-        Input(e.parameters, LineType::kWaveguide, row::kGuideB) = size.height_mm;
-        Input(e.parameters, LineType::kWaveguide, row::kWallThickness) = WallThickness(index);
+        ChooseWaveguideSize(e, index);
         for (int row = row::kGuideA; row <= row::kWallThickness; ++row)
             Intended(row) = Slot(e, row);
         e.edit.entry_pending = false;

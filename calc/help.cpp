@@ -127,7 +127,7 @@ Defaults:
         char line[160];
         std::snprintf(line, sizeof line, "  %-12s", std::string(kTypeKeys[Index(type)]).c_str());
         text += line;
-        for (int row = kFirstRow; row <= LastEntryRow(type); ++row) {
+        for (int row = kFirstRow; row <= LastEditableRow(type); ++row) {
             if (row == row::kZo && !IsWaveguide(type)) continue;  // Zo follows from the dimensions
             text += ' ';
             text += InputKey(type, row).name;

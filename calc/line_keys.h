@@ -130,18 +130,13 @@ constexpr int DimensionBRow(LineType line_type) {
     return IsWaveguide(line_type) ? row::kGuideB : row::kDimensionB;
 }
 
-// Last row the cursor reaches: the waveguide's rows 23 and 24 are computed, not entered.
-constexpr int LastEntryRow(LineType line_type) {
-    return IsWaveguide(line_type) ? 22 : LastRow(line_type);
-}
-
 constexpr const Key& InputKey(LineType line_type, int row) {
     return kInputKeys[static_cast<std::size_t>(row + LabelOffset(line_type))];
 }
 
 // Menu row of the input called `name` on a line type, or 0 when the type has no such input.
 constexpr int InputRow(LineType line_type, std::string_view name) {
-    for (int row = kFirstRow; row <= LastEntryRow(line_type); ++row) {
+    for (int row = kFirstRow; row <= LastEditableRow(line_type); ++row) {
         if (InputKey(line_type, row).name == name) return row;
     }
     return 0;

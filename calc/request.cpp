@@ -96,7 +96,7 @@ bool IsLogarithmic(std::string_view sweep) {
 
 std::string OptionList(LineType line_type) {
     std::string list;
-    for (int row = kFirstRow; row <= LastEntryRow(line_type); ++row) {
+    for (int row = kFirstRow; row <= LastEditableRow(line_type); ++row) {
         if (!list.empty()) list += ' ';
         list += "--" + std::string(InputKey(line_type, row).name);
     }

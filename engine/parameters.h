@@ -99,7 +99,12 @@ inline constexpr std::array<int, kLineTypeCount> kLineBase{0, 6, 12, 19, 25, 31,
 
 // Last menu row that a line type shows.
 constexpr int LastRow(LineType line_type) {
-    return IsTemLine(line_type) ? 23 : 24;
+    return IsTemLine(line_type) ? row::kDimensionB : row::kThickness;
+}
+// Last menu row that the cursor reaches: the waveguide shows Dimensions H and E on its last
+// two rows, but computes them from the inside size and the wall.
+constexpr int LastEditableRow(LineType line_type) {
+    return IsWaveguide(line_type) ? row::kWavelengths : LastRow(line_type);
 }
 
 // Row labels, indexed by menu row + LabelOffset (18..31); some hold 14 characters.

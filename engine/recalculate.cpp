@@ -243,6 +243,12 @@ std::optional<long double> ConvertEntry(std::string_view text) {
     return std::strtold(number.c_str(), nullptr);
 }
 
+void OpenLineType(EditState& edit, LineType line_type) {
+    edit.line_type = line_type;
+    edit.menu_row = kFirstRow;
+    edit.entry_pending = false;
+}
+
 LimitsLine DisplayedLimits(Engine& e) {
     const int index = e.edit.menu_row + LabelOffset(e.edit.line_type);
     const FormattedValue lower = FormatValue(Lower(e, index), FormatMode::kLowerLimit);

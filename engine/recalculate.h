@@ -29,7 +29,9 @@ class EditorSurface {
     virtual void ErrorBeep() = 0;
     // Queues a key for the editor's next key read, as if it had been typed.
     virtual void QueueKey(std::uint8_t code, std::uint8_t scan) = 0;
-    // Character code of the key the editor read last.
+    // Character code of the key the editor read last. The waveguide's frequency entry asks
+    // it: a frequency out of the guide's band queues W, to open the selection menu, unless
+    // the entry was confirmed by W itself (the menu is then opening already).
     virtual std::uint8_t LastKey() const = 0;
 
   protected:
@@ -90,6 +92,15 @@ struct Engine {
     EditState edit;
     std::array<ZoLimitMemo, 4> zo_limit_memo{};  // stripline upper, lower; microstrip upper, lower
 };
+
+// Opens `line_type` as its line screen does: the cursor on the first row, no entry pending.
+// The recalculation that follows shows the opened line.
+void OpenLineType(EditState& edit, LineType line_type);
+
+// Takes catalogue entry `index` (1..kUserEntry) as the waveguide's size, as its selection
+// menu does: a standard size brings its inside width, height and wall thickness; the User
+// entry only renames the guide and keeps the dimensions.
+void ChooseWaveguideSize(Engine& engine, int index);
 
 // Design loops end at this many rounds even if the stop test never holds.
 inline constexpr int kMaxDesignRounds = 1000;

@@ -53,6 +53,15 @@ float UserHighestMhz(Real a, Real b) {
 
 }  // namespace
 
+void ChooseWaveguideSize(Engine& e, int index) {
+    e.catalogue_index = index;
+    if (index == kUserEntry) return;
+    const WaveguideSize& size = kWaveguideCatalogue[static_cast<std::size_t>(index)];
+    Slot(e, row::kGuideA) = size.width_mm;
+    Slot(e, row::kGuideB) = size.height_mm;
+    Slot(e, row::kWallThickness) = WallThickness(index);
+}
+
 void WaveguideEntryStep(Engine& e, EditorSurface& surface) {
     const int row = e.edit.menu_row;
     if ((row == row::kGuideA || row == row::kGuideB) && e.work.entry_converted)

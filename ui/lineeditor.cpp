@@ -39,10 +39,6 @@ std::string_view RowLabel(const Session& s, int row) {
     return kLabelTable[static_cast<std::size_t>(row + LabelOffset(s.engine.edit.line_type))];
 }
 
-int LastMenuRow(LineType line_type) {
-    return IsTemLine(line_type) ? 23 : (IsWaveguide(line_type) ? 22 : 24);
-}
-
 void Highlight(Session& s) {
     s.screen.text_attribute = kBackgroundStripAttribute;
     if (s.editor.last_key != 'W') {
@@ -193,7 +189,7 @@ void LineEditor(Session& s) {
     while (true) {
         if (ed.full_redraw) {
             if (!keep_cursor) ed.cursor_column = 29;
-            ed.last_menu_row = LastMenuRow(edit.line_type);
+            ed.last_menu_row = LastEditableRow(edit.line_type);
             RecalculateOnScreen(s);
             s.screen.text_attribute = kBackgroundStripAttribute;
             WriteAttrText(s.screen, 43, 28, "F1 Help   Esc to exit");

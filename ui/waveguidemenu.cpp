@@ -46,13 +46,7 @@ void WaveguideMenu(Session& s) {
     WaitKey(s.keyboard, s.screen, 0, kHiddenCursorRow);
     const int choice = ReadKey(s.keyboard, s.platform) - 'A';  // the letters are upper case
     if (choice < 0 || choice >= count) return;
-    const int chosen = listed[static_cast<std::size_t>(choice)];
-    e.catalogue_index = chosen;
-    if (chosen == kUserEntry) return;  // only renames the guide
-    const WaveguideSize& size = kWaveguideCatalogue[static_cast<std::size_t>(chosen)];
-    Input(e.parameters, LineType::kWaveguide, row::kWallThickness) = WallThickness(chosen);
-    Input(e.parameters, LineType::kWaveguide, row::kGuideA) = size.width_mm;
-    Input(e.parameters, LineType::kWaveguide, row::kGuideB) = size.height_mm;
+    ChooseWaveguideSize(e, listed[static_cast<std::size_t>(choice)]);
 }
 
 }  // namespace quarven

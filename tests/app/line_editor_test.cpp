@@ -158,8 +158,7 @@ class LineScreenUnit : public ::testing::Test {
   protected:
     void Open(LineType line_type) {
         LoadFont(session.screen);
-        session.engine.edit.line_type = line_type;
-        session.engine.edit.menu_row = kFirstRow;
+        OpenLineType(session.engine.edit, line_type);
         DrawCrossSection(session);
     }
     HeadlessPlatform platform;

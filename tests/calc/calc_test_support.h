@@ -250,15 +250,11 @@ inline std::unique_ptr<Reference> DriveScreen(LineType line_type, int metal_inde
             quarven::testing::Enter(r->engine, r->surface, t.row, t.text);
             continue;
         }
-        // The selection menu: the size's dimensions and wall, then a plain recalculation.
+        // The selection menu's choice, then a plain recalculation.
         for (int i = 1; i < kUserEntry; ++i) {
             const WaveguideSize& size = kWaveguideCatalogue[static_cast<std::size_t>(i)];
             if (std::to_string(size.wr_number) != t.text) continue;
-            r->engine.catalogue_index = i;
-            Input(r->engine.parameters, LineType::kWaveguide, row::kGuideA) = size.width_mm;
-            Input(r->engine.parameters, LineType::kWaveguide, row::kGuideB) = size.height_mm;
-            Input(r->engine.parameters, LineType::kWaveguide, row::kWallThickness) =
-                WallThickness(i);
+            ChooseWaveguideSize(r->engine, i);
         }
         r->engine.edit.entry_pending = false;
         Recalculate(r->engine, r->surface);

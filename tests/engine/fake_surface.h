@@ -30,9 +30,7 @@ class FakeSurface final : public EditorSurface {
 
 // Opens a line type as the line screen does: a recalculation with the cursor on row 18.
 inline void Open(Engine& engine, FakeSurface& surface, LineType line_type) {
-    engine.edit.line_type = line_type;
-    engine.edit.menu_row = kFirstRow;
-    engine.edit.entry_pending = false;
+    OpenLineType(engine.edit, line_type);
     Recalculate(engine, surface);
 }
 

@@ -19,10 +19,6 @@ using testing::Enter;
 using testing::FakeSurface;
 using testing::Open;
 
-int LastEditableRow(LineType line_type) {
-    return IsWaveguide(line_type) ? 22 : LastRow(line_type);
-}
-
 TEST(RandomWalk, ResultsStayFiniteAndPositive) {
     std::mt19937 random(20261220);
     for (const LineType type : kLineTypes) {
