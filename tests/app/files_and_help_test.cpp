@@ -13,7 +13,7 @@
 namespace quarven {
 namespace {
 
-using testing::Session;
+using test_support::Session;
 
 TEST(ConfigurationKeys, SaveAndLoadRoundTripLeavesTheDefaults) {
     Session s;

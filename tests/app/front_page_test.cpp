@@ -14,7 +14,7 @@
 namespace quarven {
 namespace {
 
-using testing::Session;
+using test_support::Session;
 
 TEST(StartUp, ShowsTheConfigurationStatusUntilTheFirstKey) {
     Session without;

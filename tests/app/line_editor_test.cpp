@@ -9,7 +9,7 @@
 namespace quarven {
 namespace {
 
-using testing::Session;
+using test_support::Session;
 
 struct EditCase {
     const char* name;

@@ -15,7 +15,7 @@ namespace quarven {
 namespace {
 
 namespace ref = quarven::reference;
-using testing::Session;
+using test_support::Session;
 
 // A value as the screen shows it with `decimals` digits after the point, six characters.
 std::string Shown(float value, int decimals) {

@@ -11,7 +11,7 @@
 namespace quarven {
 namespace {
 
-using testing::Session;
+using test_support::Session;
 
 std::string RandomScript(std::mt19937& random, int keys) {
     // Weighted towards what edits numbers; Esc and the digits move between the screens.

@@ -12,7 +12,7 @@
 #include "screen/cp437.h"
 #include "screen/headless_platform.h"
 
-namespace quarven::testing {
+namespace quarven::test_support {
 
 struct Session {
     MemoryFileSystem files;
@@ -66,4 +66,4 @@ struct Session {
     }
 };
 
-}  // namespace quarven::testing
+}  // namespace quarven::test_support

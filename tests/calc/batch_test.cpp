@@ -13,9 +13,9 @@
 namespace quarven::calc {
 namespace {
 
-using testing::Lines;
-using testing::ReadJson;
-using testing::RunInProcess;
+using test_support::Lines;
+using test_support::ReadJson;
+using test_support::RunInProcess;
 
 TEST(CalcBatch, CsvRowsAreTheCalculationsOfTheirOptions) {
     const std::string batch =

@@ -18,7 +18,7 @@
 #include "format.h"
 #include "waveguide_catalogue.h"
 
-namespace quarven::calc::testing {
+namespace quarven::calc::test_support {
 
 struct CommandRun {
     int status = -1;
@@ -236,7 +236,7 @@ struct Typed {
 
 struct Reference {
     Engine engine;
-    quarven::testing::FakeSurface surface;
+    quarven::test_support::FakeSurface surface;
 };
 
 inline std::unique_ptr<Reference> DriveScreen(LineType line_type, int metal_index,
@@ -244,10 +244,10 @@ inline std::unique_ptr<Reference> DriveScreen(LineType line_type, int metal_inde
     auto r = std::make_unique<Reference>();
     r->engine.metal_index = metal_index;
     r->engine.parameters.slot[kMetalSlot] = static_cast<float>(metal_index);
-    quarven::testing::Open(r->engine, r->surface, line_type);
+    quarven::test_support::Open(r->engine, r->surface, line_type);
     for (const Typed& t : typed) {
         if (t.row != 0) {
-            quarven::testing::Enter(r->engine, r->surface, t.row, t.text);
+            quarven::test_support::Enter(r->engine, r->surface, t.row, t.text);
             continue;
         }
         // The selection menu's choice, then a plain recalculation.
@@ -262,4 +262,4 @@ inline std::unique_ptr<Reference> DriveScreen(LineType line_type, int metal_inde
     return r;
 }
 
-}  // namespace quarven::calc::testing
+}  // namespace quarven::calc::test_support

@@ -11,8 +11,8 @@
 namespace quarven::calc {
 namespace {
 
-using testing::ReadJson;
-using testing::RunInProcess;
+using test_support::ReadJson;
+using test_support::RunInProcess;
 
 std::size_t IndexOf(std::string_view name) {
     for (std::size_t i = 0; i < kInsulators.size(); ++i) {
@@ -127,7 +127,7 @@ TEST(CalcInsulator, NoLossTangentKeepsTheLinesOwn) {
 TEST(CalcInsulator, ListPrintsEveryMaterialInTheHelpColumns) {
     const auto run = RunInProcess({"--list-insulators"});
     ASSERT_EQ(run.status, 0);
-    const auto lines = testing::Lines(run.out);
+    const auto lines = test_support::Lines(run.out);
     ASSERT_EQ(lines.size(), 2 + kInsulators.size());
     for (std::size_t i = 0; i < kInsulators.size(); ++i) {
         const Insulator& m = kInsulators[i];

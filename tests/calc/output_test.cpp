@@ -12,12 +12,12 @@
 namespace quarven::calc {
 namespace {
 
-using testing::DriveScreen;
-using testing::NumberText;
-using testing::ReadJson;
-using testing::RowValue;
-using testing::RunInProcess;
-using testing::Typed;
+using test_support::DriveScreen;
+using test_support::NumberText;
+using test_support::ReadJson;
+using test_support::RowValue;
+using test_support::RunInProcess;
+using test_support::Typed;
 
 struct ScreenCase {
     const char* name;
@@ -175,12 +175,12 @@ TEST(CalcOutput, JsonHoldsTheEngineValuesExactly) {
         const auto doc = ReadJson(run.out);
         ASSERT_TRUE(doc) << c.name << " is not JSON:\n" << run.out;
         EXPECT_EQ((*doc)["type"].text, kTypeKeys[Index(c.line_type)]) << c.name;
-        EXPECT_EQ((*doc)["notes"].kind, testing::Json::Kind::kArray) << c.name;
+        EXPECT_EQ((*doc)["notes"].kind, test_support::Json::Kind::kArray) << c.name;
 
         for (int row = 18; row <= LastRow(c.line_type); ++row) {
             const Key& key = InputKey(c.line_type, row);
-            const testing::Json& cell = (*doc)["inputs"][std::string(key.field)];
-            ASSERT_EQ(cell.kind, testing::Json::Kind::kObject) << c.name << " " << key.name;
+            const test_support::Json& cell = (*doc)["inputs"][std::string(key.field)];
+            ASSERT_EQ(cell.kind, test_support::Json::Kind::kObject) << c.name << " " << key.name;
             const float stored = Input(e.parameters, c.line_type, row);
             EXPECT_EQ(std::strtof(cell["value"].text.c_str(), nullptr), stored)
                 << c.name << " " << key.name;
@@ -192,8 +192,8 @@ TEST(CalcOutput, JsonHoldsTheEngineValuesExactly) {
         for (int entry = 18; entry <= LastRow(c.line_type); ++entry) {
             const DataRow data = DataRowOf(c.line_type, entry);
             const DataKey& key = DataKeyOf(data.label, data.mode);
-            const testing::Json& cell = (*doc)["data"][std::string(key.field)];
-            ASSERT_EQ(cell.kind, testing::Json::Kind::kObject) << c.name << " " << key.field;
+            const test_support::Json& cell = (*doc)["data"][std::string(key.field)];
+            ASSERT_EQ(cell.kind, test_support::Json::Kind::kObject) << c.name << " " << key.field;
             const float value = e.electrical_data[static_cast<std::size_t>(entry)];
             EXPECT_EQ(std::strtof(cell["value"].text.c_str(), nullptr), value)
                 << c.name << " " << key.field;
@@ -326,7 +326,7 @@ TEST(CalcOutput, KnownValuesOfTheDefaultLines) {
 TEST(CalcOutput, CsvOfOneCalculationIsAHeaderAndARow) {
     const auto run = RunInProcess({"coax", "--csv"});
     ASSERT_EQ(run.status, 0);
-    const auto lines = testing::Lines(run.out);
+    const auto lines = test_support::Lines(run.out);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(
         lines[0].rfind("er,tand,freq_mhz,zo_ohm,a_mm,b_mm,loss_db_per_100m,loss_db_per_m,", 0), 0u);

@@ -19,7 +19,7 @@
 namespace quarven::calc {
 namespace {
 
-using testing::RunInProcess;
+using test_support::RunInProcess;
 
 struct Element {
     std::string name;

@@ -8,9 +8,9 @@
 namespace quarven::calc {
 namespace {
 
-using testing::DriveScreen;
-using testing::RunInProcess;
-using testing::Typed;
+using test_support::DriveScreen;
+using test_support::RunInProcess;
+using test_support::Typed;
 
 struct RefusedCase {
     const char* name;
@@ -65,7 +65,7 @@ TEST(CalcRefusal, MessageNamesInputValueAndShownLimits) {
 TEST(CalcRefusal, TheShownLimitAcceptsItself) {
     const auto run = RunInProcess({"coax", "--a", "6.566", "--json"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const auto doc = testing::ReadJson(run.out);
+    const auto doc = test_support::ReadJson(run.out);
     ASSERT_TRUE(doc);
     EXPECT_EQ(std::strtof((*doc)["inputs"]["a_mm"]["value"].text.c_str(), nullptr), 6.566f);
 }
@@ -95,7 +95,7 @@ TEST(CalcRefusal, BothDimensionsAreEnteredInAnOrderTheLimitsAllow) {
          {Pair{"10", "30", {{23, "30"}, {22, "10"}}}, Pair{"0.5", "2", {{22, "0.5"}, {23, "2"}}}}) {
         const auto run = RunInProcess({"coax", "--a", p.a, "--b", p.b, "--json"});
         ASSERT_EQ(run.status, 0) << run.err;
-        const auto doc = testing::ReadJson(run.out);
+        const auto doc = test_support::ReadJson(run.out);
         ASSERT_TRUE(doc);
         const auto screen = DriveScreen(LineType::kCoaxial, 1, p.typed);
         EXPECT_EQ(std::strtof((*doc)["inputs"]["zo_ohm"]["value"].text.c_str(), nullptr),
@@ -159,7 +159,7 @@ TEST(CalcNotes, ChangesByTheRecalculationAreReported) {
 
 TEST(CalcNotes, JsonListsTheNotes) {
     const auto run = RunInProcess({"coax", "--b", "200", "--json"});
-    const auto doc = testing::ReadJson(run.out);
+    const auto doc = test_support::ReadJson(run.out);
     ASSERT_TRUE(doc);
     ASSERT_EQ((*doc)["notes"].items.size(), 1u);
     EXPECT_EQ(

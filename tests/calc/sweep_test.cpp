@@ -7,13 +7,13 @@
 namespace quarven::calc {
 namespace {
 
-using testing::Lines;
-using testing::ReadJson;
-using testing::RunInProcess;
+using test_support::Lines;
+using test_support::ReadJson;
+using test_support::RunInProcess;
 
-std::vector<std::string> Inputs(const testing::Json& doc) {
+std::vector<std::string> Inputs(const test_support::Json& doc) {
     std::vector<std::string> inputs;
-    for (const testing::Json& point : doc["points"].items)
+    for (const test_support::Json& point : doc["points"].items)
         inputs.push_back(point["input"].text);
     return inputs;
 }
@@ -89,7 +89,7 @@ TEST(CalcSweep, FrequencySweepAcrossTheCutOff) {
     const auto doc = ReadJson(json.out);
     ASSERT_TRUE(doc) << json.out;
     std::vector<std::string> statuses;
-    for (const testing::Json& point : (*doc)["points"].items)
+    for (const test_support::Json& point : (*doc)["points"].items)
         statuses.push_back(point["status"].text);
     EXPECT_EQ(statuses, (std::vector<std::string>{"ok", "ok", "refused", "refused"}));
     EXPECT_EQ((*doc)["points"].items[1]["inputs"]["freq_mhz"]["value"].number, 8000.0);

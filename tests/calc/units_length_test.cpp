@@ -16,9 +16,9 @@
 namespace quarven::calc {
 namespace {
 
-using testing::Json;
-using testing::ReadJson;
-using testing::RunInProcess;
+using test_support::Json;
+using test_support::ReadJson;
+using test_support::RunInProcess;
 
 Json JsonOf(const std::vector<std::string>& args) {
     std::vector<std::string> with_json = args;
@@ -259,14 +259,14 @@ TEST(CalcLength, ElectricalLengthDelayAndLoss) {
 TEST(CalcLength, InTextCsvAndSweeps) {
     const auto text = RunInProcess({"coax", "--degrees", "90"});
     ASSERT_EQ(text.status, 0);
-    EXPECT_EQ(testing::RowValue(text.out, "Electrical len.").value_or(""), " 90.00 deg");
-    EXPECT_EQ(testing::RowValue(text.out, "Delay").value_or(""), " 250.0 ps");
-    EXPECT_EQ(testing::RowValue(text.out, "Line length").value_or(""), " 74.95 mm");
+    EXPECT_EQ(test_support::RowValue(text.out, "Electrical len.").value_or(""), " 90.00 deg");
+    EXPECT_EQ(test_support::RowValue(text.out, "Delay").value_or(""), " 250.0 ps");
+    EXPECT_EQ(test_support::RowValue(text.out, "Line length").value_or(""), " 74.95 mm");
 
     const auto csv =
         RunInProcess({"coax", "--sweep", "freq=100:1000:x2", "--degrees", "90", "--csv"});
     ASSERT_EQ(csv.status, 0) << csv.err;
-    const auto rows = testing::Lines(csv.out);
+    const auto rows = test_support::Lines(csv.out);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_NE(rows[0].find(",length_mm,electrical_length_deg,delay_ps,loss_db,status"),
               std::string::npos)

@@ -16,10 +16,10 @@
 namespace quarven {
 namespace {
 
-using testing::Enter;
-using testing::FakeSurface;
-using testing::Open;
-using testing::Slot;
+using test_support::Enter;
+using test_support::FakeSurface;
+using test_support::Open;
+using test_support::Slot;
 
 std::string Text(float value) {
     char buffer[32];

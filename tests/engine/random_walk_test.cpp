@@ -15,9 +15,9 @@
 namespace quarven {
 namespace {
 
-using testing::Enter;
-using testing::FakeSurface;
-using testing::Open;
+using test_support::Enter;
+using test_support::FakeSurface;
+using test_support::Open;
 
 TEST(RandomWalk, ResultsStayFiniteAndPositive) {
     std::mt19937 random(20261220);

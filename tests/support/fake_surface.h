@@ -7,7 +7,7 @@
 
 #include "recalculate.h"
 
-namespace quarven::testing {
+namespace quarven::test_support {
 
 class FakeSurface final : public EditorSurface {
   public:
@@ -48,4 +48,4 @@ inline float Slot(const Engine& engine, int row) {
     return Input(engine.parameters, engine.edit.line_type, row);
 }
 
-}  // namespace quarven::testing
+}  // namespace quarven::test_support
