@@ -210,21 +210,22 @@ bool IsBatchColumn(std::string_view name) {
            name == "wr" || name == "length" || name == "degrees" || name == "insulator";
 }
 
-ParsedArguments ParseArguments(const std::vector<std::string>& args) {
-    ParsedArguments parsed;
-    Request& r = parsed.request;
-    auto fail = [&parsed](std::string message) {
-        parsed.error = std::move(message);
-        return parsed;
-    };
+namespace {
 
+// The command line as written, before it is checked against the line type: each option's
+// text, the inputs in order, and the switches.
+struct Arguments {
     std::optional<LineType> line_type;
-    std::vector<std::pair<std::string, std::string>> inputs;
+    std::vector<std::pair<std::string, std::string>> inputs;  // name without "--", text
     std::optional<std::string> metal, solve, wr, sweep, length, degrees, insulator, plot, plot_y,
         batch;
     bool json = false;
     bool csv = false;
+};
 
+// Sorts the words into Arguments, and the switches that need no line type into the request.
+// Returns the first error, or nothing.
+std::string ReadWords(const std::vector<std::string>& args, Arguments& a, Request& r) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -232,10 +233,10 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
             continue;
         }
         if (arg.rfind("--", 0) != 0) {
-            if (!arg.empty() && arg[0] == '-') return fail("unknown option " + arg);
-            if (line_type) return fail("unexpected argument " + arg);
-            line_type = LineTypeOf(arg);
-            if (!line_type) return fail("unknown line type " + arg);
+            if (!arg.empty() && arg[0] == '-') return "unknown option " + arg;
+            if (a.line_type) return "unexpected argument " + arg;
+            a.line_type = LineTypeOf(arg);
+            if (!a.line_type) return "unknown line type " + arg;
             continue;
         }
         std::string name = arg.substr(2);
@@ -245,143 +246,178 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
             name.resize(equals);
         }
         if (name == "json" || name == "csv" || name == "ascii" || name == "list-insulators") {
-            if (value) return fail("--" + name + " takes no value");
-            (name == "json"    ? json
-             : name == "csv"   ? csv
+            if (value) return "--" + name + " takes no value";
+            (name == "json"    ? a.json
+             : name == "csv"   ? a.csv
              : name == "ascii" ? r.ascii
                                : r.list_insulators) = true;
             continue;
         }
-        std::optional<std::string>* slot = name == "metal"       ? &metal
-                                           : name == "solve"     ? &solve
-                                           : name == "wr"        ? &wr
-                                           : name == "sweep"     ? &sweep
-                                           : name == "length"    ? &length
-                                           : name == "degrees"   ? &degrees
-                                           : name == "insulator" ? &insulator
-                                           : name == "plot"      ? &plot
-                                           : name == "plot-y"    ? &plot_y
-                                           : name == "batch"     ? &batch
+        std::optional<std::string>* slot = name == "metal"       ? &a.metal
+                                           : name == "solve"     ? &a.solve
+                                           : name == "wr"        ? &a.wr
+                                           : name == "sweep"     ? &a.sweep
+                                           : name == "length"    ? &a.length
+                                           : name == "degrees"   ? &a.degrees
+                                           : name == "insulator" ? &a.insulator
+                                           : name == "plot"      ? &a.plot
+                                           : name == "plot-y"    ? &a.plot_y
+                                           : name == "batch"     ? &a.batch
                                                                  : nullptr;
         const bool known_input = IsInputName(name);
-        if (!known_input && !slot) return fail("unknown option --" + name);
+        if (!known_input && !slot) return "unknown option --" + name;
         if (!value) {
-            if (i + 1 >= args.size()) return fail("--" + name + " needs a value");
+            if (i + 1 >= args.size()) return "--" + name + " needs a value";
             value = args[++i];
         }
         if (known_input) {
-            inputs.emplace_back(name, *value);
+            a.inputs.emplace_back(name, *value);
             continue;
         }
-        if (*slot) return fail("--" + name + " given twice");
+        if (*slot) return "--" + name + " given twice";
         *slot = *value;
     }
-    if (r.help || r.list_insulators) return parsed;
-    if (json && csv) return fail("--json and --csv exclude each other");
-    r.format = json ? OutputFormat::kJson : csv ? OutputFormat::kCsv : OutputFormat::kText;
-    if (length && degrees) return fail("--length and --degrees exclude each other");
-    if (length || degrees) {
-        LengthRequest& l = r.length.emplace();
-        l.by_degrees = degrees.has_value();
-        std::string error;
-        const std::optional<long double> value = NumberWithUnit(
-            degrees ? *degrees : *length, degrees ? Quantity::kPlain : Quantity::kLength, error);
-        const std::string option = degrees ? "--degrees " : "--length ";
-        if (!value) return fail(option + error);
-        if (*value < 0) return fail(option + (degrees ? *degrees : *length) + " is negative");
-        l.value = *value;
+    return {};
+}
+
+// The output form and --length or --degrees.
+std::string ReadOutput(const Arguments& a, Request& r) {
+    if (a.json && a.csv) return "--json and --csv exclude each other";
+    r.format = a.json ? OutputFormat::kJson : a.csv ? OutputFormat::kCsv : OutputFormat::kText;
+    if (a.length && a.degrees) return "--length and --degrees exclude each other";
+    if (!a.length && !a.degrees) return {};
+    LengthRequest& l = r.length.emplace();
+    l.by_degrees = a.degrees.has_value();
+    const std::string& text = a.degrees ? *a.degrees : *a.length;
+    std::string error;
+    const std::optional<long double> value =
+        NumberWithUnit(text, a.degrees ? Quantity::kPlain : Quantity::kLength, error);
+    const std::string option = a.degrees ? "--degrees " : "--length ";
+    if (!value) return option + error;
+    if (*value < 0) return option + text + " is negative";
+    l.value = *value;
+    return {};
+}
+
+// The inputs of the line type, each on its row, and the options that choose from a table:
+// the metal, the solved dimension, the standard waveguide size and the insulator.
+std::string ReadInputsAndChoices(const Arguments& a, Request& r) {
+    const std::string type_name(kTypeKeys[Index(r.line_type)]);
+    for (const auto& [name, text] : a.inputs) {
+        const int row = InputRow(r.line_type, name);
+        if (row == 0) {
+            return "--" + name + " is not an input of " + type_name +
+                   " (inputs: " + OptionList(r.line_type) + ")";
+        }
+        if (EntryAt(r.entries, row)) return "--" + name + " given twice";
+        EntryAt(r.entries, row) = text;
     }
-    if (batch) {
-        if (sweep) return fail("--batch and --sweep exclude each other");
-        if (plot || plot_y) return fail("--plot draws a sweep, not a batch");
-        r.batch = *batch;
+    if (a.metal) {
+        r.metal_index = MetalIndexOf(*a.metal);
+        if (!r.metal_index) {
+            return "unknown metal " + *a.metal +
+                   " (silver, copper, gold, aluminium, al1100, zinc, brass, tin)";
+        }
+    }
+    if (a.solve) {
+        if (*a.solve != "a" && *a.solve != "b") return "--solve takes a or b";
+        r.solve_row = *a.solve == "a" ? row::kDimensionA : row::kDimensionB;
+    }
+    if (a.wr) {
+        if (!IsWaveguide(r.line_type)) return "--wr applies to the waveguide only";
+        r.catalogue_index = CatalogueIndexOf(*a.wr);
+        if (!r.catalogue_index) return "no standard waveguide WR " + *a.wr + " (" + WrList() + ")";
+    }
+    if (a.insulator) {
+        if (IsWaveguide(r.line_type)) return "--insulator applies to types 1-8";
+        const InsulatorMatch match = FindInsulator(*a.insulator);
+        if (!match.error.empty()) return "--insulator " + *a.insulator + ": " + match.error;
+        r.insulator_index = match.index;
+        if (EntryAt(r.entries, row::kPermittivity) || EntryAt(r.entries, row::kLossTangent))
+            return "--insulator sets Er and the loss tangent: leave out --er and --tand";
+    }
+    return {};
+}
+
+// --sweep NAME=START:STOP:STEP into the points of the swept row.
+std::string ReadSweep(const std::string& sweep, Request& r) {
+    const std::size_t equals = sweep.find('=');
+    if (equals == std::string::npos) return "--sweep reads NAME=START:STOP:STEP";
+    const std::string name = sweep.substr(0, equals);
+    Sweep s;
+    s.row = InputRow(r.line_type, name);
+    if (s.row == 0) {
+        return "--sweep " + name + " is not an input of " +
+               std::string(kTypeKeys[Index(r.line_type)]) + " (inputs: " + OptionList(r.line_type) +
+               ")";
+    }
+    if (EntryAt(r.entries, s.row)) return "--" + name + " is both given and swept";
+    if (r.insulator_index && s.row <= row::kLossTangent)
+        return "--insulator sets " + name + ": it cannot be swept as well";
+    const Key& key = InputKey(r.line_type, s.row);
+    std::string error;
+    s.point_texts = SweepPoints(std::string_view(sweep).substr(equals + 1),
+                                QuantityOf(key.name, key.unit), error);
+    if (!error.empty()) return "--sweep: " + error;
+    s.logarithmic = s.point_texts.size() > 1 && IsLogarithmic(sweep);
+    r.sweep = std::move(s);
+    return {};
+}
+
+// --plot FILE.svg and the curves of --plot-y.
+std::string ReadPlot(const Arguments& a, Request& r) {
+    if (a.plot_y && !a.plot) return "--plot-y names the curves of --plot";
+    if (!a.plot) return {};
+    if (!r.sweep) return "--plot draws a sweep: give --sweep as well";
+    PlotRequest& p = r.plot.emplace();
+    p.file = *a.plot;
+    if (p.file.empty()) return "--plot needs a file name";
+    if (!a.plot_y) return {};
+    std::string_view list = *a.plot_y;
+    while (true) {
+        const std::size_t comma = list.find(',');
+        p.fields.emplace_back(list.substr(0, comma));
+        if (p.fields.back().empty()) return "--plot-y reads NAME[,NAME[,NAME]]";
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    if (p.fields.size() > 3) return "--plot-y draws at most three curves";
+    return {};
+}
+
+}  // namespace
+
+ParsedArguments ParseArguments(const std::vector<std::string>& args) {
+    ParsedArguments parsed;
+    Request& r = parsed.request;
+    auto fail = [&parsed](std::string message) {
+        parsed.error = std::move(message);
+        return parsed;
+    };
+
+    Arguments a;
+    if (std::string error = ReadWords(args, a, r); !error.empty()) return fail(error);
+    if (r.help || r.list_insulators) return parsed;
+    if (std::string error = ReadOutput(a, r); !error.empty()) return fail(error);
+    if (a.batch) {
+        if (a.sweep) return fail("--batch and --sweep exclude each other");
+        if (a.plot || a.plot_y) return fail("--plot draws a sweep, not a batch");
+        r.batch = *a.batch;
         // The rows give the line type, and so the inputs that follow it.
-        if (!line_type) {
+        if (!a.line_type) {
             r.type_per_row = true;
             return parsed;
         }
     }
-    if (!line_type) return fail("no line type given");
-    r.line_type = *line_type;
-    const std::string type_name(kTypeKeys[Index(r.line_type)]);
-
-    for (const auto& [name, text] : inputs) {
-        const int row = InputRow(r.line_type, name);
-        if (row == 0) {
-            return fail("--" + name + " is not an input of " + type_name +
-                        " (inputs: " + OptionList(r.line_type) + ")");
-        }
-        if (EntryAt(r.entries, row)) return fail("--" + name + " given twice");
-        EntryAt(r.entries, row) = text;
+    if (!a.line_type) return fail("no line type given");
+    r.line_type = *a.line_type;
+    if (std::string error = ReadInputsAndChoices(a, r); !error.empty()) return fail(error);
+    if (a.sweep) {
+        if (std::string error = ReadSweep(*a.sweep, r); !error.empty()) return fail(error);
     }
-    if (metal) {
-        r.metal_index = MetalIndexOf(*metal);
-        if (!r.metal_index) {
-            return fail("unknown metal " + *metal +
-                        " (silver, copper, gold, aluminium, al1100, zinc, brass, tin)");
-        }
-    }
-    if (solve) {
-        if (*solve != "a" && *solve != "b") return fail("--solve takes a or b");
-        r.solve_row = *solve == "a" ? row::kDimensionA : row::kDimensionB;
-    }
-    if (wr) {
-        if (!IsWaveguide(r.line_type)) return fail("--wr applies to the waveguide only");
-        r.catalogue_index = CatalogueIndexOf(*wr);
-        if (!r.catalogue_index)
-            return fail("no standard waveguide WR " + *wr + " (" + WrList() + ")");
-    }
-    if (insulator) {
-        if (IsWaveguide(r.line_type)) return fail("--insulator applies to types 1-8");
-        const InsulatorMatch match = FindInsulator(*insulator);
-        if (!match.error.empty()) return fail("--insulator " + *insulator + ": " + match.error);
-        r.insulator_index = match.index;
-        if (EntryAt(r.entries, row::kPermittivity) || EntryAt(r.entries, row::kLossTangent))
-            return fail("--insulator sets Er and the loss tangent: leave out --er and --tand");
-    }
-    bool swept_a = false;
-    bool swept_b = false;
-    if (sweep) {
-        const std::size_t equals = sweep->find('=');
-        if (equals == std::string::npos) return fail("--sweep reads NAME=START:STOP:STEP");
-        const std::string name = sweep->substr(0, equals);
-        Sweep s;
-        s.row = InputRow(r.line_type, name);
-        if (s.row == 0) {
-            return fail("--sweep " + name + " is not an input of " + type_name +
-                        " (inputs: " + OptionList(r.line_type) + ")");
-        }
-        if (EntryAt(r.entries, s.row)) return fail("--" + name + " is both given and swept");
-        if (r.insulator_index && s.row <= row::kLossTangent)
-            return fail("--insulator sets " + name + ": it cannot be swept as well");
-        const Key& key = InputKey(r.line_type, s.row);
-        std::string error;
-        s.point_texts = SweepPoints(std::string_view(*sweep).substr(equals + 1),
-                                    QuantityOf(key.name, key.unit), error);
-        if (!error.empty()) return fail("--sweep: " + error);
-        s.logarithmic = s.point_texts.size() > 1 && IsLogarithmic(*sweep);
-        swept_a = s.row == DimensionARow(r.line_type);
-        swept_b = s.row == DimensionBRow(r.line_type);
-        r.sweep = std::move(s);
-    }
-    if (plot_y && !plot) return fail("--plot-y names the curves of --plot");
-    if (plot) {
-        if (!r.sweep) return fail("--plot draws a sweep: give --sweep as well");
-        PlotRequest& p = r.plot.emplace();
-        p.file = *plot;
-        if (p.file.empty()) return fail("--plot needs a file name");
-        if (plot_y) {
-            std::string_view list = *plot_y;
-            while (true) {
-                const std::size_t comma = list.find(',');
-                p.fields.emplace_back(list.substr(0, comma));
-                if (p.fields.back().empty()) return fail("--plot-y reads NAME[,NAME[,NAME]]");
-                if (comma == std::string_view::npos) break;
-                list.remove_prefix(comma + 1);
-            }
-            if (p.fields.size() > 3) return fail("--plot-y draws at most three curves");
-        }
-    }
+    if (std::string error = ReadPlot(a, r); !error.empty()) return fail(error);
+    const bool swept_a = r.sweep && r.sweep->row == DimensionARow(r.line_type);
+    const bool swept_b = r.sweep && r.sweep->row == DimensionBRow(r.line_type);
     if (std::string error = CombinationError(r, swept_a, swept_b); !error.empty())
         return fail(error);
     return parsed;
