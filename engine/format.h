@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -51,31 +50,31 @@ inline constexpr std::array<std::string_view, 13> kUnitTable{{
     " to",
 }};
 
+namespace format_detail {
+// A table by label index 0..31 from the modes of labels 18..31; labels 0..17 are unused.
+constexpr std::array<FormatMode, 32> ByLabel(const std::array<FormatMode, 14>& from_18) {
+    std::array<FormatMode, 32> modes{};
+    for (std::size_t i = 0; i < from_18.size(); ++i)
+        modes[18 + i] = from_18[i];
+    return modes;
+}
+}  // namespace format_detail
+
 // Format modes of the inputs by label index (menu row + LabelOffset, 18..31): the value in
 // the menu box, and the upper limit on the limits line (the lower limit always takes
 // kLowerLimit).
-inline constexpr std::array<FormatMode, 32> kValueModes = [] {
-    using enum FormatMode;
-    std::array<FormatMode, 32> modes{};  // 0..17 label nothing
-    const FormatMode by_label[] = {
-        kPlain, kSixDecimals, kMhz, kOhm, kMm,    kMm, kMm,  // 18..24: Er, tan d, f, Zo, A, B, t
-        kMhz,   kMm,          kMm,  kMm,  kPlain, kMm, kMm,  // 25..31: guide f, A, B, wall, n, H, E
-    };
-    for (std::size_t i = 0; i < std::size(by_label); ++i)
-        modes[18 + i] = by_label[i];
-    return modes;
-}();
-inline constexpr std::array<FormatMode, 32> kUpperLimitModes = [] {
-    using enum FormatMode;
-    std::array<FormatMode, 32> modes{};
-    const FormatMode by_label[] = {
-        kPlain, kPlain, kMhz, kOhm, kMm,    kMm,    kMm,     // 18..24
-        kMhz,   kMm,    kMm,  kMm,  kPlain, kPlain, kPlain,  // 25..31
-    };
-    for (std::size_t i = 0; i < std::size(by_label); ++i)
-        modes[18 + i] = by_label[i];
-    return modes;
-}();
+inline constexpr std::array<FormatMode, 32> kValueModes = format_detail::ByLabel({{
+    FormatMode::kPlain, FormatMode::kSixDecimals, FormatMode::kMhz, FormatMode::kOhm,
+    FormatMode::kMm, FormatMode::kMm, FormatMode::kMm,  // 18..24: Er, tan d, f, Zo, A, B, t
+    FormatMode::kMhz, FormatMode::kMm, FormatMode::kMm, FormatMode::kMm, FormatMode::kPlain,
+    FormatMode::kMm, FormatMode::kMm,  // 25..31: guide f, A, B, wall, wavelengths, H, E
+}});
+inline constexpr std::array<FormatMode, 32> kUpperLimitModes = format_detail::ByLabel({{
+    FormatMode::kPlain, FormatMode::kPlain, FormatMode::kMhz, FormatMode::kOhm, FormatMode::kMm,
+    FormatMode::kMm, FormatMode::kMm,  // 18..24
+    FormatMode::kMhz, FormatMode::kMm, FormatMode::kMm, FormatMode::kMm, FormatMode::kPlain,
+    FormatMode::kPlain, FormatMode::kPlain,  // 25..31
+}});
 
 struct FormattedValue {
     std::string text;       // number text and suffix, at most 13 characters
