@@ -3,6 +3,7 @@
 #include "web_filesystem.h"
 
 #include <emscripten.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Mounts IDBFS at the folder and loads it from IndexedDB. Keeps in Module.quarvenFiles the
@@ -63,6 +64,9 @@ EM_JS(void, WebFileWritten, (const char* name), {
 namespace quarven {
 
 WebFileSystem::WebFileSystem() {
+    // Emscripten starts with a umask of 0777, which would leave every new file without
+    // permissions and unreadable to the page's buttons: the usual 022 instead.
+    ::umask(022);
     const std::string folder(kWebFileFolder);
     WebMountStorage(folder.c_str());
     // The folder exists in memory even where the storage could not be loaded.

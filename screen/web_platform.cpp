@@ -32,6 +32,7 @@ EM_JS(void, WebInstall, (), {
         held : {},
         wake : null,
         settled : false,
+        waits : 0,
         frames : 0,
         firstFrameMs : -1,
         audio : null,
@@ -145,10 +146,12 @@ EM_JS(void, WebTone, (double freq_hz), {
 EM_JS(void, WebSetTitle, (const char* title), { document.title = UTF8ToString(title); });
 
 // Sleeps until `ms` milliseconds have passed or a key event arrives. `settled` tells the
-// page that the program has nothing queued and nothing left to draw (the tests wait for it).
+// page that the program waits for a key with nothing queued and nothing left to draw; it and
+// the count of waits are there for the tests.
 EM_ASYNC_JS(void, WebWait, (int ms, int settled), {
     var web = Module.quarvenWeb;
     if (web.events.length > 0) return;
+    web.waits++;
     web.settled = settled != 0;
     await new Promise(function(resolve) {
         var timer = 0;
@@ -211,6 +214,9 @@ class WebPlatform final : public Platform {
     KeyQueue queue_;
     double last_present_ms_ = 0;
     bool presented_once_ = false;
+    // Set when the program found no key and goes on waiting for one; cleared by each wait, so
+    // that the waits of the error beep do not count.
+    bool waiting_for_key_ = false;
     double start_ms_ = 0;            // performance.now() at start
     std::uint32_t start_ticks_ = 0;  // timer ticks since midnight at start
 };
@@ -293,6 +299,7 @@ void WebPlatform::HandleEvents() {
 
 bool WebPlatform::KeyAvailable() {
     HandleEvents();
+    if (queue_.Empty()) waiting_for_key_ = true;
     return !queue_.Empty();
 }
 
@@ -300,6 +307,7 @@ Key WebPlatform::ReadKey() {
     for (;;) {
         HandleEvents();
         if (const std::optional<Key> key = queue_.Take(false)) return *key;
+        waiting_for_key_ = true;
         IdleWait(Ticks() + kMaxIdleTicks);
     }
 }
@@ -341,7 +349,9 @@ void WebPlatform::IdleWait(std::uint32_t wake_tick) {
     if (frame_.changed) {
         wait_ms = std::min(wait_ms, std::max(1.0, last_present_ms_ + kMinPresentIntervalMs - now));
     }
-    WebWait(static_cast<int>(wait_ms), queue_.Empty() && !frame_.changed ? 1 : 0);
+    const bool settled = waiting_for_key_ && queue_.Empty() && !frame_.changed;
+    WebWait(static_cast<int>(wait_ms), settled ? 1 : 0);
+    waiting_for_key_ = false;
     HandleEvents();
     Present();
 }
