@@ -195,8 +195,8 @@ class WebPlatform final : public Platform {
     ModifierState Modifiers() override;
     std::uint32_t Ticks() override;
     TimeOfDay Now() override { return LocalTimeOfDay(); }
-    void ToneOn(double freq_hz) override { WebTone(freq_hz); }
-    void ToneOff() override { WebTone(0); }
+    void ToneOn(double freq_hz) override;
+    void ToneOff() override;
     void IdleWait(std::uint32_t wake_tick) override;
     void SetTitle(std::string_view title) override;
     // A page has no close request of its own: closing the tab ends everything at once.
@@ -212,6 +212,7 @@ class WebPlatform final : public Platform {
     std::vector<std::uint32_t> rgba_;
     bool redraw_all_ = true;
     KeyQueue queue_;
+    double tone_hz_ = 0;  // the tone that sounds, 0 for none
     double last_present_ms_ = 0;
     bool presented_once_ = false;
     // Set when the program found no key and goes on waiting for one; cleared by each wait, so
@@ -315,6 +316,10 @@ Key WebPlatform::ReadKey() {
 ModifierState WebPlatform::Modifiers() {
     HandleEvents();
     const int held = WebHeldKeys();
+    // A caller that sees a held key may poll again at once, without waiting in between (the
+    // key wait on a hidden cursor queues a key for it and looks again). The release of the
+    // key can only arrive once the browser has run, so yield to it for a moment.
+    if (held != 0) emscripten_sleep(0);
     ModifierState state;
     state.right_shift = (held & 1) != 0;
     state.right_ctrl = (held & 2) != 0;
@@ -332,6 +337,18 @@ std::uint64_t WebPlatform::ElapsedTicks() const {
 
 std::uint32_t WebPlatform::Ticks() {
     return static_cast<std::uint32_t>((start_ticks_ + ElapsedTicks()) % kTicksPerDay);
+}
+
+void WebPlatform::ToneOn(double freq_hz) {
+    if (freq_hz == tone_hz_) return;
+    tone_hz_ = freq_hz;
+    WebTone(freq_hz);
+}
+
+void WebPlatform::ToneOff() {
+    if (tone_hz_ == 0) return;
+    tone_hz_ = 0;
+    WebTone(0);
 }
 
 void WebPlatform::SetTitle(std::string_view title) {

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { after, before, test as nodeTest } from 'node:test';
 import {
   launchBrowser, loadPage, nativePicture, openPage, pictureMismatch, settle, startServer,
   typeScript, workFolder,
@@ -12,6 +12,10 @@ import {
 
 let server;
 let browser;
+
+// A page whose program stops yielding to the browser stops answering too: each test fails
+// after a minute instead of hanging.
+const test = (name, body) => nodeTest(name, { timeout: 60000 }, body);
 
 before(async () => {
   server = await startServer();
@@ -183,6 +187,64 @@ test('S in the help viewer offers Download QUARVEN.DOC with the native file', as
     assert.deepEqual(fs.readFileSync(await download.path()),
                      fs.readFileSync(path.join(dir, 'QUARVEN.DOC')));
   });
+});
+
+test('a held right Shift is told from the left one', async () => {
+  // On the front page a held right Shift queues a key that does nothing, so the file status
+  // shown since the start goes; a held left Shift is no key at all.
+  await withPage(async (page) => {
+    await page.keyboard.down('ShiftLeft');
+    await page.waitForTimeout(200);
+    await settle(page);
+    await expectPicture(page, '');
+    await page.keyboard.up('ShiftLeft');
+    await page.keyboard.down('ShiftRight');
+    await page.waitForTimeout(200);
+    await page.keyboard.up('ShiftRight');
+    await settle(page);
+    await expectPicture(page, '<RShift>');
+  });
+});
+
+test("a refused entry beeps through WebAudio at the window's pitch, once a key was pressed",
+     async () => {
+  // A stand-in for WebAudio that notes what the page asks of it.
+  const recordAudio = () => {
+    window.audioLog = [];
+    window.AudioContext = class {
+      constructor() {
+        audioLog.push(['context']);
+        this.currentTime = 0;
+        this.destination = {};
+      }
+      createOscillator() {
+        return {
+          frequency: { setValueAtTime: (hz) => audioLog.push(['frequency', hz]) },
+          connect() {},
+          start() { audioLog.push(['start']); },
+        };
+      }
+      createGain() {
+        return {
+          gain: { value: 0, setValueAtTime: (level) => audioLog.push(['level', level]) },
+          connect() {},
+        };
+      }
+    };
+  };
+  await withPage(async (page) => {
+    assert.deepEqual(await page.evaluate(() => audioLog), []);
+    // Permittivity 0 lies below its limit of 1: the entry is refused with the error beep.
+    await typeScript(page, '10<Enter>');
+    const log = await page.evaluate(() => audioLog);
+    assert.deepEqual(log.slice(0, 2), [['context'], ['start']]);
+    const beepHz = 1193182 / 1440;  // the PC timer's clock divided by 1440
+    assert.deepEqual(log.slice(2).map(([what, value]) => [what, Number(value.toFixed(3))]), [
+      ['frequency', Number(beepHz.toFixed(3))],
+      ['level', Number((4000 / 32767).toFixed(3))],
+      ['level', 0],
+    ]);
+  }, { initScript: recordAudio });
 });
 
 test('Alt+X ends the program, the page says so, and Start again starts it afresh',
