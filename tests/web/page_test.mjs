@@ -157,21 +157,60 @@ test('Open QUARVEN.CFG... with a damaged file loads at F7 what the reader accept
 });
 
 test('a write the browser refuses to store shows Disc error and leaves no file', async () => {
-  // IndexedDB refuses every write; the native harness meets a QUARVEN.CFG it cannot replace
-  // (a folder of that name), which it reports the same way.
-  const refuse = () => {
-    IDBObjectStore.prototype.put = function () {
-      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
-    };
-  };
-  await withPage(async (page) => {
-    const keys = '3<F5>';
-    await typeScript(page, keys);
-    const dir = workFolder();
-    fs.mkdirSync(path.join(dir, 'QUARVEN.CFG'));
-    await expectPicture(page, keys, dir);
-    assert.equal(await page.evaluate(() => document.getElementById('download-cfg').disabled), true);
-  }, { initScript: refuse });
+  // The browser refuses every write to IndexedDB, or gives no IndexedDB at all; the native
+  // harness meets a QUARVEN.CFG it cannot replace (a folder of that name), which it reports
+  // the same way.
+  const refusals = [
+    () => {
+      IDBObjectStore.prototype.put = function () {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      };
+    },
+    () => {
+      IDBFactory.prototype.open = function () {
+        throw new DOMException('IndexedDB is not allowed here.', 'SecurityError');
+      };
+    },
+  ];
+  for (const refuse of refusals) {
+    await withPage(async (page) => {
+      const keys = '3<F5>';
+      await typeScript(page, keys);
+      const dir = workFolder();
+      fs.mkdirSync(path.join(dir, 'QUARVEN.CFG'));
+      await expectPicture(page, keys, dir);
+      assert.equal(await page.evaluate(() => document.getElementById('download-cfg').disabled),
+                   true);
+    }, { initScript: refuse });
+  }
+});
+
+test('the picture is the largest whole multiple that fits, centred', async () => {
+  const layouts = [
+    { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1, cssWidth: 640 },
+    { viewport: { width: 1500, height: 1100 }, deviceScaleFactor: 1, cssWidth: 1280 },
+    { viewport: { width: 2000, height: 1000 }, deviceScaleFactor: 1, cssWidth: 640 },
+    // Whole multiples of device pixels: 2 x 640 device pixels are 640 CSS pixels here.
+    { viewport: { width: 800, height: 700 }, deviceScaleFactor: 2, cssWidth: 640 },
+  ];
+  for (const { viewport, deviceScaleFactor, cssWidth } of layouts) {
+    const context = await browser.newContext({ viewport, deviceScaleFactor });
+    try {
+      const page = await openPage(context, server.url);
+      const box = await page.evaluate(() => {
+        const r = document.getElementById('screen').getBoundingClientRect();
+        return { left: r.left, width: r.width, height: r.height,
+                 rendering: getComputedStyle(document.getElementById('screen')).imageRendering };
+      });
+      assert.equal(box.width, cssWidth, JSON.stringify(viewport));
+      assert.equal(box.height, cssWidth * 3 / 4);
+      assert.equal(box.left, (viewport.width - cssWidth) / 2);
+      assert.equal(box.rendering, 'pixelated');
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await context.close();
+    }
+  }
 });
 
 test('S in the help viewer offers Download QUARVEN.DOC with the native file', async () => {
