@@ -41,8 +41,8 @@ async function withPage(body, { initScript } = {}) {
   }
 }
 
-async function expectPicture(page, script, dir = workFolder()) {
-  const mismatch = await pictureMismatch(page, nativePicture(script, dir));
+async function expectPicture(page, script, dir = workFolder(), withClock = false) {
+  const mismatch = await pictureMismatch(page, nativePicture(script, dir), withClock);
   assert.equal(mismatch, null, `keys ${JSON.stringify(script)}`);
 }
 
@@ -303,8 +303,26 @@ test('Alt+X ends the program, the page says so, and Start again starts it afresh
   });
 });
 
+test('the clock shows the local time of the browser', async () => {
+  // 06:30 UTC is noon in Kolkata (UTC+5:30), the time at which the replay harness starts.
+  const context = await browser.newContext({ timezoneId: 'Asia/Kolkata' });
+  try {
+    const page = await context.newPage();
+    await page.clock.setFixedTime(Date.UTC(2026, 0, 5, 6, 30, 0));
+    const errors = [];
+    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    await loadPage(page, server.url);
+    await expectPicture(page, '', workFolder(), true);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 test('a click gives the canvas the keys back, and a waiting program sleeps', async () => {
   await withPage(async (page) => {
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+    await page.keyboard.press('Tab');  // the program's key: the focus stays
     assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
     await page.evaluate(() => document.getElementById('open-cfg').focus());
     await page.click('#screen');

@@ -145,10 +145,11 @@ export function nativePicture(script, dir) {
 }
 
 // Compares the canvas with a PNG of the replay harness, all but the clock (columns 70..78 of
-// row 29). Gives the 8 x 16 cells in which some pixel differs, as "column,row", and whether
-// the canvas is white at every differing pixel of that cell (as where the cursor is drawn).
-export async function differingCells(page, png) {
-  return page.evaluate(async (base64) => {
+// row 29) unless `withClock`. Gives the 8 x 16 cells in which some pixel differs, as
+// "column,row", and whether the canvas is white at every differing pixel of that cell (as
+// where the cursor is drawn).
+export async function differingCells(page, png, withClock = false) {
+  return page.evaluate(async ([base64, withClock]) => {
     const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
     const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
                                            { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
@@ -162,7 +163,7 @@ export async function differingCells(page, png) {
       for (let x = 0; x < 640; x++) {
         const column = x >> 3;
         const row = y >> 4;
-        if (row === 29 && column >= 70 && column <= 78) continue;
+        if (!withClock && row === 29 && column >= 70 && column <= 78) continue;
         const i = (y * 640 + x) * 4;
         if (expected[i] !== actual[i] || expected[i + 1] !== actual[i + 1] ||
             expected[i + 2] !== actual[i + 2] || actual[i + 3] !== 255) {
@@ -173,13 +174,13 @@ export async function differingCells(page, png) {
       }
     }
     return [...cells].map(([cell, white]) => ({ cell, white }));
-  }, png.toString('base64'));
+  }, [png.toString('base64'), withClock]);
 }
 
 // The canvas equals the PNG but for the clock and the blinking cursor: at most one differing
 // cell, white on the canvas wherever it differs. Gives a message for a mismatch, else null.
-export async function pictureMismatch(page, png) {
-  const cells = await differingCells(page, png);
+export async function pictureMismatch(page, png, withClock = false) {
+  const cells = await differingCells(page, png, withClock);
   if (cells.length === 0) return null;
   if (cells.length === 1 && cells[0].white) return null;
   return `the canvas differs from the replay harness's picture in ${cells.length} cells: ` +
