@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/frame_changes.h"
 #include "screen/host_clock_and_disk.h"
 #include "screen/key_queue.h"
 #include "screen/web_keys.h"
@@ -245,25 +246,18 @@ void WebPlatform::Render() {
     // The picture in bands of one text row: each band that changed is sent from its first to
     // its last changed column of pixels.
     for (int band = 0; band < Framebuffer::kHeight; band += kBandHeight) {
-        int first = Framebuffer::kWidth;
-        int last = -1;
+        const std::optional<ColumnSpan> span =
+            whole ? ColumnSpan{0, Framebuffer::kWidth - 1}
+                  : ChangedColumns(frame_, shown_, band, kBandHeight);
+        if (!span) continue;
         for (int y = band; y < band + kBandHeight; ++y) {
-            for (int x = 0; x < Framebuffer::kWidth; ++x) {
-                if (whole || frame_.At(x, y) != shown_.At(x, y)) {
-                    first = std::min(first, x);
-                    last = std::max(last, x);
-                }
-            }
-        }
-        if (last < 0) continue;
-        for (int y = band; y < band + kBandHeight; ++y) {
-            for (int x = first; x <= last; ++x) {
+            for (int x = span->first; x <= span->last; ++x) {
                 shown_.At(x, y) = frame_.At(x, y);
                 rgba_[static_cast<std::size_t>(y * Framebuffer::kWidth + x)] =
                     colours[frame_.At(x, y) & 15];
             }
         }
-        WebDraw(rgba_.data(), first, band, last - first + 1, kBandHeight);
+        WebDraw(rgba_.data(), span->first, band, span->last - span->first + 1, kBandHeight);
     }
     shown_.palette = frame_.palette;
     shown_.border = frame_.border;
