@@ -24,14 +24,17 @@ constexpr std::array<CharacterKey, 32> kCharacterKeys{{
     {"Digit7", 0x08, '7', '&'},         {"Digit8", 0x09, '8', '*'},
     {"Digit9", 0x0A, '9', '('},         {"Digit0", 0x0B, '0', ')'},
     {"Minus", 0x0C, '-', '_'},          {"Equal", 0x0D, '=', '+'},
-    {"Backspace", 0x0E, 8, 8},          {"Tab", 0x0F, 9, 0},
+    {"Backspace", scan::kBackspace, code::kBackspace, code::kBackspace},
+    {"Tab", scan::kTab, code::kTab, 0},
     {"BracketLeft", 0x1A, '[', '{'},    {"BracketRight", 0x1B, ']', '}'},
-    {"Enter", 0x1C, 13, 13},            {"Semicolon", 0x27, ';', ':'},
+    {"Enter", scan::kEnter, code::kEnter, code::kEnter},
+    {"Semicolon", 0x27, ';', ':'},
     {"Quote", 0x28, '\'', '"'},         {"Backquote", 0x29, '`', '~'},
     {"Backslash", 0x2B, '\\', '|'},     {"Comma", 0x33, ',', '<'},
     {"Period", 0x34, '.', '>'},         {"Slash", 0x35, '/', '?'},
-    {"Space", 0x39, ' ', ' '},          {"Escape", 0x01, 27, 27},
-    {"NumpadEnter", 0x1C, 13, 13},      {"NumpadSubtract", 0x4A, '-', '-'},
+    {"Space", scan::kSpace, ' ', ' '},  {"Escape", scan::kEsc, code::kEsc, code::kEsc},
+    {"NumpadEnter", scan::kEnter, code::kEnter, code::kEnter},
+    {"NumpadSubtract", 0x4A, '-', '-'},
     {"NumpadAdd", 0x4E, '+', '+'},      {"NumpadMultiply", 0x37, '*', '*'},
     {"NumpadDivide", 0x35, '/', '/'},   {"IntlBackslash", 0x56, '\\', '|'},
 }};
@@ -43,17 +46,20 @@ struct CursorKey {
     std::uint8_t scan;
     bool keypad;
 };
+constexpr std::uint8_t kKeypadCentreScan = 0x4C;  // keypad 5, which has no cursor meaning
 constexpr std::array<CursorKey, 21> kCursorKeys{{
-    {"Home", 0x47, false},     {"ArrowUp", 0x48, false},       {"PageUp", 0x49, false},
-    {"ArrowLeft", 0x4B, false}, {"ArrowRight", 0x4D, false},   {"End", 0x4F, false},
-    {"ArrowDown", 0x50, false}, {"PageDown", 0x51, false},     {"Insert", 0x52, false},
-    {"Delete", 0x53, false},   {"Numpad7", 0x47, true},        {"Numpad8", 0x48, true},
-    {"Numpad9", 0x49, true},   {"Numpad4", 0x4B, true},        {"Numpad5", 0x4C, true},
-    {"Numpad6", 0x4D, true},   {"Numpad1", 0x4F, true},        {"Numpad2", 0x50, true},
-    {"Numpad3", 0x51, true},   {"Numpad0", 0x52, true},        {"NumpadDecimal", 0x53, true},
+    {"Home", scan::kHome, false},        {"ArrowUp", scan::kUp, false},
+    {"PageUp", scan::kPgUp, false},      {"ArrowLeft", scan::kLeft, false},
+    {"ArrowRight", scan::kRight, false}, {"End", scan::kEnd, false},
+    {"ArrowDown", scan::kDown, false},   {"PageDown", scan::kPgDn, false},
+    {"Insert", scan::kInsert, false},    {"Delete", scan::kDelete, false},
+    {"Numpad7", scan::kHome, true},      {"Numpad8", scan::kUp, true},
+    {"Numpad9", scan::kPgUp, true},      {"Numpad4", scan::kLeft, true},
+    {"Numpad5", kKeypadCentreScan, true}, {"Numpad6", scan::kRight, true},
+    {"Numpad1", scan::kEnd, true},       {"Numpad2", scan::kDown, true},
+    {"Numpad3", scan::kPgDn, true},      {"Numpad0", scan::kInsert, true},
+    {"NumpadDecimal", scan::kDelete, true},
 }};
-
-constexpr std::uint8_t kKeypadFiveScan = 0x4C;
 
 // The event's key as one printable ASCII character, if it is one.
 std::optional<std::uint8_t> PrintableKey(std::string_view key) {
@@ -67,18 +73,29 @@ bool IsLetter(std::uint8_t c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-std::optional<Key> LetterKey(const WebKeyEvent& event, int index) {
-    const std::uint8_t scan = kLetterScans[static_cast<std::size_t>(index)];
-    if (event.alt) return Key{0, scan};
-    const std::optional<std::uint8_t> typed = PrintableKey(event.key);
-    if (event.ctrl) {
-        // Ctrl and a letter give its place in the alphabet, the letter the layout puts there.
-        const std::uint8_t letter =
-            typed && IsLetter(*typed) ? static_cast<std::uint8_t>(*typed | 0x20)
-                                      : static_cast<std::uint8_t>('a' + index);
-        return Key{static_cast<std::uint8_t>(letter - 'a' + 1), scan};
+// "KeyA".."KeyZ": the letter block, by place.
+std::optional<int> LetterPlace(std::string_view code) {
+    if (code.size() != 4 || !code.starts_with("Key") || code[3] < 'A' || code[3] > 'Z') {
+        return std::nullopt;
     }
-    if (typed) return Key{*typed, scan};
+    return code[3] - 'A';
+}
+
+// The letter a key types, as the window backend reads it: the layout's where the event's key
+// is a Latin letter (so Alt+X quits by the key's label); a key of the letter block that the
+// layout gives no ASCII character (Cyrillic, Greek) types the letter of its US place.
+std::optional<int> LetterIndex(const WebKeyEvent& event) {
+    const std::optional<std::uint8_t> typed = PrintableKey(event.key);
+    if (typed && IsLetter(*typed)) return (*typed | 0x20) - 'a';
+    if (!typed) return LetterPlace(event.code);
+    return std::nullopt;
+}
+
+Key LetterKey(const WebKeyEvent& event, int index) {
+    const std::uint8_t scan = ScanOfCharacter(static_cast<char>('a' + index));
+    if (event.alt) return Key{0, scan};
+    if (event.ctrl) return Key{static_cast<std::uint8_t>(index + 1), scan};  // Ctrl+A is 1
+    if (const std::optional<std::uint8_t> typed = PrintableKey(event.key)) return Key{*typed, scan};
     const bool upper = event.shift != event.caps_lock;
     return Key{static_cast<std::uint8_t>((upper ? 'A' : 'a') + index), scan};
 }
@@ -87,9 +104,6 @@ std::optional<Key> LetterKey(const WebKeyEvent& event, int index) {
 
 std::optional<Key> TranslateWebKey(const WebKeyEvent& event) {
     const std::string_view code = event.code;
-    if (code.size() == 4 && code.starts_with("Key") && code[3] >= 'A' && code[3] <= 'Z') {
-        return LetterKey(event, code[3] - 'A');
-    }
     if (code.size() >= 2 && code.size() <= 3 && code[0] == 'F') {
         int number = 0;
         for (const char c : code.substr(1)) {
@@ -97,7 +111,7 @@ std::optional<Key> TranslateWebKey(const WebKeyEvent& event) {
             number = number * 10 + (c - '0');
         }
         if (number < 1 || number > 12) return std::nullopt;
-        return Key{0, FunctionKeyScan(number - 1, event.shift, event.ctrl, event.alt)};
+        return FunctionKey(number - 1, event.shift, event.ctrl, event.alt);
     }
     for (const CursorKey& key : kCursorKeys) {
         if (key.code != code) continue;
@@ -105,10 +119,11 @@ std::optional<Key> TranslateWebKey(const WebKeyEvent& event) {
             if (const std::optional<std::uint8_t> typed = PrintableKey(event.key)) {
                 return Key{*typed, key.scan};
             }
-            if (key.scan == kKeypadFiveScan) return std::nullopt;  // keypad 5 types nothing
+            if (key.scan == kKeypadCentreScan) return std::nullopt;  // keypad 5 types nothing
         }
         return Key{0, key.scan};
     }
+    if (const std::optional<int> index = LetterIndex(event)) return LetterKey(event, *index);
     if (event.alt || event.ctrl) return std::nullopt;
     for (const CharacterKey& key : kCharacterKeys) {
         if (key.code != code) continue;
@@ -117,6 +132,12 @@ std::optional<Key> TranslateWebKey(const WebKeyEvent& event) {
             return Key{*typed, key.scan};
         }
         return Key{event.shift ? key.shifted : key.normal, key.scan};
+    }
+    // A key of the letter block that the layout gives another character (AZERTY's comma).
+    if (const std::optional<int> place = LetterPlace(code)) {
+        if (const std::optional<std::uint8_t> typed = PrintableKey(event.key)) {
+            return Key{*typed, ScanOfCharacter(static_cast<char>('a' + *place))};
+        }
     }
     return std::nullopt;
 }

@@ -9,13 +9,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "screen/frame_changes.h"
 #include "screen/host_clock_and_disk.h"
 #include "screen/key_queue.h"
+#include "screen/pacing.h"
 #include "screen/web_keys.h"
 
 // The JavaScript half. Each function keeps its state in Module.quarvenWeb, made by WebInstall.
@@ -181,8 +181,12 @@ EM_ASYNC_JS(void, WebWaitForRestart, (), {
 namespace quarven {
 namespace {
 
-constexpr double kMinPresentIntervalMs = 16;  // about 60 pictures a second at most
-constexpr int kBandHeight = 16;                // one text row of pixels
+constexpr int kBandHeight = 16;  // one text row of pixels
+
+// performance.now(), in whole milliseconds.
+std::uint64_t NowMs() {
+    return static_cast<std::uint64_t>(emscripten_get_now());
+}
 
 class WebPlatform final : public Platform {
   public:
@@ -194,7 +198,7 @@ class WebPlatform final : public Platform {
     Key ReadKey() override;
     void PushKey(Key key) override { queue_.Push(key); }
     ModifierState Modifiers() override;
-    std::uint32_t Ticks() override;
+    std::uint32_t Ticks() override { return clock_.Ticks(NowMs()); }
     TimeOfDay Now() override { return LocalTimeOfDay(); }
     void ToneOn(double freq_hz) override;
     void ToneOff() override;
@@ -206,7 +210,6 @@ class WebPlatform final : public Platform {
   private:
     void HandleEvents();
     void Render();
-    std::uint64_t ElapsedTicks() const;
 
     Framebuffer frame_;
     Framebuffer shown_;  // what the canvas shows, to send only what changed
@@ -214,20 +217,17 @@ class WebPlatform final : public Platform {
     bool redraw_all_ = true;
     KeyQueue queue_;
     double tone_hz_ = 0;  // the tone that sounds, 0 for none
-    double last_present_ms_ = 0;
-    bool presented_once_ = false;
+    PresentThrottle throttle_;
+    TickClock clock_;  // on performance.now()
     // Set when the program found no key and goes on waiting for one; cleared by each wait, so
     // that the waits of the error beep do not count.
     bool waiting_for_key_ = false;
-    double start_ms_ = 0;            // performance.now() at start
-    std::uint32_t start_ticks_ = 0;  // timer ticks since midnight at start
 };
 
 WebPlatform::WebPlatform()
     : rgba_(static_cast<std::size_t>(Framebuffer::kWidth * Framebuffer::kHeight)) {
     WebInstall();
-    start_ticks_ = TicksSinceLocalMidnight();
-    start_ms_ = emscripten_get_now();
+    clock_ = TickClock{NowMs(), TicksSinceLocalMidnight()};
 }
 
 void WebPlatform::Render() {
@@ -266,12 +266,11 @@ void WebPlatform::Render() {
 
 void WebPlatform::Present() {
     if (!frame_.changed) return;
-    const double now = emscripten_get_now();
-    if (presented_once_ && now - last_present_ms_ < kMinPresentIntervalMs) return;
+    const std::uint64_t now = NowMs();
+    if (!throttle_.Allows(now)) return;
     frame_.changed = false;
     Render();
-    last_present_ms_ = now;
-    presented_once_ = true;
+    throttle_.Shown(now);
 }
 
 void WebPlatform::HandleEvents() {
@@ -325,14 +324,6 @@ ModifierState WebPlatform::Modifiers() {
     return state;
 }
 
-std::uint64_t WebPlatform::ElapsedTicks() const {
-    return TicksInMilliseconds(static_cast<std::uint64_t>(emscripten_get_now() - start_ms_));
-}
-
-std::uint32_t WebPlatform::Ticks() {
-    return static_cast<std::uint32_t>((start_ticks_ + ElapsedTicks()) % kTicksPerDay);
-}
-
 void WebPlatform::ToneOn(double freq_hz) {
     if (freq_hz == tone_hz_) return;
     tone_hz_ = freq_hz;
@@ -353,15 +344,11 @@ void WebPlatform::IdleWait(std::uint32_t wake_tick) {
     HandleEvents();
     Present();
     // Sleep until the wake tick, or sooner to show a picture that came too soon to be shown.
-    const double now = emscripten_get_now();
-    const std::uint64_t wake = ElapsedTicks() + TicksUntil(Ticks(), wake_tick);
-    const double next_tick_ms = start_ms_ + static_cast<double>(MillisecondsAtTick(wake));
-    double wait_ms = std::max(1.0, std::ceil(next_tick_ms - now));
-    if (frame_.changed) {
-        wait_ms = std::min(wait_ms, std::max(1.0, last_present_ms_ + kMinPresentIntervalMs - now));
-    }
+    const std::uint64_t now = NowMs();
+    std::uint64_t until = clock_.WakeAt(now, wake_tick);
+    if (frame_.changed) until = std::min(until, throttle_.Due());
     const bool settled = waiting_for_key_ && queue_.Empty() && !frame_.changed;
-    WebWait(static_cast<int>(wait_ms), settled ? 1 : 0);
+    WebWait(static_cast<int>(SleepMilliseconds(now, until)), settled ? 1 : 0);
     waiting_for_key_ = false;
     HandleEvents();
     Present();

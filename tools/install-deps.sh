@@ -9,6 +9,7 @@ packages=(
     libsdl2-dev libpng-dev zlib1g-dev
     console-data gzip
     xvfb xdotool imagemagick tmux
+    librsvg2-bin libexpat1-dev
     emscripten chromium nodejs
 )
 

@@ -176,5 +176,38 @@ TEST(ConfigurationKeys, RealWriteFailureThroughTheDisk) {
     std::filesystem::remove_all(dir);
 }
 
+// A snapshot that cannot be written is said on standard error and ends the replay with its own
+// status, whether text or picture; a run whose files are written ends with the program's 0.
+TEST(ReplaySnapshots, AFileThatCannotBeWrittenIsAFailure) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("quarven-snap-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string missing = (dir / "missing-folder").string();
+    struct Case {
+        std::string text_path;
+        std::string png_path;
+        int status;
+    };
+    const Case cases[] = {
+        {missing + "/grid.txt", "", kSnapshotFailedStatus},
+        {"", missing + "/shot.png", kSnapshotFailedStatus},
+        {(dir / "grid.txt").string(), (dir / "shot.png").string(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text_path + " " + c.png_path);
+        std::string error;
+        ReplayOptions options;
+        options.steps = *ParseKeyScript("1", error);
+        options.text_path = c.text_path;
+        options.png_path = c.png_path;
+        HeadlessPlatform platform;
+        MemoryFileSystem files;
+        EXPECT_EQ(Replay(options, platform, files).exit_status, c.status);
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "grid.txt"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "shot.png"));
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace quarven

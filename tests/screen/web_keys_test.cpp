@@ -29,10 +29,14 @@ constexpr std::optional<Key> Pair(std::uint8_t code, std::uint8_t scan) {
 }
 
 TEST(WebKeys, KeyEventsGiveThePcKeyPairs) {
-    const std::array<Case, 32> cases{{
+    const std::array<Case, 35> cases{{
         {"letter", Event("KeyA", "a"), Pair('a', 0x1E)},
         {"shifted letter", Event("KeyA", "A", true), Pair('A', 0x1E)},
-        {"letter by its layout: Q place typing a", Event("KeyQ", "a"), Pair('a', 0x10)},
+        {"letter by its layout: the Q place typing a", Event("KeyQ", "a"), Pair('a', 0x1E)},
+        {"Alt and the key labelled X, wherever it is", Event("KeyB", "x", false, false, true),
+         Pair(0, 0x2D)},
+        {"letter place of a non-Latin layout", Event("KeyF", "\xD0\xB0"), Pair('f', 0x21)},
+        {"letter place typing a comma", Event("KeyM", ","), Pair(',', 0x32)},
         {"letter without a printable key, Caps Lock on", Event("KeyB", "Dead", false, false,
                                                                false, true),
          Pair('B', 0x30)},
@@ -79,7 +83,7 @@ TEST(WebKeys, KeysThePcKeyboardLacksGiveNothing) {
     for (const WebKeyEvent& event :
          {Event("F13", "F13"), Event("Fn", "Fn"), Event("F0", "F0"), Event("MetaLeft", "Meta"),
           Event("Digit1", "1", false, false, true), Event("Minus", "-", false, true),
-          Event("", "Unidentified"), Event("KeyAA", "a")}) {
+          Event("", "Unidentified"), Event("AudioVolumeUp", "AudioVolumeUp")}) {
         EXPECT_FALSE(TranslateWebKey(event).has_value()) << event.code;
     }
 }
