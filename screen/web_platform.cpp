@@ -28,7 +28,6 @@ EM_JS(void, WebInstall, (), {
     var web = {
         canvas : canvas,
         context : canvas.getContext("2d"),
-        image : null,
         events : [],
         held : {},
         wake : null,
@@ -116,14 +115,16 @@ EM_JS(int, WebHeldKeys, (), {
            (alt && held.PrintScreen ? 64 : 0);
 });
 
-// Copies the rectangle (x, y, w, h) of the 640 x 480 RGBA picture at `rgba` to the canvas.
+// Copies the rectangle (x, y, w, h) of the 640 x 480 RGBA picture at `rgba` to the canvas,
+// through an image of that rectangle alone: the browser then converts no more than it shows.
 EM_JS(void, WebDraw, (const void* rgba, int x, int y, int w, int h), {
     var web = Module.quarvenWeb;
-    if (!web.image || web.image.data.buffer !== HEAPU8.buffer || web.imageAt !== rgba) {
-        web.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4), 640);
-        web.imageAt = rgba;
+    var image = web.context.createImageData(w, h);
+    for (var row = 0; row < h; row++) {
+        var from = rgba + ((y + row) * 640 + x) * 4;
+        image.data.set(HEAPU8.subarray(from, from + w * 4), row * w * 4);
     }
-    web.context.putImageData(web.image, 0, 0, x, y, w, h);
+    web.context.putImageData(image, x, y);
     web.frames++;
     if (web.firstFrameMs < 0) web.firstFrameMs = performance.now();
 });
