@@ -156,6 +156,10 @@ After React(Session& s, std::uint8_t key) {
             SaveConfiguration(s);
             break;
         case kF7:
+            // The loaded file replaces every input, so a half-typed entry has nothing left to
+            // apply to, and the limits it would be checked against are those of the old
+            // inputs: it is dropped, as Esc drops it.
+            edit.entry_pending = false;
             LoadConfigurationFile(s);
             RecalculateOnScreen(s);
             break;
