@@ -3,6 +3,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <optional>
 
 #include "screen/framebuffer.h"
@@ -23,6 +25,12 @@ inline std::optional<ColumnSpan> ChangedColumns(const Framebuffer& now, const Fr
     int first = Framebuffer::kWidth;
     int last = -1;
     for (int y = first_row; y < first_row + rows; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * Framebuffer::kWidth;
+        // Most rows are unchanged: one comparison of the whole row passes them.
+        if (std::memcmp(now.pixels.data() + row, shown.pixels.data() + row, Framebuffer::kWidth) ==
+            0) {
+            continue;
+        }
         for (int x = 0; x < Framebuffer::kWidth; ++x) {
             if (now.At(x, y) != shown.At(x, y)) {
                 first = std::min(first, x);
