@@ -4,7 +4,6 @@
 // keyboard or file headers.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -316,7 +315,14 @@ inline constexpr std::array<int, kHelpHeadings.size() + 2> kHighlightLines = [] 
         lines[i] = static_cast<int>(HeadingLine(i));
     lines[kHelpHeadings.size()] = static_cast<int>(ComposedLine(0));
     lines[kHelpHeadings.size() + 1] = static_cast<int>(ComposedLine(kInsulatorTableTitle));
-    std::sort(lines.begin(), lines.end());
+    // In order (an insertion sort: std::sort is not constexpr in every standard library here).
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        for (std::size_t j = i; j > 0 && lines[j - 1] > lines[j]; --j) {
+            const int t = lines[j];
+            lines[j] = lines[j - 1];
+            lines[j - 1] = t;
+        }
+    }
     return lines;
 }();
 static_assert(kHighlightLines ==
