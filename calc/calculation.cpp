@@ -274,7 +274,7 @@ class PlanRun {
 // The orders in which the inputs are entered. Er and the loss tangent come first; the
 // dimensions come before the test frequency, whose upper limit follows them on the coaxial
 // types; Zo comes last, so that its entry designs with everything else in place. The two
-// dimensions of types 0..5 and of the waveguide bound each other, so both orders are tried.
+// dimensions of the TEM lines and of the waveguide bound each other, so both orders are tried.
 std::vector<Plan> Plans(const Request& r, const Entries& entries) {
     std::vector<Plan> orders;
     const LineType type = r.line_type;

@@ -1,5 +1,5 @@
-// Lines with a closed outer conductor around a round inner one: coaxial (type 0), square
-// coaxial (1) and trough (2). Analysis gives Zo from A and B; synthesis gives the ratio B/A.
+// Lines with a closed outer conductor around a round inner one: coaxial, square coaxial and
+// trough (IsCoaxialFamily). Analysis gives Zo from A and B; synthesis gives the ratio B/A.
 #include <cmath>
 
 #include "line_steps.h"

@@ -52,7 +52,7 @@ struct DataRow {
     FormatMode mode;
 };
 
-// Per line type, the entries 18..24 (index 0..6). Types 0..5 show entries 18..23 only.
+// Per line type, the entries 18..24 (index 0..6). The TEM lines show entries 18..23 only.
 inline constexpr std::array<DataRow, 7> kCoaxialDataRows{{{18, FormatMode::kDb},
                                                           {19, FormatMode::kMm},
                                                           {20, FormatMode::kPf},

@@ -1,4 +1,4 @@
-// Microstrip (type 7): a track of width W and thickness t on a substrate of height H and
+// Microstrip: a track of width W and thickness t on a substrate of height H and
 // permittivity Er over a ground plane, air above. Hammerstad-Jensen (1980) for the static
 // impedance and effective permittivity with thickness correction, Kirschning-Jansen (1982)
 // for dispersion, and the Pucel-Masse-Hartwig conductor loss.

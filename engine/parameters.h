@@ -162,7 +162,7 @@ inline constexpr std::array<Metal, 8> kMetalTable{{
     {"Tin      ", 8700000.0f},
 }};
 
-// Per-type constants of the coaxial and wire-type lines (types 0..5).
+// Per-type constants of the TEM lines (IsTemLine), by Index.
 struct LineConstant {
     float min_zo_at_er1;    // lowest Zo at Er = 1
     float max_zo_factor_a;  // ratio factor for the upper Zo limit when A was entered last
@@ -236,7 +236,7 @@ inline float Input(const ParameterTable& table, LineType line_type, int row) {
 }
 
 // Lower and upper limit per input kind, indexed by menu row + LabelOffset (18..29).
-// Entries 21..24 are rewritten by every recalculation of a line type 0..7.
+// Entries 21..24 are rewritten by every recalculation of a line other than the waveguide.
 struct LimitTable {
     std::array<float, 32> lower{0,    0,    0,    0,      0,    0,    0,    0,    0,    0,     0,
                                 0,    0,    0,    0,      0,    0,    0,    1.0f, 0.0f, 10.0f, 3.0f,

@@ -1,6 +1,6 @@
 // The recalculation frame: entry acceptance, the run-time limits (UpdateLimits), the
 // dimension solving of the coaxial and wire-type lines and the electrical data common to
-// line types 0..7. The formulas of each family live in their own files.
+// every line but the waveguide. The formulas of each family live in their own files.
 #include "recalculate.h"
 
 #include <cctype>
@@ -150,7 +150,7 @@ void UpdateLimits(Engine& e) {
     }
 }
 
-// Loss, wavelength, capacitance, inductance and velocity factor of line types 0..7.
+// Loss, wavelength, capacitance, inductance and velocity factor of every line but the waveguide.
 void CommonElectricalData(Engine& e) {
     const LineType type = e.edit.line_type;
     ParameterTable& p = e.parameters;

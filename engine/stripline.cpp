@@ -1,4 +1,4 @@
-// Stripline (type 6): a flat track of width W and thickness t midway between two ground
+// Stripline: a flat track of width W and thickness t midway between two ground
 // planes b apart in one dielectric. Wheeler's finite-thickness formula, Cohn's thick-strip
 // formula from t/b = 0.38, and Wheeler's incremental-inductance conductor loss.
 #include <array>

@@ -1,4 +1,4 @@
-// Rectangular waveguide (type 8) in its fundamental TE10 mode: the entry step that keeps
+// Rectangular waveguide in its fundamental TE10 mode: the entry step that keeps
 // the guide frequency within a usable band and the data step with all guide results.
 #include <array>
 #include <charconv>

@@ -1,5 +1,5 @@
-// Open lines of round wires: the balanced pair (type 3), one wire over a ground plane (4)
-// and one wire midway between two planes (5). A is the wire diameter on all three.
+// Open lines of round wires: the balanced pair, one wire over a ground plane (wire line One)
+// and one wire midway between two planes (wire line Two). A is the wire diameter on all three.
 #include <cmath>
 
 #include "line_steps.h"
