@@ -60,8 +60,8 @@ SweepResult SweepDesign(LineType line_type, const std::vector<int>& outer_rows) 
                 FakeSurface surface;
                 base.metal_index = metal;
                 Open(base, surface, line_type);
-                Enter(base, surface, 18, er);
-                Enter(base, surface, 20, f);
+                Enter(base, surface, row::kPermittivity, er);
+                Enter(base, surface, row::kTestFrequency, f);
                 for (float b : Span(base, outer_rows[0], 4)) {
                     Engine e = base;
                     Enter(e, surface, outer_rows[0], Text(b));
@@ -69,16 +69,16 @@ SweepResult SweepDesign(LineType line_type, const std::vector<int>& outer_rows) 
                         outer_rows.size() > 1 ? Span(e, 24, 3) : std::vector<float>{0.0f};
                     for (float t : thicknesses) {
                         Engine et = e;
-                        if (outer_rows.size() > 1) Enter(et, surface, 24, Text(t));
+                        if (outer_rows.size() > 1) Enter(et, surface, row::kThickness, Text(t));
                         for (float zo : Span(et, 21, 6)) {
                             Engine ez = et;
                             std::feclearexcept(FE_ALL_EXCEPT);
-                            Enter(ez, surface, 21, Text(zo));
+                            Enter(ez, surface, row::kZo, Text(zo));
                             EXPECT_FALSE(
                                 std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID));
                             ++result.designs;
                             result.max_rounds = std::max(result.max_rounds, ez.work.design_rounds);
-                            const float width = Slot(ez, 22);
+                            const float width = Slot(ez, row::kDimensionA);
                             EXPECT_TRUE(std::isfinite(width));
                             // Within a rounding of its limits: at the narrowest square line
                             // the floor of 0.1 mm lies a hair above B / 1.0642.

@@ -51,7 +51,7 @@ TEST_F(Stripline, DefaultsGiveTheKnownData) {
     const ref::StriplineResult line = ref::Stripline(1.1904f, 3.0f, 0.035f, root_er, rs);
     const float skin_mm = ref::Single(1000.0L / rs / kCopper);
 
-    EXPECT_EQ(Slot(engine, 21), line.zo);
+    EXPECT_EQ(Slot(engine, row::kZo), line.zo);
     EXPECT_NEAR(line.zo, 49.999, 0.0005);
     EXPECT_EQ(data[23], ref::Single(150.0L / (3.0L * root_er) * 1.0L /
                                     (static_cast<ref::Ext>(1.1904f) / 3.0L + 0.7854L)));
@@ -79,33 +79,33 @@ TEST_F(Stripline, DesignOfFiftyOhmGivesTheDefaultWidth) {
         w = ref::Single(w / r);
         if (ref::Converged(r)) break;
     }
-    Enter(engine, surface, 21, "50");
-    EXPECT_EQ(Slot(engine, 22), w);
-    EXPECT_NEAR(Slot(engine, 22), 1.1904, 0.00005);
+    Enter(engine, surface, row::kZo, "50");
+    EXPECT_EQ(Slot(engine, row::kDimensionA), w);
+    EXPECT_NEAR(Slot(engine, row::kDimensionA), 1.1904, 0.00005);
     EXPECT_EQ(engine.computed_row, 1);
-    EXPECT_EQ(Slot(engine, 21), 50.0f) << "the entered Zo is kept";
+    EXPECT_EQ(Slot(engine, row::kZo), 50.0f) << "the entered Zo is kept";
 }
 
 TEST_F(Stripline, ThinTrackIsRaisedToOneAndAHalfSkinDepths) {
     engine.metal_index = 7;  // tin, skin depth 5.4 um at 1000 MHz
-    Enter(engine, surface, 24, "0.005");
+    Enter(engine, surface, row::kThickness, "0.005");
     const double skin_mm = engine.work.skin_depth;
-    EXPECT_NEAR(Slot(engine, 24), skin_mm / 0.666667, 1e-7);
-    EXPECT_GT(Slot(engine, 24), 0.005f);
+    EXPECT_NEAR(Slot(engine, row::kThickness), skin_mm / 0.666667, 1e-7);
+    EXPECT_GT(Slot(engine, row::kThickness), 0.005f);
     // The lower limit falls as the frequency rises: the skin depth goes as 1 / sqrt(f).
     const float limit_at_1000 = engine.limits.lower[24];
-    Enter(engine, surface, 20, "4000");
+    Enter(engine, surface, row::kTestFrequency, "4000");
     EXPECT_NEAR(engine.limits.lower[24], limit_at_1000 / 2.0f, 1e-6);
 }
 
 TEST_F(Stripline, ThicknessAndWidthFollowThePlaneSpacing) {
-    Enter(engine, surface, 24, "2");  // upper limit 0.75 b = 2.25
-    Enter(engine, surface, 23, "1");
-    EXPECT_FLOAT_EQ(Slot(engine, 24), 0.75f);
-    Enter(engine, surface, 22, "10");
-    Enter(engine, surface, 23, "0.2");  // accepted: its own limits are 0.2 to 100
+    Enter(engine, surface, row::kThickness, "2");  // upper limit 0.75 b = 2.25
+    Enter(engine, surface, row::kDimensionB, "1");
+    EXPECT_FLOAT_EQ(Slot(engine, row::kThickness), 0.75f);
+    Enter(engine, surface, row::kDimensionA, "10");
+    Enter(engine, surface, row::kDimensionB, "0.2");  // accepted: its own limits are 0.2 to 100
     EXPECT_EQ(surface.error_marks, 0);
-    EXPECT_FLOAT_EQ(Slot(engine, 22), 4.0f);  // the width follows 20 b
+    EXPECT_FLOAT_EQ(Slot(engine, row::kDimensionA), 4.0f);  // the width follows 20 b
 }
 
 // b 3: t 1.2 (t/b 0.4) takes Cohn's thick-strip form; 1.1399 still Wheeler's, 1.14 Cohn's
@@ -115,13 +115,13 @@ TEST_F(Stripline, ThickTrackFormulaTakesOverAtThirtyEightPercent) {
     const auto zo = [root_er](float t) {
         return ref::Stripline(1.1904f, 3.0f, t, root_er, 0.0f).zo;
     };
-    Enter(engine, surface, 24, "1.2");
-    EXPECT_EQ(Slot(engine, 21), zo(1.2f));
-    EXPECT_NEAR(Slot(engine, 21), 27.23, 0.005);
-    Enter(engine, surface, 24, "1.1399");
-    const float below = Slot(engine, 21);
-    Enter(engine, surface, 24, "1.14");
-    const float above = Slot(engine, 21);
+    Enter(engine, surface, row::kThickness, "1.2");
+    EXPECT_EQ(Slot(engine, row::kZo), zo(1.2f));
+    EXPECT_NEAR(Slot(engine, row::kZo), 27.23, 0.005);
+    Enter(engine, surface, row::kThickness, "1.1399");
+    const float below = Slot(engine, row::kZo);
+    Enter(engine, surface, row::kThickness, "1.14");
+    const float above = Slot(engine, row::kZo);
     EXPECT_EQ(below, zo(1.1399f));
     EXPECT_EQ(above, zo(1.14f));
     EXPECT_NEAR(below, 27.77, 0.01);
@@ -183,8 +183,8 @@ TEST_F(Microstrip, DefaultsAtOneHundredMegahertz) {
     EXPECT_NEAR(engine.work.static_effective_er, 3.5475, 0.00005);
     EXPECT_EQ(data[24], d.line.effective_er);
     EXPECT_NEAR(data[24], 3.5480, 0.00005);
-    EXPECT_EQ(Slot(engine, 21), d.line.zo);
-    EXPECT_NEAR(Slot(engine, 21), 49.9997, 0.00005);
+    EXPECT_EQ(Slot(engine, row::kZo), d.line.zo);
+    EXPECT_NEAR(Slot(engine, row::kZo), 49.9997, 0.00005);
     EXPECT_EQ(data[23], d.dispersion);
     EXPECT_NEAR(data[23], 0.007, 0.0005);
     EXPECT_EQ(data[19], d.lambda);
@@ -213,11 +213,11 @@ TEST_F(Microstrip, DefaultsAtOneHundredMegahertz) {
 // RootEr and Zo scale together.
 TEST_F(Microstrip, DispersionAtTenGigahertz) {
     const MicrostripData d = ExpectedMicrostrip(2.6474f, 1.5f, 0.035f, 4.8f, 0.01f, 10000.0f);
-    Enter(engine, surface, 20, "10000");
+    Enter(engine, surface, row::kTestFrequency, "10000");
     EXPECT_EQ(engine.electrical_data[24], d.line.effective_er);
     EXPECT_NEAR(engine.electrical_data[24], 3.877, 0.0005);
-    EXPECT_EQ(Slot(engine, 21), d.line.zo);
-    EXPECT_NEAR(Slot(engine, 21), 52.267, 0.0005);
+    EXPECT_EQ(Slot(engine, row::kZo), d.line.zo);
+    EXPECT_NEAR(Slot(engine, row::kZo), 52.267, 0.0005);
     EXPECT_EQ(engine.electrical_data[23], d.dispersion);
     EXPECT_NEAR(engine.electrical_data[23], 4.542, 0.0005);
     EXPECT_EQ(engine.electrical_data[20], d.capacitance);
@@ -242,34 +242,34 @@ float DesignedWidth(float zo, float f) {
 }
 
 TEST_F(Microstrip, DesignTargetsTheDispersiveZo) {
-    Enter(engine, surface, 21, "50");
-    EXPECT_EQ(Slot(engine, 22), DesignedWidth(50.0f, 100.0f));
-    EXPECT_NEAR(Slot(engine, 22), 2.6473, 0.00005);
+    Enter(engine, surface, row::kZo, "50");
+    EXPECT_EQ(Slot(engine, row::kDimensionA), DesignedWidth(50.0f, 100.0f));
+    EXPECT_NEAR(Slot(engine, row::kDimensionA), 2.6473, 0.00005);
     EXPECT_EQ(engine.computed_row, 1);
-    Enter(engine, surface, 20, "10000");
-    Enter(engine, surface, 21, "50");
-    EXPECT_EQ(Slot(engine, 22), DesignedWidth(50.0f, 10000.0f));
-    EXPECT_NEAR(Slot(engine, 22), 2.859, 0.0005);
-    EXPECT_NEAR(Slot(engine, 21), 50.0, 0.001);
+    Enter(engine, surface, row::kTestFrequency, "10000");
+    Enter(engine, surface, row::kZo, "50");
+    EXPECT_EQ(Slot(engine, row::kDimensionA), DesignedWidth(50.0f, 10000.0f));
+    EXPECT_NEAR(Slot(engine, row::kDimensionA), 2.859, 0.0005);
+    EXPECT_NEAR(Slot(engine, row::kZo), 50.0, 0.001);
 }
 
 TEST_F(Microstrip, NarrowDesignLowersTheThicknessToTheWidth) {
-    Enter(engine, surface, 24, "1");
-    EXPECT_FLOAT_EQ(Slot(engine, 24), 1.0f);
-    Enter(engine, surface, 21, "120");
-    EXPECT_LT(Slot(engine, 22), 1.0f);
-    EXPECT_LE(Slot(engine, 24), Slot(engine, 22));
+    Enter(engine, surface, row::kThickness, "1");
+    EXPECT_FLOAT_EQ(Slot(engine, row::kThickness), 1.0f);
+    Enter(engine, surface, row::kZo, "120");
+    EXPECT_LT(Slot(engine, row::kDimensionA), 1.0f);
+    EXPECT_LE(Slot(engine, row::kThickness), Slot(engine, row::kDimensionA));
 }
 
 // A thickness equal to a wide track must not survive the track being narrowed by a lower
 // substrate: a track thicker than wide gives a negative loss.
 TEST_F(Microstrip, ThicknessFollowsAClampedWidth) {
-    Enter(engine, surface, 22, "30");
-    Enter(engine, surface, 24, "30");
-    Enter(engine, surface, 23, "0.2");
-    EXPECT_FLOAT_EQ(Slot(engine, 22), 4.0f);
-    EXPECT_LE(Slot(engine, 24), Slot(engine, 22));
-    EXPECT_LE(engine.limits.upper[24], Slot(engine, 22));
+    Enter(engine, surface, row::kDimensionA, "30");
+    Enter(engine, surface, row::kThickness, "30");
+    Enter(engine, surface, row::kDimensionB, "0.2");
+    EXPECT_FLOAT_EQ(Slot(engine, row::kDimensionA), 4.0f);
+    EXPECT_LE(Slot(engine, row::kThickness), Slot(engine, row::kDimensionA));
+    EXPECT_LE(engine.limits.upper[24], Slot(engine, row::kDimensionA));
     EXPECT_GT(engine.electrical_data[18], 0.0f);
 }
 
@@ -286,15 +286,15 @@ TEST(PlanarLines, MetalChangeOnTheZoRowAnalyses) {
         Engine engine;
         FakeSurface surface;
         Open(engine, surface, c.line_type);
-        const float analysed = Slot(engine, 21);
+        const float analysed = Slot(engine, row::kZo);
         Input(engine.parameters, c.line_type, row::kZo) = 60.0f;  // a Zo the width does not give
-        engine.edit.menu_row = 21;
+        engine.edit.menu_row = row::kZo;
         engine.metal_index = c.metal;
         engine.edit.metal_changed = true;
         Recalculate(engine, surface);
-        EXPECT_EQ(Slot(engine, 22), c.width) << kLineTypeNames[Index(c.line_type)];
+        EXPECT_EQ(Slot(engine, row::kDimensionA), c.width) << kLineTypeNames[Index(c.line_type)];
         EXPECT_EQ(engine.computed_row, 0) << kLineTypeNames[Index(c.line_type)];
-        EXPECT_EQ(Slot(engine, 21), analysed) << kLineTypeNames[Index(c.line_type)];
+        EXPECT_EQ(Slot(engine, row::kZo), analysed) << kLineTypeNames[Index(c.line_type)];
     }
 }
 

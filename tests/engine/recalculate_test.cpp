@@ -50,7 +50,7 @@ class CoaxialLine : public ::testing::Test {
 
 TEST_F(CoaxialLine, DefaultsGiveTheKnownElectricalData) {
     const auto& data = engine.electrical_data;
-    EXPECT_NEAR(Slot(engine, 21), 50.0, 0.005);
+    EXPECT_NEAR(Slot(engine, row::kZo), 50.0, 0.005);
     EXPECT_NEAR(data[19], 299.793, 0.0005);
     EXPECT_NEAR(data[20], 66.67, 0.005);
     EXPECT_NEAR(data[21], 166.7, 0.05);
@@ -64,84 +64,84 @@ TEST_F(CoaxialLine, DefaultsGiveTheKnownElectricalData) {
 }
 
 TEST_F(CoaxialLine, AcceptedEntryIsStoredWithAllItsDigits) {
-    Enter(engine, surface, 22, "2.12345");
-    EXPECT_FLOAT_EQ(Slot(engine, 22), 2.12345f);
+    Enter(engine, surface, row::kDimensionA, "2.12345");
+    EXPECT_FLOAT_EQ(Slot(engine, row::kDimensionA), 2.12345f);
     EXPECT_EQ(surface.error_marks, 0);
     EXPECT_FALSE(engine.edit.entry_pending);
     EXPECT_EQ(engine.last_dimension_row[0], 22);
 }
 
 TEST_F(CoaxialLine, RefusedEntryKeepsTheValueAndBeeps) {
-    Enter(engine, surface, 18, "31");  // Er above 30
-    EXPECT_EQ(Slot(engine, 18), 1.0f);
+    Enter(engine, surface, row::kPermittivity, "31");  // Er above 30
+    EXPECT_EQ(Slot(engine, row::kPermittivity), 1.0f);
     EXPECT_EQ(surface.error_marks, 1);
     EXPECT_EQ(surface.beeps, 1);
-    Enter(engine, surface, 18, "1 2");
+    Enter(engine, surface, row::kPermittivity, "1 2");
     EXPECT_EQ(surface.error_marks, 2);
     EXPECT_FALSE(engine.edit.entry_pending);
 }
 
 TEST_F(CoaxialLine, LonePointIsZeroAndOnlyTheLossTangentTakesIt) {
-    Enter(engine, surface, 19, ".");
-    EXPECT_EQ(Slot(engine, 19), 0.0f);
+    Enter(engine, surface, row::kLossTangent, ".");
+    EXPECT_EQ(Slot(engine, row::kLossTangent), 0.0f);
     EXPECT_EQ(surface.error_marks, 0);
-    Enter(engine, surface, 22, ".");
+    Enter(engine, surface, row::kDimensionA, ".");
     EXPECT_EQ(surface.error_marks, 1);
 }
 
 TEST_F(CoaxialLine, ShownLimitsAcceptThemselves) {
     // A = 3 entered last: the Zo upper limit 60 ln(1000/3) = 348.5 is shown rounded.
-    engine.edit.menu_row = 22;
-    Enter(engine, surface, 22, "3");
-    engine.edit.menu_row = 21;
+    engine.edit.menu_row = row::kDimensionA;
+    Enter(engine, surface, row::kDimensionA, "3");
+    engine.edit.menu_row = row::kZo;
     const LimitsLine limits = DisplayedLimits(engine);
     EXPECT_EQ(limits.upper_text, " 348.5 \xEA  ");
-    Enter(engine, surface, 21, "348.5");
+    Enter(engine, surface, row::kZo, "348.5");
     EXPECT_EQ(surface.error_marks, 0);
-    EXPECT_FLOAT_EQ(Slot(engine, 21), 348.5f);
+    EXPECT_FLOAT_EQ(Slot(engine, row::kZo), 348.5f);
     // The lower limit 0.100 of A on a thin line accepts "0.1" although 0.1 is not exact.
-    Enter(engine, surface, 23, "10");
-    Enter(engine, surface, 21, "276.3");
+    Enter(engine, surface, row::kDimensionB, "10");
+    Enter(engine, surface, row::kZo, "276.3");
     EXPECT_EQ(surface.error_marks, 0);
 }
 
 TEST_F(CoaxialLine, RefusedDimensionStillBecomesTheLastEntered) {
-    Enter(engine, surface, 22, "3");
-    Enter(engine, surface, 21, "60");
+    Enter(engine, surface, row::kDimensionA, "3");
+    Enter(engine, surface, row::kZo, "60");
     EXPECT_EQ(engine.computed_row, 2) << "A entered last: B is solved";
-    Enter(engine, surface, 23, "5000");  // refused
+    Enter(engine, surface, row::kDimensionB, "5000");  // refused
     EXPECT_EQ(surface.error_marks, 1);
-    Enter(engine, surface, 21, "50");
+    Enter(engine, surface, row::kZo, "50");
     EXPECT_EQ(engine.computed_row, 1) << "the refused B counts as entered last: A is solved";
 }
 
 TEST_F(CoaxialLine, SynthesisSolvesTheDimensionNotEnteredLast) {
-    Enter(engine, surface, 23, "10");
-    Enter(engine, surface, 21, "75");
-    EXPECT_NEAR(Slot(engine, 22), 10.0 / std::exp(1.25), 5e-4);  // 2.865 mm
+    Enter(engine, surface, row::kDimensionB, "10");
+    Enter(engine, surface, row::kZo, "75");
+    EXPECT_NEAR(Slot(engine, row::kDimensionA), 10.0 / std::exp(1.25), 5e-4);  // 2.865 mm
     EXPECT_EQ(engine.computed_row, 1);
     // Any recalculation on another row puts the asterisk back on Zo.
-    Enter(engine, surface, 18, "1");
+    Enter(engine, surface, row::kPermittivity, "1");
     EXPECT_EQ(engine.computed_row, 0);
 }
 
 TEST_F(CoaxialLine, ZoUpperLimitFollowsTheLastEnteredDimension) {
-    engine.edit.menu_row = 21;
-    Enter(engine, surface, 23, "10");
+    engine.edit.menu_row = row::kZo;
+    Enter(engine, surface, row::kDimensionB, "10");
     EXPECT_NEAR(engine.limits.upper[21], 60.0 * std::log(100.0), 0.01);  // 276.3
-    Enter(engine, surface, 22, "3");
+    Enter(engine, surface, row::kDimensionA, "3");
     EXPECT_NEAR(engine.limits.upper[21], 60.0 * std::log(1000.0 / 3.0), 0.01);  // 348.5
-    Enter(engine, surface, 22, "0.1");
+    Enter(engine, surface, row::kDimensionA, "0.1");
     EXPECT_NEAR(engine.limits.upper[21], 60.0 * std::log(785.772), 0.01);  // capped: 400
     EXPECT_NEAR(engine.limits.lower[21], 3.0, 1e-6);
 }
 
 TEST_F(CoaxialLine, LargerOuterDiameterLowersTheTestFrequencyToTheCutOff) {
-    Enter(engine, surface, 20, "10000");  // below the default cut-off of 19.29 GHz
-    EXPECT_EQ(Slot(engine, 20), 10000.0f);
-    Enter(engine, surface, 23, "20");
+    Enter(engine, surface, row::kTestFrequency, "10000");  // below the default cut-off of 19.29 GHz
+    EXPECT_EQ(Slot(engine, row::kTestFrequency), 10000.0f);
+    Enter(engine, surface, row::kDimensionB, "20");
     const double cut_off_mhz = 1000.0 * 191.0 / 23.0;
-    EXPECT_NEAR(Slot(engine, 20), cut_off_mhz, 0.05);
+    EXPECT_NEAR(Slot(engine, row::kTestFrequency), cut_off_mhz, 0.05);
     EXPECT_NEAR(engine.limits.upper[20], cut_off_mhz, 0.05);
 }
 
@@ -149,8 +149,8 @@ TEST(Recalculate, CutOffDoesNotLimitTheFrequencyOfWireLines) {
     Engine engine;
     FakeSurface surface;
     Open(engine, surface, LineType::kBalanced);
-    Enter(engine, surface, 20, "10000");
-    EXPECT_EQ(Slot(engine, 20), 10000.0f);
+    Enter(engine, surface, row::kTestFrequency, "10000");
+    EXPECT_EQ(Slot(engine, row::kTestFrequency), 10000.0f);
     EXPECT_EQ(engine.limits.upper[20], 10000.0f);
     EXPECT_NEAR(engine.electrical_data[23], 299793.0 / 1840000.0, 1e-6);  // 0.1629 GHz
 }

@@ -36,7 +36,7 @@ TEST(TemLines, DefaultDimensionsGiveTheirDesignImpedance) {
         Engine engine;
         FakeSurface surface;
         Open(engine, surface, c.line_type);
-        EXPECT_NEAR(Slot(engine, 21), c.expected_zo, c.tolerance) << c.name;
+        EXPECT_NEAR(Slot(engine, row::kZo), c.expected_zo, c.tolerance) << c.name;
         EXPECT_EQ(engine.computed_row, 0) << c.name;
     }
 }
@@ -46,8 +46,9 @@ TEST(TemLines, TroughIsCoaxialPlusSixtyLnK) {
     FakeSurface surface;
     Open(coax, surface, LineType::kCoaxial);
     Open(trough, surface, LineType::kTrough);
-    Enter(coax, surface, 23, "8.967");
-    EXPECT_NEAR(Slot(trough, 21) - Slot(coax, 21), 60.0 * std::log(1.16775), 1e-4);  // 9.3047
+    Enter(coax, surface, row::kDimensionB, "8.967");
+    EXPECT_NEAR(Slot(trough, row::kZo) - Slot(coax, row::kZo), 60.0 * std::log(1.16775),
+                1e-4);  // 9.3047
 }
 
 TEST(SquareCoaxZo, EndsOfTheRange) {
@@ -60,10 +61,10 @@ TEST(TemLines, SquareCoaxialSynthesisConvergesToTheTableRatio) {
     Engine engine;
     FakeSurface surface;
     Open(engine, surface, LineType::kSquareCoaxial);
-    Enter(engine, surface, 22, "3");
-    Enter(engine, surface, 21, "50");
+    Enter(engine, surface, row::kDimensionA, "3");
+    Enter(engine, surface, row::kZo, "50");
     EXPECT_NEAR(engine.work.dim_ratio, 2.1723, 5e-5);
-    EXPECT_NEAR(Slot(engine, 23), 6.517, 5e-4);
+    EXPECT_NEAR(Slot(engine, row::kDimensionB), 6.517, 5e-4);
     EXPECT_EQ(engine.computed_row, 2);
     EXPECT_NEAR(engine.electrical_data[23], 191.0 / (6.517 / 0.7854 + 3.0), 0.005);  // 16.91
 }
@@ -72,13 +73,13 @@ TEST(TemLines, BalancedSynthesisAndLimits) {
     Engine engine;
     FakeSurface surface;
     Open(engine, surface, LineType::kBalanced);
-    Enter(engine, surface, 22, "3");
+    Enter(engine, surface, row::kDimensionA, "3");
     EXPECT_NEAR(engine.limits.upper[21], 120.0 * std::acosh(1000.0 / 3.0), 0.01);  // 780.3
-    Enter(engine, surface, 21, "300");
+    Enter(engine, surface, row::kZo, "300");
     EXPECT_NEAR(engine.work.dim_ratio, std::cosh(2.5), 1e-4);
-    EXPECT_NEAR(Slot(engine, 23), 18.40, 0.005);
+    EXPECT_NEAR(Slot(engine, row::kDimensionB), 18.40, 0.005);
     EXPECT_EQ(engine.computed_row, 2);
-    Enter(engine, surface, 22, "0.1");
+    Enter(engine, surface, row::kDimensionA, "0.1");
     EXPECT_NEAR(engine.limits.upper[21], 1000.0, 0.01);  // acosh capped at 8.333333
 }
 
@@ -86,7 +87,7 @@ TEST(TemLines, WireLineOneUpperZoIsCapped) {
     Engine engine;
     FakeSurface surface;
     Open(engine, surface, LineType::kWireOne);
-    Enter(engine, surface, 23, "6.091");
+    Enter(engine, surface, row::kDimensionB, "6.091");
     EXPECT_NEAR(engine.limits.upper[21], 60.0 * std::log(148.413), 0.005);  // 300.0
     EXPECT_NEAR(engine.limits.lower[21], 100.0, 1e-4);
 }
@@ -108,9 +109,10 @@ TEST(HyperbolicHelpers, CoshRoundsOnlyItsResult) {
     Engine engine;
     FakeSurface surface;
     Open(engine, surface, LineType::kBalanced);
-    Enter(engine, surface, 21, "85.825");
-    EXPECT_EQ(Slot(engine, 22), static_cast<float>(static_cast<long double>(18.4f) / Cosh(x)));
-    EXPECT_NEAR(Slot(engine, 22), 14.5241966, 1e-7);
+    Enter(engine, surface, row::kZo, "85.825");
+    EXPECT_EQ(Slot(engine, row::kDimensionA),
+              static_cast<float>(static_cast<long double>(18.4f) / Cosh(x)));
+    EXPECT_NEAR(Slot(engine, row::kDimensionA), 14.5241966, 1e-7);
 }
 
 // Design then analysis returns to the entered Zo within the display's resolution, for
@@ -122,14 +124,14 @@ TEST(TemLines, DesignThenAnalysisRoundTrip) {
             Engine engine;
             FakeSurface surface;
             Open(engine, surface, type);
-            Enter(engine, surface, 18, er);
-            engine.edit.menu_row = 21;
+            Enter(engine, surface, row::kPermittivity, er);
+            engine.edit.menu_row = row::kZo;
             DisplayedLimits(engine);
             const float target = 0.5f * (engine.edit.displayed_min + engine.edit.displayed_max);
-            Enter(engine, surface, 21, std::to_string(target));
+            Enter(engine, surface, row::kZo, std::to_string(target));
             ASSERT_EQ(surface.error_marks, 0) << kLineTypeNames[Index(type)] << " " << er;
-            Enter(engine, surface, 18, er);  // analysis from the solved dimensions
-            EXPECT_NEAR(Slot(engine, 21) / target, 1.0, 2e-5)
+            Enter(engine, surface, row::kPermittivity, er);  // analysis from the solved dimensions
+            EXPECT_NEAR(Slot(engine, row::kZo) / target, 1.0, 2e-5)
                 << kLineTypeNames[Index(type)] << " Er " << er;
         }
     }

@@ -54,8 +54,8 @@ TEST_F(Waveguide, DefaultsGiveTheGuideData) {
                              (a / (2.0L * b) + ratio * ratio);
     EXPECT_NEAR(data[18], loss, 1e-5);
     EXPECT_NEAR(data[18], 11.593, 0.0005);
-    EXPECT_NEAR(Slot(engine, 23), a + 2.0L * 1.27L, 1e-5);
-    EXPECT_NEAR(Slot(engine, 24), b + 2.0L * 1.27L, 1e-5);
+    EXPECT_NEAR(Slot(engine, row::kGuideH), a + 2.0L * 1.27L, 1e-5);
+    EXPECT_NEAR(Slot(engine, row::kGuideE), b + 2.0L * 1.27L, 1e-5);
     EXPECT_EQ(engine.user_lowest_mhz, static_cast<float>(180000.0L / a));
     EXPECT_EQ(engine.user_highest_mhz, static_cast<float>(286000.0L / a));
     EXPECT_EQ(FormatValue(engine.user_lowest_mhz, FormatMode::kLowerLimit).text, "  7874 to");
@@ -99,10 +99,10 @@ TEST(WaveguideData, NextModeAndUserBandFollowTheLowerCutOff) {
 
 // 30000 MHz lies above WR 90's band: A = 220000 / f = 7.333, B = A / 2.1 = 3.492.
 TEST_F(Waveguide, FrequencyOutOfRangeDerivesAUserSizeAndAsksForTheMenu) {
-    Enter(engine, surface, 18, "30000");
+    Enter(engine, surface, row::kGuideFrequency, "30000");
     EXPECT_EQ(engine.catalogue_index, kUserEntry);
-    EXPECT_NEAR(Slot(engine, 19), 7.333, 0.0005);
-    EXPECT_NEAR(Slot(engine, 20), 3.492, 0.0005);
+    EXPECT_NEAR(Slot(engine, row::kGuideA), 7.333, 0.0005);
+    EXPECT_NEAR(Slot(engine, row::kGuideB), 3.492, 0.0005);
     EXPECT_EQ(surface.caption, "USER");
     ASSERT_EQ(surface.queued.size(), 1u);
     EXPECT_EQ(surface.queued[0], 'W');
@@ -110,41 +110,41 @@ TEST_F(Waveguide, FrequencyOutOfRangeDerivesAUserSizeAndAsksForTheMenu) {
 
 TEST_F(Waveguide, FrequencyTypedBeforeWQueuesNothing) {
     surface.last_key = 'W';
-    Enter(engine, surface, 18, "30000");
+    Enter(engine, surface, row::kGuideFrequency, "30000");
     EXPECT_EQ(engine.catalogue_index, kUserEntry);
     EXPECT_TRUE(surface.queued.empty());
 }
 
 // B = 5 makes A / B = 4.57: f = 110000 / B = 22000, A = 2.1 B = 10.5.
 TEST_F(Waveguide, HeightOutOfRatioDerivesASize) {
-    Enter(engine, surface, 20, "5");
-    EXPECT_FLOAT_EQ(Slot(engine, 18), 22000.0f);
-    EXPECT_NEAR(Slot(engine, 19), 10.5, 1e-5);
-    EXPECT_NEAR(Slot(engine, 20), 5.0, 1e-5);
+    Enter(engine, surface, row::kGuideB, "5");
+    EXPECT_FLOAT_EQ(Slot(engine, row::kGuideFrequency), 22000.0f);
+    EXPECT_NEAR(Slot(engine, row::kGuideA), 10.5, 1e-5);
+    EXPECT_NEAR(Slot(engine, row::kGuideB), 5.0, 1e-5);
     EXPECT_TRUE(surface.queued.empty());
 }
 
 TEST_F(Waveguide, WidthInRangeOnlyRenamesTheGuide) {
-    Enter(engine, surface, 19, "20");
-    EXPECT_EQ(Slot(engine, 19), 20.0f);
-    EXPECT_EQ(Slot(engine, 20), 10.16f);
-    EXPECT_EQ(Slot(engine, 18), 10000.0f);
+    Enter(engine, surface, row::kGuideA, "20");
+    EXPECT_EQ(Slot(engine, row::kGuideA), 20.0f);
+    EXPECT_EQ(Slot(engine, row::kGuideB), 10.16f);
+    EXPECT_EQ(Slot(engine, row::kGuideFrequency), 10000.0f);
     EXPECT_EQ(surface.caption, "USER");
 }
 
 // A 2 mm wall gives H = 22.86 + 2 x 2; two wavelengths are four times the default half.
 TEST_F(Waveguide, WallAndWavelengthsNeverRunTheRangeCheck) {
-    Enter(engine, surface, 21, "2");
+    Enter(engine, surface, row::kWallThickness, "2");
     EXPECT_EQ(engine.catalogue_index, 15);
-    EXPECT_NEAR(Slot(engine, 23), 26.86, 1e-5);
-    Enter(engine, surface, 22, "2");
+    EXPECT_NEAR(Slot(engine, row::kGuideH), 26.86, 1e-5);
+    Enter(engine, surface, row::kWavelengths, "2");
     EXPECT_NEAR(engine.electrical_data[21], 4.0 * 19.854, 0.002);
 }
 
 TEST_F(Waveguide, RatioEndsAreInRange) {
-    Enter(engine, surface, 19, "25.4");  // 2.5 x 10.16
-    EXPECT_EQ(Slot(engine, 19), 25.4f);
-    EXPECT_EQ(Slot(engine, 20), 10.16f);
+    Enter(engine, surface, row::kGuideA, "25.4");  // 2.5 x 10.16
+    EXPECT_EQ(Slot(engine, row::kGuideA), 25.4f);
+    EXPECT_EQ(Slot(engine, row::kGuideB), 10.16f);
 }
 
 // Two sequences of ordinary entries that end with the frequency at, and below, the cut-off
@@ -158,13 +158,13 @@ TEST_F(Waveguide, WidthThatCannotCarryTheFrequencyIsOutOfRange) {
         Engine e;
         FakeSurface surf;
         Open(e, surf, LineType::kWaveguide);
-        Enter(e, surf, 19, "25.4");
-        Enter(e, surf, 18, s.frequency);
-        EXPECT_EQ(Slot(e, 18), std::stof(s.frequency));
-        Enter(e, surf, 19, s.width);
-        const float a = Slot(e, 19);
-        EXPECT_GT(Slot(e, 18), 299793.0f / (2.0f * a)) << s.width;
-        EXPECT_NEAR(Slot(e, 18), 220000.0 / a, 0.01);
+        Enter(e, surf, row::kGuideA, "25.4");
+        Enter(e, surf, row::kGuideFrequency, s.frequency);
+        EXPECT_EQ(Slot(e, row::kGuideFrequency), std::stof(s.frequency));
+        Enter(e, surf, row::kGuideA, s.width);
+        const float a = Slot(e, row::kGuideA);
+        EXPECT_GT(Slot(e, row::kGuideFrequency), 299793.0f / (2.0f * a)) << s.width;
+        EXPECT_NEAR(Slot(e, row::kGuideFrequency), 220000.0 / a, 0.01);
         for (int entry = 18; entry <= 24; ++entry) {
             EXPECT_TRUE(std::isfinite(e.electrical_data[entry])) << entry;
             EXPECT_GE(e.electrical_data[entry], 0.0f) << entry;
@@ -175,16 +175,16 @@ TEST_F(Waveguide, WidthThatCannotCarryTheFrequencyIsOutOfRange) {
 // Entries that each pass the band and ratio tests can end a hair above the cut-off, where
 // the free-space wavelength rounds to exactly 2A: such a size is out of range as well.
 TEST_F(Waveguide, FrequencyThatRoundsOntoTheCutOffIsOutOfRange) {
-    Enter(engine, surface, 18, "9224.4");
-    Enter(engine, surface, 19, "20");
-    Enter(engine, surface, 20, "8");
+    Enter(engine, surface, row::kGuideFrequency, "9224.4");
+    Enter(engine, surface, row::kGuideA, "20");
+    Enter(engine, surface, row::kGuideB, "8");
     std::feclearexcept(FE_ALL_EXCEPT);
-    Enter(engine, surface, 19, "16.25");
+    Enter(engine, surface, row::kGuideA, "16.25");
     EXPECT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID));
     for (int entry = 18; entry <= 24; ++entry) {
         EXPECT_TRUE(std::isfinite(engine.electrical_data[entry])) << entry;
     }
-    EXPECT_LT(299793.0f / Slot(engine, 18), 2.0f * Slot(engine, 19));
+    EXPECT_LT(299793.0f / Slot(engine, row::kGuideFrequency), 2.0f * Slot(engine, row::kGuideA));
 }
 
 // A stored pair such as a configuration file can hold: the data step derives a size.
@@ -197,7 +197,7 @@ TEST(WaveguideData, StoredFrequencyOnTheCutOffIsMoved) {
     Open(engine, surface, LineType::kWaveguide);
     EXPECT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID));
     EXPECT_EQ(engine.catalogue_index, kUserEntry);
-    EXPECT_NEAR(Slot(engine, 19), 220000.0 / 9959.9, 1e-3);
+    EXPECT_NEAR(Slot(engine, row::kGuideA), 220000.0 / 9959.9, 1e-3);
     for (int entry = 18; entry <= 24; ++entry) {
         EXPECT_TRUE(std::isfinite(engine.electrical_data[entry])) << entry;
     }
