@@ -167,11 +167,12 @@ void MicrostripStep(Engine& e, bool design) {
 
     // Static Zo limits from the width limits; the narrowest track is evaluated with the
     // thickness at most its own width.
-    const float narrow_thickness = thickness > e.limits.lower[22] ? e.limits.lower[22] : thickness;
-    e.limits.upper[21] =
-        LimitZo(e, s, kMicrostripUpperZo, Store(e.limits.lower[22] / h), narrow_thickness);
-    e.limits.lower[21] =
-        LimitZo(e, s, kMicrostripLowerZo, Store(e.limits.upper[22] / h), thickness);
+    const float narrow_thickness =
+        thickness > e.limits.lower[row::kDimensionA] ? e.limits.lower[row::kDimensionA] : thickness;
+    e.limits.upper[row::kZo] = LimitZo(
+        e, s, kMicrostripUpperZo, Store(e.limits.lower[row::kDimensionA] / h), narrow_thickness);
+    e.limits.lower[row::kZo] =
+        LimitZo(e, s, kMicrostripLowerZo, Store(e.limits.upper[row::kDimensionA] / h), thickness);
 
     if (design && !e.edit.metal_changed) {
         // Fixed-point iteration on u towards the dispersive Zo at the test frequency, from

@@ -127,8 +127,8 @@ void StriplineStep(Engine& e, bool design) {
     const Geometry g = StriplineGeometry(e);
 
     // A wider track gives the lower impedance.
-    e.limits.upper[21] = LimitZo(e, g, kStriplineUpperZo, e.limits.lower[22]);
-    e.limits.lower[21] = LimitZo(e, g, kStriplineLowerZo, e.limits.upper[22]);
+    e.limits.upper[row::kZo] = LimitZo(e, g, kStriplineUpperZo, e.limits.lower[row::kDimensionA]);
+    e.limits.lower[row::kZo] = LimitZo(e, g, kStriplineLowerZo, e.limits.upper[row::kDimensionA]);
 
     float& width = Input(p, LineType::kStripline, row::kDimensionA);
     const float b = Input(p, LineType::kStripline, row::kDimensionB);

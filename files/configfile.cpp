@@ -73,23 +73,27 @@ Envelope InputEnvelope(LineType line_type, int row) {
                         fixed.upper[static_cast<std::size_t>(index)]};
     };
     if (IsWaveguide(line_type)) {
+        const auto guide = [&fixed](int guide_row) {
+            return fixed
+                .upper[static_cast<std::size_t>(guide_row + LabelOffset(LineType::kWaveguide))];
+        };
         switch (row) {
-            case 23:
-                return {kSmallestPositive,
-                        Store(static_cast<long double>(fixed.upper[26]) + 2.0L * fixed.upper[28])};
-            case 24:
-                return {kSmallestPositive,
-                        Store(static_cast<long double>(fixed.upper[27]) + 2.0L * fixed.upper[28])};
+            case row::kGuideH:
+                return {kSmallestPositive, Store(static_cast<long double>(guide(row::kGuideA)) +
+                                                 2.0L * guide(row::kWallThickness))};
+            case row::kGuideE:
+                return {kSmallestPositive, Store(static_cast<long double>(guide(row::kGuideB)) +
+                                                 2.0L * guide(row::kWallThickness))};
             default:
                 return limit(row + LabelOffset(LineType::kWaveguide));
         }
     }
     switch (row) {
-        case 18:
-        case 19:
-        case 20:
+        case row::kPermittivity:
+        case row::kLossTangent:
+        case row::kTestFrequency:
             return limit(row);
-        case 21:
+        case row::kZo:
             // From just under the lowest Zo limit of any line (3 ohm / sqrt(30)) to the
             // highest (1000 ohm, balanced): a Zo near zero would make every per-metre
             // result overflow.
@@ -99,7 +103,7 @@ Envelope InputEnvelope(LineType line_type, int row) {
     }
     if (IsTemLine(line_type)) {
         const LineConstant& c = kLineConstants[Index(line_type)];
-        if (row == 22) {
+        if (row == row::kDimensionA) {
             return {kNarrowestWidthMm,
                     Store(static_cast<long double>(c.max_dimension_b) / c.min_ratio_ba)};
         }
@@ -107,9 +111,9 @@ Envelope InputEnvelope(LineType line_type, int row) {
                 c.max_dimension_b};
     }
     switch (row) {
-        case 22:
+        case row::kDimensionA:
             return {kNarrowestWidthMm, kPlanarWidestTrackMm};
-        case 23:
+        case row::kDimensionB:
             return {kPlanarLowestBMm, kPlanarHighestBMm};
         default:
             return {kThinnestTrackMm, line_type == LineType::kStripline
