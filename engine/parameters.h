@@ -37,6 +37,7 @@ inline constexpr std::array<LineType, kLineTypeCount> kLineTypes{
     LineType::kBalanced,  LineType::kWireOne,       LineType::kWireTwo,
     LineType::kStripline, LineType::kMicrostrip,    LineType::kWaveguide,
 };
+static_assert(Index(kLineTypes.back()) + 1 == kLineTypeCount);
 
 // The TEM lines of closed form: the coaxial family and the wire lines (menu items 1 to 6).
 constexpr bool IsTemLine(LineType type) {
