@@ -363,8 +363,11 @@ Defaults:
         text += line;
         for (int row = kFirstRow; row <= LastEntryRow(type); ++row) {
             if (row == 21 && type != kWaveguide) continue;  // Zo follows from the dimensions
-            text += " " + std::string(InputKey(type, row).name) + " " +
-                    Plain(kDefaultSlots[static_cast<std::size_t>(ParameterSlot(type, row))]);
+            // Appended piece by piece: " " + std::string(...) trips GCC 12's -Wrestrict at -O3.
+            text += ' ';
+            text += InputKey(type, row).name;
+            text += ' ';
+            text += Plain(kDefaultSlots[static_cast<std::size_t>(ParameterSlot(type, row))]);
         }
         if (type == kWaveguide) text += " (WR 90)";
         text += '\n';

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors and runs every test,
-# then builds and runs them again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, builds the Release configuration with warnings as errors (so the
+# warnings that only appear when optimising are caught) and runs every test and a short run
+# of the benchmarks, then builds and runs the tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARVEN_WERROR=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUARVEN_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+# A few iterations each: this checks that the benchmarks run, it is not a measurement.
+build/bench/engine_bench --benchmark_min_time=0.01 >/dev/null
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUARVEN_WERROR=ON \
     -DQUARVEN_SANITIZE=ON -DQUARVEN_BENCH=OFF
