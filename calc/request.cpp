@@ -349,6 +349,7 @@ Output:
                       option without --), linearly or at N log-spaced
                       points; one row per point, a refused point says so
   --help              this text
+  --version           the version
 
 Clamping that the screen does (a thickness raised to 1.5 skin depths, a test
 frequency lowered to the cut-off, a dimension held within its limits, a
