@@ -17,6 +17,7 @@ packages=(
     imagemagick
     tmux
     jq
+    man-db
     desktop-file-utils
     appstream
     debhelper dpkg-dev fakeroot
