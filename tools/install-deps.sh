@@ -13,7 +13,7 @@ packages=(
     libpng-dev zlib1g-dev
     console-data
     gzip
-    xvfb xdotool
+    xvfb xdotool x11-utils
     imagemagick
     tmux
     jq

@@ -9,9 +9,19 @@ bash tools/install-deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# Runs ctest on a build folder. The packages every test needs were installed above, so a test
+# that skipped itself for a missing tool shows a package missing from tools/install-deps.sh.
+run_tests() {
+    ctest --test-dir "$1" --output-on-failure -j "$jobs" | tee "$1/ctest.log"
+    if grep -q "^The following tests did not run:" "$1/ctest.log"; then
+        echo "test.sh: tests were skipped in $1 (listed above); tools/install-deps.sh misses a package" >&2
+        return 1
+    fi
+}
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUARVEN_WERROR=ON
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+run_tests build
 # A few iterations each: this checks that the benchmarks run, it is not a measurement.
 build/bench/engine_bench --benchmark_min_time=0.01 >/dev/null
 
@@ -23,4 +33,4 @@ bash tests/package/package_test.sh build/package
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUARVEN_WERROR=ON \
     -DQUARVEN_SANITIZE=ON -DQUARVEN_BENCH=OFF
 cmake --build build-sanitize -j "$jobs"
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+run_tests build-sanitize
