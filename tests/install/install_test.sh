@@ -58,7 +58,9 @@ for size in 48 64 128 256; do
     shape=$(identify -format '%m %w %h %A' "$icon")
     [ "$shape" = "PNG $size $size Blend" ] || [ "$shape" = "PNG $size $size True" ] ||
         fail "the ${size}x${size} icon is $shape"
-    centre=$(convert "$icon" -format "%[fx:int(255*p{$half,$half}.r)] %[fx:int(255*p{$half,$half}.g)] %[fx:int(255*p{$half,$half}.b)] %[fx:p{$half,$half}.a]" info:)
+    at="p{$half,$half}"
+    centre=$(convert "$icon" \
+        -format "%[fx:int(255*$at.r)] %[fx:int(255*$at.g)] %[fx:int(255*$at.b)] %[fx:$at.a]" info:)
     [ "$centre" = "255 170 0 1" ] || fail "the centre of the ${size}x${size} icon is $centre"
     corner=$(convert "$icon" -format '%[fx:p{0,0}.a]' info:)
     [ "$corner" = "0" ] || fail "the corner of the ${size}x${size} icon has alpha $corner"

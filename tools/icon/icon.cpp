@@ -83,14 +83,16 @@ std::vector<std::uint8_t> Resample(const std::vector<double>& source, int side, 
                 for (int sx = static_cast<int>(x0); sx < side && sx < x1; ++sx) {
                     const double wx = std::min<double>(sx + 1, x1) - std::max<double>(sx, x0);
                     const double* p = &source[static_cast<std::size_t>((sy * side + sx) * 4)];
-                    for (int c = 0; c < 4; ++c) sum[c] += wx * wy * p[c];
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += wx * wy * p[c];
                 }
             }
             const double area = scale * scale;
             const double alpha = sum[3] / area;
             std::uint8_t* o = &out[static_cast<std::size_t>((oy * size + ox) * 4)];
             for (int c = 0; c < 3; ++c)
-                o[c] = static_cast<std::uint8_t>(alpha > 0 ? std::clamp(sum[c] / sum[3] * 255.0 + 0.5, 0.0, 255.0) : 0);
+                o[c] = static_cast<std::uint8_t>(
+                    alpha > 0 ? std::clamp(sum[c] / sum[3] * 255.0 + 0.5, 0.0, 255.0) : 0);
             o[3] = static_cast<std::uint8_t>(std::clamp(alpha + 0.5, 0.0, 255.0));
         }
     }
