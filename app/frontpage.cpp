@@ -6,6 +6,7 @@
 #include "helpviewer.h"
 #include "lineeditor.h"
 #include "program.h"
+#include "screen/pc_keys.h"
 
 namespace quarven {
 namespace {
@@ -24,6 +25,7 @@ void HighlightChoice(Session& s) {
 
 void DrawFrontPage(Session& s) {
     ClearScreen(s.screen, 3);
+    ShowScreenTitle(s, "Front page");
     s.screen.text_attribute = kBackgroundStripAttribute;
     WriteAttrText(s.screen, 13, 27, kKeyHelp);
     WriteAttrText(s.screen, 14, 8, kFirstNotice);
@@ -47,43 +49,45 @@ void StepColour(Session& s, bool background, int step) {
 }
 
 void React(Session& s, std::uint8_t key) {
-    if (key == 13) {
+    if (key == code::kEnter) {
         s.current_line = s.menu_choice;
     } else if (key >= '1' && key <= '9') {
         s.current_line = key - '1';
         s.menu_choice = s.current_line;
-    } else if (key == 0 || key == 224) {
+    } else if (IsExtended(key)) {
         switch (s.keyboard.last_scan_code) {
-            case 72:  // Up
-            case 80:  // Down
+            case scan::kUp:
+            case scan::kDown: {
                 PutGlyphs(s.screen, 32, 12 + s.menu_choice,
                           kLineTypeNames[static_cast<std::size_t>(s.menu_choice)]);
-                s.menu_choice = (s.menu_choice + (s.keyboard.last_scan_code == 72 ? 8 : 1)) % 9;
+                const int step = s.keyboard.last_scan_code == scan::kUp ? kLineTypeCount - 1 : 1;
+                s.menu_choice = (s.menu_choice + step) % kLineTypeCount;
                 HighlightChoice(s);
                 break;
-            case 59:
+            }
+            case scan::kF1:
                 HelpViewer(s);
-                break;  // F1
-            case 63:
+                break;
+            case scan::kF5:
                 SaveConfiguration(s);
-                break;  // F5
-            case 65:
+                break;
+            case scan::kF7:
                 LoadConfigurationFile(s);
-                break;  // F7
-            case 67:
+                break;
+            case scan::kF9:
                 StepColour(s, true, +1);
-                break;  // F9
-            case 68:
+                break;
+            case scan::kF10:
                 StepColour(s, true, -1);
-                break;  // F10
-            case 133:
+                break;
+            case scan::kF11:
                 StepColour(s, false, +1);
-                break;  // F11
-            case 134:
+                break;
+            case scan::kF12:
                 StepColour(s, false, -1);
-                break;  // F12
-            case 45:
-                throw EndProgram{0, 0};  // Alt+X
+                break;
+            case scan::kAltX:
+                throw EndProgram{0, 0};
             default:
                 break;
         }

@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "filesystem.h"
-#include "memory_filesystem.h"
 #include "program.h"
-#include "screen/headless_platform.h"
 #include "screen/sdl_platform.h"
 #include "screen/terminal_platform.h"
 
@@ -25,24 +23,15 @@ constexpr const char* kUsage =
     "  --help            show this text and exit\n"
     "  --version         show the version and exit\n"
     "\n"
-    "Keys: F1 help on every screen, Alt+X quits. The configuration file QUARVEN.CFG is read\n"
-    "from and written to the current directory.\n"
+    "Keys: F1 help on every screen, Alt+X quits; in the window Alt+Enter switches full screen.\n"
+    "The configuration file QUARVEN.CFG is read from and written to the current directory.\n"
     "\n"
     "The program opens a window where a graphical display is available, else it runs in the\n"
     "terminal (at least 80 x 30). QUARVEN_DISPLAY=window or QUARVEN_DISPLAY=terminal forces one.\n";
 
-// The fatal screen of a display that would not open, shown as text on standard error.
-int NoDisplay(int error_number) {
-    quarven::HeadlessPlatform text_screen;
-    quarven::MemoryFileSystem no_files;
-    quarven::Session session(text_screen, no_files);
-    quarven::LoadFont(session.screen);
-    const int status = quarven::ExitHandler(session, quarven::EndProgram{4, error_number});
-    std::cerr << quarven::GridAsText(session.screen)
-              << "quarven: no window could be opened, and standard input and output are not a "
-                 "terminal (see QUARVEN_DISPLAY in the README)\n";
-    return status;
-}
+// The exit status when no window or terminal can show the program: the fatal code of a
+// graphics start that failed.
+constexpr int kNoDisplayStatus = 4;
 
 enum class Display { kAny, kWindow, kTerminal };
 
@@ -69,33 +58,94 @@ bool GraphicalDisplayAnnounced() {
 
 struct Started {
     std::unique_ptr<quarven::Platform> platform;
-    int error_number = 0;
+    std::vector<std::string> failures;  // what was tried and why it failed, in order
+    Display chosen = Display::kAny;
 };
+
+void TryWindow(Started& started) {
+    quarven::SdlStart window = quarven::StartSdlPlatform();
+    if (window.platform) {
+        started.platform = std::move(window.platform);
+        return;
+    }
+    const char* display = std::getenv("DISPLAY");
+    std::string where = display != nullptr && *display != '\0'
+                            ? std::string(" on DISPLAY ") + display
+                            : std::string();
+    started.failures.push_back("a window" + where + ", but " + window.message);
+}
+
+void TryTerminal(Started& started) {
+    if (!quarven::TerminalAvailable()) {
+        started.failures.emplace_back(
+            "the terminal, but standard input and output are not both a terminal");
+        return;
+    }
+    quarven::TerminalStart terminal = quarven::StartTerminalPlatform();
+    if (terminal.platform) {
+        started.platform = std::move(terminal.platform);
+        return;
+    }
+    started.failures.emplace_back("the terminal, but it would not switch to raw input");
+}
 
 // The window where a display can be opened, else the terminal where standard input and output
 // are one; QUARVEN_DISPLAY forces either.
 Started StartPlatform() {
+    Started started;
     const Display chosen = ChosenDisplay();
-    if (chosen == Display::kWindow) {
-        quarven::SdlStart window = quarven::StartSdlPlatform();
-        return Started{std::move(window.platform), window.error_number};
+    started.chosen = chosen;
+    if (chosen != Display::kTerminal) {
+        if (chosen == Display::kWindow || GraphicalDisplayAnnounced()) {
+            TryWindow(started);
+        } else {
+            started.failures.emplace_back(
+                "a window, but neither DISPLAY nor WAYLAND_DISPLAY names a display");
+        }
     }
-    if (chosen == Display::kTerminal) {
-        quarven::TerminalStart terminal = quarven::StartTerminalPlatform();
-        return Started{std::move(terminal.platform), terminal.error_number};
+    if (!started.platform && chosen != Display::kWindow) TryTerminal(started);
+    return started;
+}
+
+// Words filled into lines of at most `width` characters.
+std::string Wrapped(const std::string& text, std::size_t width) {
+    std::string out;
+    std::size_t line = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t end = text.find(' ', i);
+        if (end == std::string::npos) end = text.size();
+        const std::size_t length = end - i;
+        if (line > 0 && line + 1 + length > width) {
+            out += '\n';
+            line = 0;
+        } else if (line > 0) {
+            out += ' ';
+            ++line;
+        }
+        out.append(text, i, length);
+        line += length;
+        i = end + 1;
     }
-    int error_number = quarven::kSdlVideoFailed;
-    if (GraphicalDisplayAnnounced()) {
-        quarven::SdlStart window = quarven::StartSdlPlatform();
-        if (window.platform) return Started{std::move(window.platform), 0};
-        error_number = window.error_number;
+    return out + '\n';
+}
+
+// Nowhere to show the program: one paragraph on standard error, and status 4, the code of a
+// display that could not be started.
+int NoDisplay(const Started& started) {
+    std::string text = "quarven: found nowhere to show itself. It tried ";
+    for (std::size_t i = 0; i < started.failures.size(); ++i) {
+        if (i > 0) text += "; then ";
+        text += started.failures[i];
     }
-    if (quarven::TerminalAvailable()) {
-        quarven::TerminalStart terminal = quarven::StartTerminalPlatform();
-        if (terminal.platform) return Started{std::move(terminal.platform), 0};
-        error_number = terminal.error_number;
+    text +=
+        ". Run it in a terminal of at least 80 x 30 characters, or set DISPLAY to a running X "
+        "display (for example DISPLAY=:0).";
+    if (started.chosen != Display::kAny) {
+        text += " QUARVEN_DISPLAY allows only the one named; unset it to let quarven choose.";
     }
-    return Started{nullptr, error_number};
+    std::cerr << Wrapped(text, 79);
+    return kNoDisplayStatus;
 }
 
 }  // namespace
@@ -114,7 +164,7 @@ int main(int argc, char** argv) {
         colour_args.emplace_back(argv[i]);
     }
     Started started = StartPlatform();
-    if (!started.platform) return NoDisplay(started.error_number);
+    if (!started.platform) return NoDisplay(started);
     quarven::DiskFileSystem files;
     return quarven::RunProgram(*started.platform, files, colour_args);
 }

@@ -20,6 +20,12 @@ constexpr std::array<std::string_view, 6> kFatalMessages{{
     "The programme has crashed",
 }};
 
+// The message of a fatal code; a code with none (or outside the table) shows no message.
+std::string_view FatalMessage(int code) {
+    if (code < 0 || code >= static_cast<int>(kFatalMessages.size())) return {};
+    return kFatalMessages[static_cast<std::size_t>(code)];
+}
+
 std::string_view FailureText(int number) {
     switch (number) {
         case kDivideByZero:
@@ -102,7 +108,7 @@ int ExitHandler(Session& s, const EndProgram& end) {
         } else {
             WriteAttrText(s.screen, 30, 8, "Programme can't run");
         }
-        WriteAttrText(s.screen, 26, 6, kFatalMessages[static_cast<std::size_t>(code)]);
+        WriteAttrText(s.screen, 26, 6, FatalMessage(code));
         if (code == 4) WriteAttrText(s.screen, 50, 6, NumberText(end.failure_number, ' '));
         WriteAttrText(s.screen, 34, 14, "Press a key");
         s.platform.Present();

@@ -8,6 +8,7 @@
 
 #include "program.h"
 #include "screen/headless_platform.h"
+#include "screen/pc_keys.h"
 
 namespace quarven {
 namespace {
@@ -18,34 +19,45 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 27> kNamedKeys{{
-    {"Enter", {13, 28}}, {"Esc", {27, 1}},    {"Backspace", {8, 14}}, {"Tab", {9, 15}},
-    {"F1", {0, 59}},     {"F2", {0, 60}},     {"F3", {0, 61}},        {"F4", {0, 62}},
-    {"F5", {0, 63}},     {"F6", {0, 64}},     {"F7", {0, 65}},        {"F8", {0, 66}},
-    {"F9", {0, 67}},     {"F10", {0, 68}},    {"F11", {0, 133}},      {"F12", {0, 134}},
-    {"Up", {0, 72}},     {"Down", {0, 80}},   {"Left", {0, 75}},      {"Right", {0, 77}},
-    {"Home", {0, 71}},   {"End", {0, 79}},    {"PgUp", {0, 73}},      {"PgDn", {0, 81}},
-    {"Insert", {0, 82}}, {"Delete", {0, 83}}, {"Alt+X", {0, 45}},
+    {"Enter", kEnterKey},
+    {"Esc", kEscKey},
+    {"Backspace", kBackspaceKey},
+    {"Tab", kTabKey},
+    {"F1", FunctionKey(0)},
+    {"F2", FunctionKey(1)},
+    {"F3", FunctionKey(2)},
+    {"F4", FunctionKey(3)},
+    {"F5", FunctionKey(4)},
+    {"F6", FunctionKey(5)},
+    {"F7", FunctionKey(6)},
+    {"F8", FunctionKey(7)},
+    {"F9", FunctionKey(8)},
+    {"F10", FunctionKey(9)},
+    {"F11", FunctionKey(10)},
+    {"F12", FunctionKey(11)},
+    {"Up", {0, scan::kUp}},
+    {"Down", {0, scan::kDown}},
+    {"Left", {0, scan::kLeft}},
+    {"Right", {0, scan::kRight}},
+    {"Home", {0, scan::kHome}},
+    {"End", {0, scan::kEnd}},
+    {"PgUp", {0, scan::kPgUp}},
+    {"PgDn", {0, scan::kPgDn}},
+    {"Insert", {0, scan::kInsert}},
+    {"Delete", {0, scan::kDelete}},
+    {"Alt+X", kQuitKey},
 }};
 
-// Scan codes of the plain characters, as a PC keyboard reports them.
-std::uint8_t ScanOf(char c) {
-    static constexpr std::string_view kRows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`",
-                                                 "zxcvbnm,./"};
-    static constexpr int kFirstScan[] = {2, 16, 30, 44};
-    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (int r = 0; r < 4; ++r) {
-        const std::size_t at = kRows[r].find(lower);
-        if (at != std::string_view::npos) return static_cast<std::uint8_t>(kFirstScan[r] + at);
-    }
-    return c == ' ' ? 57 : 0;
-}
-
-void WriteText(const std::string& path, const std::string& text) {
+// False when the text could not be written whole.
+bool WriteText(const std::string& path, const std::string& text) {
     if (path == "-") {
         std::cout << text << std::flush;
-    } else {
-        std::ofstream(path, std::ios::binary) << text;
+        return static_cast<bool>(std::cout);
     }
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    out.close();
+    return static_cast<bool>(out);
 }
 
 class ScriptPlayer {
@@ -111,12 +123,17 @@ class ScriptPlayer {
     bool CursorMayBeShown() const { return ((platform_.Ticks() - 1) / 3) % 2 == 0; }
 
     void Snapshot(const std::string& text_path, const std::string& png_path) {
-        if (!text_path.empty()) WriteText(text_path, GridAsText(screen_));
+        if (!text_path.empty() && !WriteText(text_path, GridAsText(screen_))) {
+            std::cerr << "quarven-replay: cannot write " << text_path << "\n";
+            result_.snapshot_failed = true;
+        }
         if (!png_path.empty()) {
             if (png_path == "-") {
                 std::cerr << "quarven-replay: a PNG cannot go to standard output here\n";
+                result_.snapshot_failed = true;
             } else if (!WritePng(platform_.Frame(), png_path)) {
                 std::cerr << "quarven-replay: cannot write " << png_path << "\n";
+                result_.snapshot_failed = true;
             }
         }
     }
@@ -139,13 +156,13 @@ std::optional<std::vector<ScriptStep>> ParseKeyScript(std::string_view script, s
         const char c = script[i];
         if (c != '<') {
             ScriptStep step;
-            step.key = Key{static_cast<std::uint8_t>(c), ScanOf(c)};
+            step.key = Key{static_cast<std::uint8_t>(c), ScanOfCharacter(c)};
             steps.push_back(step);
             continue;
         }
         if (i + 1 < script.size() && script[i + 1] == '<') {
             ScriptStep step;
-            step.key = Key{'<', ScanOf(',')};
+            step.key = Key{'<', ScanOfCharacter('<')};
             steps.push_back(step);
             ++i;
             continue;
@@ -207,7 +224,7 @@ ReplayResult Replay(const ReplayOptions& options, HeadlessPlatform& platform, Fi
     const int status = RunProgram(platform, files, options.colour_args, &live);
     platform.SetKeySource(nullptr);
     ReplayResult result = player ? std::move(player->Result()) : ReplayResult{};
-    result.exit_status = status;
+    result.exit_status = status == 0 && result.snapshot_failed ? kSnapshotFailedStatus : status;
     return result;
 }
 

@@ -31,9 +31,13 @@ struct ReplayOptions {
     std::vector<std::string> colour_args;
 };
 
+// The exit status of a replay whose program ended well but a snapshot could not be written.
+inline constexpr int kSnapshotFailedStatus = 3;
+
 struct ReplayResult {
     int exit_status = 0;
     bool keys_ran_out = false;
+    bool snapshot_failed = false;  // a --text, --png or <Snap:NAME> file could not be written
     std::string final_text;   // the grid when the keys ran out
     Framebuffer final_frame;  // the picture then, palette and border included
     std::vector<std::pair<std::string, std::string>> snapshots;  // name and grid text

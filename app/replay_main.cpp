@@ -21,7 +21,8 @@ constexpr const char* kUsage =
     "Shift key during one wait; <Wait:N> lets N ticks pass; <Snap:NAME> writes NAME.txt and\n"
     "NAME.png into the --dir folder; << is a literal <.\n"
     "When the keys run out the screen goes to --text (grid as UTF-8, - for standard output)\n"
-    "and --png, and the program is stopped.\n";
+    "and --png, and the program is stopped. Exit status: the program's, 2 for a malformed\n"
+    "argument, 3 when a snapshot file could not be written.\n";
 
 int Malformed(const std::string& message) {
     std::cerr << "quarven-replay: " << message << "\n" << kUsage;

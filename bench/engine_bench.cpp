@@ -34,6 +34,25 @@ void BM_Analysis(benchmark::State& state) {
 }
 BENCHMARK(BM_Analysis)->DenseRange(0, 8)->ArgName("type");
 
+// Analysis after the permittivity changed, as after an Er entry: nothing of the previous
+// recalculation can be reused. Er alternates between two values.
+void BM_AnalysisNewPermittivity(benchmark::State& state) {
+    Engine engine;
+    NullSurface surface;
+    const int type = static_cast<int>(state.range(0));
+    engine.edit.line_type = type;
+    engine.edit.menu_row = 18;
+    float& er = Input(engine.parameters, type, 18);
+    const float ers[2] = {er, er * 1.01f};
+    int i = 0;
+    for (auto _ : state) {
+        er = ers[i ^= 1];
+        Recalculate(engine, surface);
+        benchmark::DoNotOptimize(engine.electrical_data);
+    }
+}
+BENCHMARK(BM_AnalysisNewPermittivity)->DenseRange(6, 7)->ArgName("type");
+
 // Synthesis: a Zo entry on row 21, solving a dimension (the track width on types 6, 7).
 void BM_Synthesis(benchmark::State& state) {
     Engine engine;

@@ -8,7 +8,9 @@
 
 #include "format.h"
 #include "line_keys.h"
+#include "materials.h"
 #include "parameters.h"
+#include "units.h"
 #include "waveguide_catalogue.h"
 
 namespace quarven::calc {
@@ -154,25 +156,41 @@ class PlanRun {
     // shown, the text in the field, and Enter.
     bool Enter(int row) {
         Engine& e = outcome_.engine;
-        const std::string& text = *EntryAt(entries_, row);
+        const std::string& given = *EntryAt(entries_, row);
+        const Key& key = InputKey(e.edit.line_type, row);
+        const UnitReading reading = ReadWithUnit(given, QuantityOf(key.name, key.unit));
+        if (!reading.error.empty()) {
+            Refusal& r = outcome_.refusal.emplace();
+            r.option = key.name;
+            r.label = Label(e.edit.line_type, row);
+            r.text = given;
+            r.problem = reading.error;
+            return false;
+        }
         e.edit.menu_row = row;
         const LimitsLine limits = DisplayedLimits(e);
-        surface_.entry = text;
+        surface_.entry = reading.entry;
         const int marks = surface_.error_marks;
         e.edit.entry_pending = true;
         Recalculate(e, surface_);
-        const std::optional<long double> value = ConvertEntry(Trimmed(text));
         if (surface_.error_marks != marks) {
             Refusal& r = outcome_.refusal.emplace();
-            r.option = InputKey(e.edit.line_type, row).name;
+            r.option = key.name;
             r.label = Label(e.edit.line_type, row);
-            r.text = text;
+            r.text = given;
+            if (reading.converted) {
+                char converted[64];
+                std::snprintf(converted, sizeof converted, " (%.6Lg %s)", reading.value,
+                              std::string(key.unit).c_str());
+                r.text += converted;
+            }
             r.limits = Trimmed(limits.lower_text) + " " + Trimmed(limits.upper_text);
-            r.problem = value ? "is outside the limits" : "is not a number; the limits are";
+            r.problem = e.work.entry_converted ? "is outside the limits"
+                                               : "is not a number; the limits are";
             r.context = LimitContext(e, row);
             return false;
         }
-        Intended(row) = static_cast<float>(*value);
+        Intended(row) = static_cast<float>(*ConvertEntry(Trimmed(reading.entry)));
         return true;
     }
 
@@ -294,17 +312,39 @@ std::string Trimmed(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
+Outcome Calculate(const Request& request, const Entries& given) {
+    Entries entries = given;
+    std::string insulator_note;
+    if (request.insulator_index) {
+        // The column follows the test frequency as given, or the line's default one.
+        const int type = request.line_type;
+        const std::optional<std::string>& freq_text = EntryAt(entries, 20);
+        float freq_mhz = kDefaultSlots[static_cast<std::size_t>(ParameterSlot(type, 20))];
+        std::string ignored;
+        if (freq_text) {
+            if (const auto value = NumberWithUnit(*freq_text, Quantity::kFrequency, ignored))
+                freq_mhz = static_cast<float>(*value);
+        }
+        const InsulatorFigures figures = FiguresAt(*request.insulator_index, freq_mhz);
+        EntryAt(entries, 18) = figures.er;
+        if (figures.loss_tangent) EntryAt(entries, 19) = *figures.loss_tangent;
+        insulator_note = FiguresNote(*request.insulator_index, figures, freq_mhz);
+    }
 
-Outcome Calculate(const Request& request, const Entries& entries) {
     std::optional<Outcome> first;
     std::optional<Outcome> accepted;
     for (const Plan& plan : Plans(request, entries)) {
         Outcome outcome = PlanRun(request, entries).Run(plan);
-        if (!outcome.refusal && outcome.notes.empty()) return outcome;
+        if (!outcome.refusal && outcome.notes.empty()) {
+            accepted = std::move(outcome);
+            break;
+        }
         if (!outcome.refusal && !accepted) accepted = outcome;
         if (!first) first = std::move(outcome);
     }
-    return accepted ? *accepted : *first;
+    Outcome outcome = accepted ? std::move(*accepted) : std::move(*first);
+    if (!outcome.refusal && !insulator_note.empty()) outcome.notes.push_back(insulator_note);
+    return outcome;
 }
 
 std::string TerminalText(std::string_view cp437, bool ascii) {
@@ -322,8 +362,8 @@ std::string TerminalText(std::string_view cp437, bool ascii) {
 }
 
 std::string RefusalMessage(const Refusal& r, bool ascii) {
-    std::string message = "--" + r.option + " (" + r.label + ") = " + r.text + " " + r.problem +
-                          " " + TerminalText(r.limits, ascii);
+    std::string message = "--" + r.option + " (" + r.label + ") = " + r.text + " " + r.problem;
+    if (!r.limits.empty()) message += " " + TerminalText(r.limits, ascii);
     if (!r.context.empty()) message += "; " + r.context;
     return message;
 }

@@ -1,54 +1,62 @@
-// Runs a parsed request: one calculation, or one per sweep point, and hands the outcomes to
-// the writer of the chosen output form.
+// Runs a parsed request: one calculation, one per sweep point, or one per batch row, and
+// hands the outcomes to the writer of the chosen output form.
 #include "command.h"
 
+#include <fstream>
+#include <sstream>
+
+#include "batch.h"
 #include "calculation.h"
+#include "materials.h"
+#include "plot.h"
 #include "report.h"
 #include "request.h"
 
 namespace quarven::calc {
+namespace {
 
-int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const ParsedArguments parsed = ParseArguments(args);
-    if (!parsed.error.empty()) {
-        err << "quarven-calc: " << parsed.error << "\nTry 'quarven-calc --help'.\n";
-        return kExitUsage;
+int RunOne(const Request& request, std::ostream& out, std::ostream& err) {
+    const Outcome outcome = Calculate(request, request.entries);
+    if (outcome.refusal) {
+        err << "quarven-calc: refused: " << RefusalMessage(*outcome.refusal, request.ascii) << '\n';
+        return kExitRefused;
     }
-    const Request& request = parsed.request;
-    if (request.help) {
-        out << HelpText();
-        return kExitDone;
+    for (const std::string& note : outcome.notes)
+        err << "quarven-calc: note: " << note << '\n';
+    switch (request.format) {
+        case OutputFormat::kText:
+            WriteText(out, request, outcome);
+            break;
+        case OutputFormat::kJson:
+            WriteJson(out, request, outcome);
+            break;
+        case OutputFormat::kCsv:
+            WriteCsv(out, request, {{"", outcome}});
+            break;
     }
+    return kExitDone;
+}
 
-    if (!request.sweep) {
-        const Outcome outcome = Calculate(request, request.entries);
-        if (outcome.refusal) {
-            err << "quarven-calc: refused: " << RefusalMessage(*outcome.refusal, request.ascii)
-                << '\n';
-            return kExitRefused;
-        }
-        for (const std::string& note : outcome.notes)
-            err << "quarven-calc: note: " << note << '\n';
-        switch (request.format) {
-            case OutputFormat::kText:
-                WriteText(out, MakeSheet(outcome), request.ascii);
-                break;
-            case OutputFormat::kJson:
-                WriteJson(out, request, outcome);
-                break;
-            case OutputFormat::kCsv:
-                WriteCsv(out, request, {{"", outcome}});
-                break;
-        }
-        return kExitDone;
-    }
-
-    // Each point is a calculation of its own, from a freshly opened line screen.
+// Each point is a calculation of its own, from a freshly opened line screen.
+int RunSweep(const Request& request, std::ostream& out, std::ostream& err) {
     std::vector<SweepPoint> points;
+    bool any_refused = false;
     for (const std::string& text : request.sweep->point_texts) {
         Entries entries = request.entries;
         EntryAt(entries, request.sweep->row) = text;
         points.push_back({text, Calculate(request, entries)});
+        any_refused = any_refused || points.back().outcome.refusal.has_value();
+    }
+    std::string svg;
+    if (request.plot) {
+        std::string error;
+        const std::vector<std::string> fields =
+            PlotFields(request, LayoutOf(request, points), error);
+        if (!error.empty()) {
+            err << "quarven-calc: " << error << "\nTry 'quarven-calc --help'.\n";
+            return kExitUsage;
+        }
+        svg = PlotSvg(request, points, fields);
     }
     switch (request.format) {
         case OutputFormat::kText:
@@ -61,7 +69,44 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
             WriteCsv(out, request, points);
             break;
     }
-    return kExitDone;
+    if (request.plot) {
+        std::ofstream file(request.plot->file, std::ios::binary | std::ios::trunc);
+        file << svg;
+        file.close();
+        if (!file) {
+            err << "quarven-calc: cannot write --plot " << request.plot->file << '\n';
+            return kExitUsage;
+        }
+    }
+    return any_refused ? kExitRefused : kExitDone;
+}
+
+}  // namespace
+
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::istringstream nothing;
+    return RunCommand(args, nothing, out, err);
+}
+
+int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+               std::ostream& err) {
+    const ParsedArguments parsed = ParseArguments(args);
+    if (!parsed.error.empty()) {
+        err << "quarven-calc: " << parsed.error << "\nTry 'quarven-calc --help'.\n";
+        return kExitUsage;
+    }
+    const Request& request = parsed.request;
+    if (request.help) {
+        out << HelpText();
+        return kExitDone;
+    }
+    if (request.list_insulators) {
+        out << InsulatorList();
+        return kExitDone;
+    }
+    if (request.batch) return RunBatch(request, args, in, out, err);
+    if (request.sweep) return RunSweep(request, out, err);
+    return RunOne(request, out, err);
 }
 
 }  // namespace quarven::calc

@@ -23,8 +23,9 @@ inline constexpr std::array<std::string_view, kLineTypeCount> kTypeKeys{{
 }};
 
 struct Key {
-    std::string_view name;  // option name without "--", or the JSON and CSV key of a result
-    std::string_view unit;  // plain ASCII unit for JSON and CSV ("" for none)
+    std::string_view name;   // option name without "--"
+    std::string_view unit;   // plain ASCII unit ("" for none)
+    std::string_view field;  // JSON and CSV key: the quantity with its unit
 };
 
 // Inputs by label index (menu row + LabelOffset, 18..31), like kLabelTable.
@@ -47,25 +48,37 @@ inline constexpr std::array<Key, 32> kInputKeys{{
     {},
     {},
     {},
-    {"er", ""},           // 18
-    {"tand", ""},         // 19
-    {"freq", "MHz"},      // 20
-    {"zo", "ohm"},        // 21
-    {"a", "mm"},          // 22
-    {"b", "mm"},          // 23
-    {"t", "mm"},          // 24
-    {"freq", "MHz"},      // 25 guide frequency
-    {"a", "mm"},          // 26
-    {"b", "mm"},          // 27
-    {"wall", "mm"},       // 28
-    {"wavelengths", ""},  // 29
-    {"h", "mm"},          // 30 outside width, computed
-    {"e", "mm"},          // 31 outside height, computed
+    {"er", "", "er"},                    // 18
+    {"tand", "", "tand"},                // 19
+    {"freq", "MHz", "freq_mhz"},         // 20
+    {"zo", "ohm", "zo_ohm"},             // 21
+    {"a", "mm", "a_mm"},                 // 22
+    {"b", "mm", "b_mm"},                 // 23
+    {"t", "mm", "t_mm"},                 // 24
+    {"freq", "MHz", "freq_mhz"},         // 25 guide frequency
+    {"a", "mm", "a_mm"},                 // 26
+    {"b", "mm", "b_mm"},                 // 27
+    {"wall", "mm", "wall_mm"},           // 28
+    {"wavelengths", "", "wavelengths"},  // 29
+    {"h", "mm", "h_mm"},                 // 30 outside width, computed
+    {"e", "mm", "e_mm"},                 // 31 outside height, computed
 }};
+
+// A result's key, and the same quantity in the unit common to every line type where the
+// screen shows it in another (the loss per 100 m also as per m, a cut-off in GHz also in
+// MHz), so that one key means one quantity in one unit on every line type.
+struct DataKey {
+    std::string_view field{};
+    std::string_view unit{};
+    std::string_view common_field{};  // "" when the screen's unit is the common one
+    std::string_view common_unit{};
+    long double common_per_unit = 1.0L;  // common units per screen unit
+    int common_label = 0;                // kDataLabels index of the common figure's label
+};
 
 // Results by kDataLabels index (17..31). The cut-off (23) is in GHz on the TEM lines and in
-// MHz on the waveguide, so its unit comes from the format mode (see DataUnit).
-inline constexpr std::array<Key, 32> kDataKeys{{
+// MHz on the waveguide, so it is chosen by the format mode (see DataKeyOf).
+inline constexpr std::array<DataKey, 32> kDataKeys{{
     {},
     {},
     {},
@@ -83,26 +96,29 @@ inline constexpr std::array<Key, 32> kDataKeys{{
     {},
     {},
     {},
-    {"loss_per_m", "dB/m"},               // 17
-    {"loss_per_100m", "dB/100m"},         // 18
-    {"line_lambda", "mm"},                // 19
-    {"capacitance", "pF/m"},              // 20
-    {"inductance", "nH/m"},               // 21
-    {"velocity_factor", "%"},             // 22
-    {"cutoff", ""},                       // 23
-    {"dispersion", "%"},                  // 24
-    {"effective_er", ""},                 // 25
-    {"skin_depth", "um"},                 // 26
-    {"next_mode", "MHz"},                 // 27
-    {"physical_length", "mm"},            // 28
-    {"guide_lambda", "mm"},               // 29
-    {"waveguide_zo", "ohm"},              // 30
-    {"db_per_mm_below_cutoff", "dB/mm"},  // 31
+    {"loss_db_per_m", "dB/m"},                                            // 17
+    {"loss_db_per_100m", "dB/100m", "loss_db_per_m", "dB/m", 0.01L, 17},  // 18
+    {"line_lambda_mm", "mm"},                                             // 19
+    {"capacitance_pf_per_m", "pF/m"},                                     // 20
+    {"inductance_nh_per_m", "nH/m"},                                      // 21
+    {"velocity_factor_percent", "%"},                                     // 22
+    {"cutoff_ghz", "GHz", "cutoff_mhz", "MHz", 1000.0L, 23},              // 23
+    {"dispersion_percent", "%"},                                          // 24
+    {"effective_er", ""},                                                 // 25
+    {"skin_depth_um", "um"},                                              // 26
+    {"next_mode_mhz", "MHz"},                                             // 27
+    {"physical_length_mm", "mm"},                                         // 28
+    {"guide_lambda_mm", "mm"},                                            // 29
+    {"waveguide_zo_ohm", "ohm"},                                          // 30
+    {"below_cutoff_db_per_mm", "dB/mm"},                                  // 31
 }};
 
-constexpr std::string_view DataUnit(int label, int mode) {
-    if (label == 23) return mode == 3 ? "MHz" : "GHz";
-    return kDataKeys[static_cast<std::size_t>(label)].unit;
+// The waveguide's cut-off, shown in MHz.
+inline constexpr DataKey kCutoffMhzKey{"cutoff_mhz", "MHz"};
+
+constexpr const DataKey& DataKeyOf(int label, int mode) {
+    if (label == 23 && mode == 3) return kCutoffMhzKey;
+    return kDataKeys[static_cast<std::size_t>(label)];
 }
 
 // Last row the cursor reaches: the waveguide's rows 23 and 24 are computed, not entered.

@@ -14,5 +14,5 @@ int main(int argc, char** argv) {
         std::cout << "quarven-calc " << quarven::kVersionNumber << '\n';
         return 0;
     }
-    return quarven::calc::RunCommand(args, std::cout, std::cerr);
+    return quarven::calc::RunCommand(args, std::cin, std::cout, std::cerr);
 }

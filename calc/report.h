@@ -1,6 +1,7 @@
 // What quarven-calc prints: the inputs and the Electrical data with the screen's labels and
-// FormatValue text, as text, JSON or CSV, for one calculation or one row per sweep point.
-// Standard library and engine tables only: never include anything of screen/ or ui/.
+// FormatValue text, as text, JSON or CSV, for one calculation or one row per sweep point or
+// batch row. Standard library and engine tables only: never include anything of screen/ or
+// ui/.
 #pragma once
 
 #include <ostream>
@@ -9,38 +10,21 @@
 
 #include "calculation.h"
 #include "request.h"
+#include "sheet.h"
 
 namespace quarven::calc {
-
-struct Cell {
-    std::string key;     // option name of an input, or the key of a result
-    std::string label;   // the screen's label, trailing blanks cut
-    std::string unit;    // plain unit for JSON and CSV
-    std::string shown;   // FormatValue text with its unit suffix, CP437, as on the screen
-    std::string number;  // the number of `shown` without blanks and suffix
-    float value = 0.0f;
-    bool computed = false;  // a value the recalculation computed rather than took as given
-    bool asterisk = false;  // the value the last recalculation solved, marked on the screen
-};
-
-struct Sheet {
-    std::string title;  // "Coaxial line"; the waveguide adds its caption
-    std::string metal;  // "Copper"
-    std::string caption;
-    std::vector<Cell> inputs;  // menu rows 18..LastRow
-    std::vector<Cell> data;    // Electrical data entries 18..LastRow
-};
-
-// The line screen's menu box and Electrical data box of an outcome.
-Sheet MakeSheet(const Outcome& outcome);
 
 struct SweepPoint {
     std::string text;  // the swept input's entry text
     Outcome outcome;
 };
 
-// One calculation without refusal.
-void WriteText(std::ostream& out, const Sheet& sheet, bool ascii);
+// The cells of a line type's rows, from the first accepted point or, when every point was
+// refused, from the line's defaults.
+Sheet LayoutOf(const Request& request, const std::vector<SweepPoint>& points);
+
+// One calculation without refusal, as the line screen shows it.
+void WriteText(std::ostream& out, const Request& request, const Outcome& outcome);
 void WriteJson(std::ostream& out, const Request& request, const Outcome& outcome);
 
 // Rows of a sweep, or the single row of one calculation (CSV).
@@ -49,5 +33,30 @@ void WriteSweepText(std::ostream& out, const Request& request,
                     const std::vector<SweepPoint>& points);
 void WriteSweepJson(std::ostream& out, const Request& request,
                     const std::vector<SweepPoint>& points);
+
+// The CSV columns: "size" on the waveguide, then the keys of the cells.
+struct CsvColumns {
+    bool size = false;
+    std::vector<std::string> keys;
+};
+CsvColumns ColumnsOf(const Sheet& layout);
+// The columns of every line type at once, for a batch whose rows name their types.
+CsvColumns ColumnsOfEveryType(const Request& request);
+
+// `lead` is written before the header ("row,type,") and before each row.
+void WriteCsvHeader(std::ostream& out, const CsvColumns& columns, std::string_view lead);
+// `text` is the swept input's text, shown in a refused row.
+void WriteCsvRow(std::ostream& out, const CsvColumns& columns, const Request& request,
+                 std::string_view text, const Outcome& outcome, std::string_view lead);
+// A row refused before it could be calculated.
+void WriteCsvRefusedRow(std::ostream& out, const CsvColumns& columns, std::string_view message,
+                        std::string_view lead);
+
+// The members of a calculation in a JSON object that the caller opened and closes.
+class JsonWriter;
+void WriteJsonCalculation(JsonWriter& json, const Request& request, const Outcome& outcome);
+
+// The notes of an outcome in one line.
+std::string JoinedNotes(const std::vector<std::string>& notes);
 
 }  // namespace quarven::calc

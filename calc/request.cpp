@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "insulators.h"
 #include "line_keys.h"
+#include "materials.h"
 #include "parameters.h"
+#include "units.h"
 #include "waveguide_catalogue.h"
 
 namespace quarven::calc {
@@ -36,6 +39,11 @@ std::optional<int> MetalIndexOf(std::string_view name) {
         if (Folded(kMetalTable[i].name) == wanted) return static_cast<int>(i);
     }
     return std::nullopt;
+}
+
+bool IsInputName(std::string_view name) {
+    return name == "er" || name == "tand" || name == "freq" || name == "zo" || name == "a" ||
+           name == "b" || name == "t" || name == "wall" || name == "wavelengths";
 }
 
 std::optional<int> LineTypeOf(std::string_view word) {
@@ -73,13 +81,17 @@ std::string PointText(double value) {
     return buffer;
 }
 
-// A default as one would type it: seven significant digits, and small values in fixed point
-// (0.000001, not 1e-06).
-std::string Plain(float value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, value < 0.001f ? "%.6f" : "%.7g",
-                  static_cast<double>(value));
-    return buffer;
+std::optional<double> Bound(std::string_view text, Quantity quantity, std::string& error) {
+    const std::optional<long double> value = NumberWithUnit(text, quantity, error);
+    if (!value) return std::nullopt;
+    return static_cast<double>(*value);
+}
+
+// START:STOP:xN, the form of a logarithmic sweep.
+bool IsLogarithmic(std::string_view sweep) {
+    const std::size_t colon = sweep.rfind(':');
+    return colon != std::string_view::npos && colon + 1 < sweep.size() &&
+           (sweep[colon + 1] == 'x' || sweep[colon + 1] == 'X');
 }
 
 std::string OptionList(int line_type) {
@@ -100,19 +112,23 @@ std::string WrList() {
     return list;
 }
 
-// START:STOP:STEP (inclusive of STOP within rounding) or START:STOP:xN (N log-spaced points).
-std::vector<std::string> SweepPoints(std::string_view range, std::string& error) {
+// START:STOP:STEP (inclusive of STOP within rounding) or START:STOP:xN (N log-spaced points),
+// each bound in the swept input's units or with a suffix that fits it.
+std::vector<std::string> SweepPoints(std::string_view range, Quantity quantity,
+                                     std::string& error) {
     const std::size_t first = range.find(':');
     const std::size_t second = first == std::string_view::npos ? first : range.find(':', first + 1);
     if (second == std::string_view::npos) {
         error = "a sweep range reads START:STOP:STEP or START:STOP:xN";
         return {};
     }
-    const std::optional<double> start = NumberOf(range.substr(0, first));
-    const std::optional<double> stop = NumberOf(range.substr(first + 1, second - first - 1));
+    std::string unit_error;
+    const std::optional<double> start = Bound(range.substr(0, first), quantity, unit_error);
+    const std::optional<double> stop =
+        Bound(range.substr(first + 1, second - first - 1), quantity, unit_error);
     const std::string_view step_text = range.substr(second + 1);
     if (!start || !stop) {
-        error = "the start and stop of a sweep must be numbers";
+        error = "the start and stop of a sweep must be numbers: " + unit_error;
         return {};
     }
     std::vector<std::string> points;
@@ -136,7 +152,7 @@ std::vector<std::string> SweepPoints(std::string_view range, std::string& error)
         }
         return points;
     }
-    const std::optional<double> step = NumberOf(step_text);
+    const std::optional<double> step = Bound(step_text, quantity, unit_error);
     if (!step || *step == 0 || (*stop - *start) * *step < 0) {
         error = "the step of a sweep must be a number, not zero, going from START towards STOP";
         return {};
@@ -186,6 +202,11 @@ bool IsDesign(const Request& request) {
     return EntryAt(request.entries, 21).has_value() || (request.sweep && request.sweep->row == 21);
 }
 
+bool IsBatchColumn(std::string_view name) {
+    return name == "type" || IsInputName(name) || name == "metal" || name == "solve" ||
+           name == "wr" || name == "length" || name == "degrees" || name == "insulator";
+}
+
 ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     ParsedArguments parsed;
     Request& r = parsed.request;
@@ -196,7 +217,8 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
 
     std::optional<int> line_type;
     std::vector<std::pair<std::string, std::string>> inputs;
-    std::optional<std::string> metal, solve, wr, sweep;
+    std::optional<std::string> metal, solve, wr, sweep, length, degrees, insulator, plot, plot_y,
+        batch;
     bool json = false;
     bool csv = false;
 
@@ -219,17 +241,27 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
             value = name.substr(equals + 1);
             name.resize(equals);
         }
-        if (name == "json" || name == "csv" || name == "ascii") {
+        if (name == "json" || name == "csv" || name == "ascii" || name == "list-insulators") {
             if (value) return fail("--" + name + " takes no value");
-            (name == "json" ? json : name == "csv" ? csv : r.ascii) = true;
+            (name == "json"    ? json
+             : name == "csv"   ? csv
+             : name == "ascii" ? r.ascii
+                               : r.list_insulators) = true;
             continue;
         }
-        const bool known_input = name == "er" || name == "tand" || name == "freq" || name == "zo" ||
-                                 name == "a" || name == "b" || name == "t" || name == "wall" ||
-                                 name == "wavelengths";
-        const bool known_other =
-            name == "metal" || name == "solve" || name == "wr" || name == "sweep";
-        if (!known_input && !known_other) return fail("unknown option --" + name);
+        std::optional<std::string>* slot = name == "metal"       ? &metal
+                                           : name == "solve"     ? &solve
+                                           : name == "wr"        ? &wr
+                                           : name == "sweep"     ? &sweep
+                                           : name == "length"    ? &length
+                                           : name == "degrees"   ? &degrees
+                                           : name == "insulator" ? &insulator
+                                           : name == "plot"      ? &plot
+                                           : name == "plot-y"    ? &plot_y
+                                           : name == "batch"     ? &batch
+                                                                 : nullptr;
+        const bool known_input = IsInputName(name);
+        if (!known_input && !slot) return fail("unknown option --" + name);
         if (!value) {
             if (i + 1 >= args.size()) return fail("--" + name + " needs a value");
             value = args[++i];
@@ -238,14 +270,34 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
             inputs.emplace_back(name, *value);
             continue;
         }
-        std::optional<std::string>& slot = name == "metal"   ? metal
-                                           : name == "solve" ? solve
-                                           : name == "wr"    ? wr
-                                                             : sweep;
-        if (slot) return fail("--" + name + " given twice");
-        slot = *value;
+        if (*slot) return fail("--" + name + " given twice");
+        *slot = *value;
     }
-    if (r.help) return parsed;
+    if (r.help || r.list_insulators) return parsed;
+    if (json && csv) return fail("--json and --csv exclude each other");
+    r.format = json ? OutputFormat::kJson : csv ? OutputFormat::kCsv : OutputFormat::kText;
+    if (length && degrees) return fail("--length and --degrees exclude each other");
+    if (length || degrees) {
+        LengthRequest& l = r.length.emplace();
+        l.by_degrees = degrees.has_value();
+        std::string error;
+        const std::optional<long double> value = NumberWithUnit(
+            degrees ? *degrees : *length, degrees ? Quantity::kPlain : Quantity::kLength, error);
+        const std::string option = degrees ? "--degrees " : "--length ";
+        if (!value) return fail(option + error);
+        if (*value < 0) return fail(option + (degrees ? *degrees : *length) + " is negative");
+        l.value = *value;
+    }
+    if (batch) {
+        if (sweep) return fail("--batch and --sweep exclude each other");
+        if (plot || plot_y) return fail("--plot draws a sweep, not a batch");
+        r.batch = *batch;
+        // The rows give the line type, and so the inputs that follow it.
+        if (!line_type) {
+            r.line_type = -1;
+            return parsed;
+        }
+    }
     if (!line_type) return fail("no line type given");
     r.line_type = *line_type;
     const std::string type_name(kTypeKeys[static_cast<std::size_t>(r.line_type)]);
@@ -276,6 +328,14 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
         if (!r.catalogue_index)
             return fail("no standard waveguide WR " + *wr + " (" + WrList() + ")");
     }
+    if (insulator) {
+        if (r.line_type == kWaveguide) return fail("--insulator applies to types 1-8");
+        const InsulatorMatch match = FindInsulator(*insulator);
+        if (!match.error.empty()) return fail("--insulator " + *insulator + ": " + match.error);
+        r.insulator_index = match.index;
+        if (EntryAt(r.entries, 18) || EntryAt(r.entries, 19))
+            return fail("--insulator sets Er and the loss tangent: leave out --er and --tand");
+    }
     bool swept_a = false;
     bool swept_b = false;
     if (sweep) {
@@ -289,96 +349,39 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
                         " (inputs: " + OptionList(r.line_type) + ")");
         }
         if (EntryAt(r.entries, s.row)) return fail("--" + name + " is both given and swept");
+        if (r.insulator_index && s.row <= 19)
+            return fail("--insulator sets " + name + ": it cannot be swept as well");
+        const Key& key = InputKey(r.line_type, s.row);
         std::string error;
-        s.point_texts = SweepPoints(std::string_view(*sweep).substr(equals + 1), error);
+        s.point_texts = SweepPoints(std::string_view(*sweep).substr(equals + 1),
+                                    QuantityOf(key.name, key.unit), error);
         if (!error.empty()) return fail("--sweep: " + error);
+        s.logarithmic = s.point_texts.size() > 1 && IsLogarithmic(*sweep);
         swept_a = s.row == (r.line_type == kWaveguide ? 19 : 22);
         swept_b = s.row == (r.line_type == kWaveguide ? 20 : 23);
         r.sweep = std::move(s);
     }
-    if (json && csv) return fail("--json and --csv exclude each other");
-    r.format = json ? OutputFormat::kJson : csv ? OutputFormat::kCsv : OutputFormat::kText;
+    if (plot_y && !plot) return fail("--plot-y names the curves of --plot");
+    if (plot) {
+        if (!r.sweep) return fail("--plot draws a sweep: give --sweep as well");
+        PlotRequest& p = r.plot.emplace();
+        p.file = *plot;
+        if (p.file.empty()) return fail("--plot needs a file name");
+        if (plot_y) {
+            std::string_view list = *plot_y;
+            while (true) {
+                const std::size_t comma = list.find(',');
+                p.fields.emplace_back(list.substr(0, comma));
+                if (p.fields.back().empty()) return fail("--plot-y reads NAME[,NAME[,NAME]]");
+                if (comma == std::string_view::npos) break;
+                list.remove_prefix(comma + 1);
+            }
+            if (p.fields.size() > 3) return fail("--plot-y draws at most three curves");
+        }
+    }
     if (std::string error = CombinationError(r, swept_a, swept_b); !error.empty())
         return fail(error);
     return parsed;
-}
-
-std::string HelpText() {
-    std::string text = R"(Usage: quarven-calc TYPE [options]
-
-Calculates one transmission line, or a sweep of one input, with the engine of
-the line screens. Each given input is entered on its row as on the screen and
-checked against the limits that the screen shows at that moment; an input
-outside them is refused (exit status 2, nothing on standard output).
-
-Line types (TYPE, or the menu digit 1-9):
-  coax          Coaxial line           stripline     Stripline
-  square-coax   Square coaxial         microstrip    Microstrip
-  trough        Trough line            waveguide     Rectangular waveguide
-  balanced      Balanced line (two parallel wires)
-  wire-one      Wire line One (one wire over a ground plane)
-  wire-two      Wire line Two (one wire midway between two planes)
-
-Inputs (the screen's units):
-  --er VALUE          permittivity Er                      (types 1-8)
-  --tand VALUE        loss tangent                         (types 1-8)
-  --freq MHZ          test frequency; the guide frequency of the waveguide
-  --zo OHM            Zo of the line: design, a dimension is solved for it
-  --a MM              Dimension A (inner conductor, wire or track width;
-                      inside width of the waveguide)
-  --b MM              Dimension B (outer size, spacing, height; inside height)
-  --t MM              track thickness                 (stripline, microstrip)
-  --wall MM           wall thickness                  (waveguide)
-  --wavelengths N     guide wavelengths of the physical length (waveguide)
-  --wr NUMBER         standard waveguide size, e.g. 90 for WR 90 (sets A, B
-                      and the wall; must carry the guide frequency)
-  --metal NAME        silver, copper, gold, aluminium, al1100, zinc, brass,
-                      tin (case-insensitive; default copper)
-  --solve a|b         with --zo on types 1-6: the dimension solved; without
-                      it, the one not given is solved (A when neither is)
-
-Output:
-  (default)           the inputs and the Electrical data as the screen shows
-                      them; the computed value is marked with *
-  --json              every value at full single precision with its unit
-  --csv               one header line and one line per calculation
-  --ascii             "ohm" and "u" instead of the ohm and micro signs
-  --sweep NAME=START:STOP:STEP
-  --sweep NAME=START:STOP:xN
-                      repeat the calculation over one input (NAME as the
-                      option without --), linearly or at N log-spaced
-                      points; one row per point, a refused point says so
-  --help              this text
-  --version           the version
-
-Clamping that the screen does (a thickness raised to 1.5 skin depths, a test
-frequency lowered to the cut-off, a dimension held within its limits, a
-waveguide size derived for the frequency) is reported in a note.
-
-Defaults:
-)";
-    for (int type = 0; type < kLineTypeCount; ++type) {
-        char line[160];
-        std::snprintf(line, sizeof line, "  %-12s",
-                      std::string(kTypeKeys[static_cast<std::size_t>(type)]).c_str());
-        text += line;
-        for (int row = kFirstRow; row <= LastEntryRow(type); ++row) {
-            if (row == 21 && type != kWaveguide) continue;  // Zo follows from the dimensions
-            // Appended piece by piece: " " + std::string(...) trips GCC 12's -Wrestrict at -O3.
-            text += ' ';
-            text += InputKey(type, row).name;
-            text += ' ';
-            text += Plain(kDefaultSlots[static_cast<std::size_t>(ParameterSlot(type, row))]);
-        }
-        if (type == kWaveguide) text += " (WR 90)";
-        text += '\n';
-    }
-    text += R"(  every type   metal copper
-
-Exit status: 0 done (also when points of a sweep were refused), 1 bad usage,
-2 an input refused by its limits.
-)";
-    return text;
 }
 
 }  // namespace quarven::calc

@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quarven::calc {
@@ -18,18 +19,36 @@ using Entries = std::array<std::optional<std::string>, 7>;
 struct Sweep {
     int row = 0;                           // menu row of the swept input
     std::vector<std::string> point_texts;  // entry text of each point, in order
+    bool logarithmic = false;              // START:STOP:xN
+};
+
+// --length (a length in mm) or --degrees: the electrical length to report.
+struct LengthRequest {
+    bool by_degrees = false;
+    long double value = 0;  // mm, or degrees at the test frequency
+};
+
+// --plot: the SVG file of a sweep and the keys of up to three plotted results.
+struct PlotRequest {
+    std::string file;
+    std::vector<std::string> fields;  // empty: Zo, or what a Zo sweep solves
 };
 
 struct Request {
-    int line_type = 0;
+    int line_type = 0;  // -1 for a batch whose rows name their types
     Entries entries;
     std::optional<int> metal_index;
     std::optional<int> solve_row;        // 22 or 23, from --solve a|b
     std::optional<int> catalogue_index;  // from --wr
     std::optional<Sweep> sweep;
+    std::optional<LengthRequest> length;
+    std::optional<int> insulator_index;  // from --insulator, into kInsulators
+    std::optional<PlotRequest> plot;
+    std::optional<std::string> batch;  // --batch FILE, "-" for standard input
     OutputFormat format = OutputFormat::kText;
     bool ascii = false;  // "ohm" and "u" instead of the ohm and micro signs
     bool help = false;
+    bool list_insulators = false;
 };
 
 inline std::optional<std::string>& EntryAt(Entries& entries, int row) {
@@ -47,9 +66,13 @@ struct ParsedArguments {
     std::string error;  // empty when the command line is usable
 };
 
-// Reads the arguments after the program name. Values of inputs are kept as given: the
-// engine converts them exactly as it converts a typed entry.
+// Reads the arguments after the program name. Values of inputs are kept as given: their
+// unit suffix is read when they are entered, and the engine converts the rest exactly as it
+// converts a typed entry. With --batch the line type may come from each row instead.
 ParsedArguments ParseArguments(const std::vector<std::string>& args);
+
+// The options that a row of a batch may set, as its column names.
+bool IsBatchColumn(std::string_view name);
 
 // The text of --help: types, options, units, defaults and exit status.
 std::string HelpText();

@@ -3,7 +3,10 @@
 // once, where its result is stored. Standard library only.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "recalculate.h"
 
@@ -18,14 +21,10 @@ inline constexpr Real kFreeSpaceImpedance = static_cast<Real>(376.99112f);
 // Speed of light in km/s: 299793 / f in MHz is the free-space wavelength in mm.
 inline constexpr Real kLightSpeed = 299793.0L;
 
-// Rounds an evaluated value to the single precision in which it is stored.
-inline float Store(Real value) {
-    return static_cast<float>(value);
-}
-
-// Hyperbolic cosine of a single, (e^x + 1/e^x) / 2, with e^x formed once.
+// Hyperbolic cosine of a single, (e^x + 1/e^x) / 2, with e^x formed once and kept in
+// extended precision: only the result is a single.
 inline float Cosh(float x) {
-    const float ex = Store(std::exp(static_cast<Real>(x)));
+    const Real ex = std::exp(static_cast<Real>(x));
     return Store((ex + 1.0L / ex) / 2.0L);
 }
 
@@ -33,6 +32,26 @@ inline float Cosh(float x) {
 inline float Acosh(float x) {
     const Real xr = x;
     return Store(std::log(xr + std::sqrt(xr * xr - 1.0L)));
+}
+
+// The Zo limit rows kept in Engine::zo_limit_memo.
+inline constexpr int kStriplineUpperZo = 0;
+inline constexpr int kStriplineLowerZo = 1;
+inline constexpr int kMicrostripUpperZo = 2;
+inline constexpr int kMicrostripLowerZo = 3;
+
+// Whether `memo` holds the value for exactly these inputs (compared bit for bit).
+inline bool Remembered(const ZoLimitMemo& memo, const std::array<float, 4>& key) {
+    if (!memo.valid) return false;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        if (std::bit_cast<std::uint32_t>(memo.key[i]) != std::bit_cast<std::uint32_t>(key[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+inline void Remember(ZoLimitMemo& memo, const std::array<float, 4>& key, float zo) {
+    memo = {key, zo, true};
 }
 
 // Impedance of the square coaxial line for the ratio B/A (Zo at the current RootEr).

@@ -130,6 +130,23 @@ inline constexpr std::array<float, kLastSlot + 1> kDefaultSlots{{
     15.0f,                                                             // 76 catalogue index (WR 90)
 }};
 
+// Rounds a value evaluated in extended precision to the single precision in which every
+// input, limit and result is stored.
+inline float Store(long double value) {
+    return static_cast<float>(value);
+}
+
+// The fixed bounds of the run-time limits: UpdateLimits sets the limits from them, and the
+// configuration reader takes the widest range they allow as the envelope of a loaded value.
+inline constexpr float kHighestTestFrequencyMhz = 10000.0f;  // before the coaxial cut-off
+inline constexpr float kNarrowestWidthMm = 0.1f;   // floor of the lower limit of Dimension A
+inline constexpr float kThinnestTrackMm = 0.001f;  // floor of the lower thickness limit
+inline constexpr float kPlanarLowestBMm = 0.2f;    // stripline spacing, microstrip height
+inline constexpr float kPlanarHighestBMm = 100.0f;
+inline constexpr float kPlanarWidthToB = 20.0f;         // the track within B / 20 .. 20 B
+inline constexpr float kPlanarWidestTrackMm = 1000.0f;  // cap of the upper width limit
+inline constexpr float kStriplineThicknessToB = 0.75f;  // the track at most 0.75 b thick
+
 // The single-precision inputs of all line types, slots 18..76.
 struct ParameterTable {
     std::array<float, kLastSlot + 1> slot = kDefaultSlots;
@@ -138,6 +155,10 @@ struct ParameterTable {
 // The one place where slot arithmetic is done.
 constexpr int ParameterSlot(int line_type, int row) {
     return kLineBase[line_type] + row;
+}
+// The inverse: the menu row that `slot` holds for `line_type`.
+constexpr int RowOfSlot(int line_type, int slot) {
+    return slot - kLineBase[line_type];
 }
 inline float& Input(ParameterTable& table, int line_type, int row) {
     return table.slot[static_cast<std::size_t>(ParameterSlot(line_type, row))];
@@ -157,5 +178,7 @@ struct LimitTable {
                                 0,    0,        30.0f,  0.1f,   10000.0f, 500.0f, 100.0f, 1000.0f,
                                 1.0f, 90000.0f, 400.0f, 200.0f, 10.0f,    2.0f,   0,      0};
 };
+// The test frequency's upper limit starts where every recalculation resets it.
+static_assert(LimitTable{}.upper[20] == kHighestTestFrequencyMhz);
 
 }  // namespace quarven

@@ -49,8 +49,7 @@ void AcceptEntry(Engine& e, EditorSurface& surface) {
         accepted = !(stored < e.edit.displayed_min) && !(stored > e.edit.displayed_max);
     }
     if (accepted) {
-        e.parameters.slot[static_cast<std::size_t>(
-            kLineBase[static_cast<std::size_t>(e.edit.line_type)] + e.edit.menu_row)] = stored;
+        Input(e.parameters, e.edit.line_type, e.edit.menu_row) = stored;
     } else {
         surface.ShowErrorMark();
         surface.ErrorBeep();
@@ -84,20 +83,19 @@ void UpdateLimits(Engine& e) {
 
         // The dimension entered last is held; the other is taken at its extreme.
         const bool b_last = e.last_dimension_row[static_cast<std::size_t>(type)] == 23;
-        float g;
         if (type == 3) {
-            g = b_last ? Acosh(Store(w.dim_b / 0.1L)) : Acosh(Store(1000.0L / w.dim_a));
-        } else {
-            g = b_last ? Store(static_cast<Real>(c.max_zo_factor_b) * w.dim_b / 0.1L)
-                       : Store(static_cast<Real>(c.max_zo_factor_a) * 1000.0L / w.dim_a);
-        }
-        if (g > c.max_zo_ratio) g = c.max_zo_ratio;
-        if (type == 1) {
-            Upper(e, 21) = SquareCoaxZo(g, w.root_er);
-        } else if (type == 3) {
+            // The balanced line caps the inverse hyperbolic cosine, a single.
+            float g = b_last ? Acosh(Store(w.dim_b / 0.1L)) : Acosh(Store(1000.0L / w.dim_a));
+            if (g > c.max_zo_ratio) g = c.max_zo_ratio;
             Upper(e, 21) = Store(2.0L * w.zo_scale * g);
         } else {
-            Upper(e, 21) = Store(w.zo_scale * std::log(static_cast<Real>(g)));
+            // The ratio itself is no stored value: it stays in extended precision, and only
+            // the square coaxial series takes it as its single argument.
+            Real g = b_last ? static_cast<Real>(c.max_zo_factor_b) * w.dim_b / 0.1L
+                            : static_cast<Real>(c.max_zo_factor_a) * 1000.0L / w.dim_a;
+            if (g > c.max_zo_ratio) g = c.max_zo_ratio;
+            Upper(e, 21) =
+                type == 1 ? SquareCoaxZo(Store(g), w.root_er) : Store(w.zo_scale * std::log(g));
         }
 
         Upper(e, 22) = Store(static_cast<Real>(w.dim_b) / c.min_ratio_ba);
@@ -108,14 +106,16 @@ void UpdateLimits(Engine& e) {
     } else {
         // Planar lines: the track at least 1.5 skin depths (and 1 micrometre) thick.
         Lower(e, 24) = Store(static_cast<Real>(w.skin_depth) / static_cast<Real>(0.666667f));
-        if (Lower(e, 24) < 0.001L) Lower(e, 24) = Store(0.001L);
+        if (Lower(e, 24) < kThinnestTrackMm) Lower(e, 24) = kThinnestTrackMm;
         if (Input(p, type, 24) < Lower(e, 24)) Input(p, type, 24) = Lower(e, 24);
-        Upper(e, 24) = type == kStripline ? Store(0.75L * w.dim_b) : w.dim_a;
-        Lower(e, 23) = 0.2f;
-        Upper(e, 23) = 100.0f;
-        Upper(e, 22) = Store(static_cast<Real>(w.dim_b) * 20.0L);
-        Lower(e, 22) = Store(static_cast<Real>(w.dim_b) / 20.0L);
-        if (Upper(e, 22) > 1000.0f) Upper(e, 22) = 1000.0f;
+        Upper(e, 24) = type == kStripline
+                           ? Store(static_cast<Real>(kStriplineThicknessToB) * w.dim_b)
+                           : w.dim_a;
+        Lower(e, 23) = kPlanarLowestBMm;
+        Upper(e, 23) = kPlanarHighestBMm;
+        Upper(e, 22) = Store(static_cast<Real>(w.dim_b) * kPlanarWidthToB);
+        Lower(e, 22) = Store(static_cast<Real>(w.dim_b) / kPlanarWidthToB);
+        if (Upper(e, 22) > kPlanarWidestTrackMm) Upper(e, 22) = kPlanarWidestTrackMm;
     }
 
     for (int row = 22; row <= LastRow(type); ++row) {
@@ -127,7 +127,7 @@ void UpdateLimits(Engine& e) {
             Upper(e, 24) = Input(p, type, 22);
         }
     }
-    if (Lower(e, 22) < 0.1f) Lower(e, 22) = 0.1f;
+    if (Lower(e, 22) < kNarrowestWidthMm) Lower(e, 22) = kNarrowestWidthMm;
     if (Input(p, type, 22) < Lower(e, 22)) Input(p, type, 22) = Lower(e, 22);
 
     if (type <= 2) {
@@ -259,7 +259,7 @@ void Recalculate(Engine& e, EditorSurface& surface) {
     if (entry_was_pending) AcceptEntry(e, surface);
 
     surface.ShowMetalName(kMetalTable[static_cast<std::size_t>(e.metal_index)].name);
-    Upper(e, 20) = 10000.0f;
+    Upper(e, 20) = kHighestTestFrequencyMhz;
     e.work.root_er = Store(std::sqrt(static_cast<Real>(Input(e.parameters, type, 18))));
     e.computed_row = 0;
 

@@ -55,6 +55,15 @@ struct WorkingValues {
     int design_rounds = 0;             // rounds of the last synthesis iteration (diagnostics)
 };
 
+// A Zo limit row of the stripline or the microstrip, remembered with every input it is a
+// function of (the limit width, the other dimensions, the permittivity), so that an analysis
+// which leaves those alone does not evaluate the line again for its limits.
+struct ZoLimitMemo {
+    std::array<float, 4> key{};
+    float zo = 0.0f;
+    bool valid = false;
+};
+
 // The line editor's state that the recalculation reads and writes.
 struct EditState {
     int line_type = 0;
@@ -79,6 +88,7 @@ struct Engine {
     int computed_row = 0;  // row 21 + computed_row holds the value the last recalculation solved
     WorkingValues work;
     EditState edit;
+    std::array<ZoLimitMemo, 4> zo_limit_memo{};  // stripline upper, lower; microstrip upper, lower
 };
 
 // Design loops end at this many rounds even if the stop test never holds.

@@ -1,7 +1,9 @@
 // Rectangular waveguide (type 8) in its fundamental TE10 mode: the entry step that keeps
 // the guide frequency within a usable band and the data step with all guide results.
+#include <array>
+#include <charconv>
 #include <cmath>
-#include <string>
+#include <string_view>
 
 #include "line_steps.h"
 
@@ -34,6 +36,19 @@ void DeriveUserSize(Engine& e, int row) {
 // data step stores them, so that a frequency a hair above the cut-off cannot round onto it.
 bool AtOrBelowCutOff(float f, float a) {
     return Store(kLightSpeed / f) >= Store(2.0L * a);
+}
+
+// The next mode above TE10: TE01, cut off at 299793 / (2B), or TE20 at 299793 / A when
+// the guide is more than twice as wide as it is high. A > 2B decides exactly which of the
+// two quotients is the lower, so only that one is formed.
+float NextModeMhz(Real a, Real b) {
+    return Store(a > 2.0L * b ? kLightSpeed / a : kLightSpeed / (2.0L * b));
+}
+
+// The User band ends at 0.954 of the next mode's cut-off: 143000 / B below TE01, or
+// 286000 / A below TE20 when that comes first.
+float UserHighestMhz(Real a, Real b) {
+    return Store(a > 2.0L * b ? 286000.0L / a : 143000.0L / b);
 }
 
 }  // namespace
@@ -69,26 +84,30 @@ void WaveguideDataStep(Engine& e, EditorSurface& surface) {
     const Real wavelengths = Slot(e, 22);
     const Real sigma = kMetalTable[static_cast<std::size_t>(e.metal_index)].conductivity_s_per_m;
 
-    std::string caption = "USER";
+    // "USER", or "WR " and the WR number in decimal, at most 7 characters.
+    std::array<char, 8> caption{'W', 'R', ' '};
+    std::string_view text = "USER";
     if (e.catalogue_index != kUserEntry) {
-        caption =
-            "WR " + std::to_string(
-                        kWaveguideCatalogue[static_cast<std::size_t>(e.catalogue_index)].wr_number);
+        const int wr = kWaveguideCatalogue[static_cast<std::size_t>(e.catalogue_index)].wr_number;
+        const std::to_chars_result end = std::to_chars(caption.data() + 3, caption.data() + 8, wr);
+        text = std::string_view(caption.data(), static_cast<std::size_t>(end.ptr - caption.data()));
     }
-    surface.ShowCaption(caption);
+    surface.ShowCaption(text);
 
     // The User band always belongs to the present dimensions.
     e.user_lowest_mhz = Store(180000.0L / a);
-    e.user_highest_mhz = Store(143000.0L / b);
+    e.user_highest_mhz = UserHighestMhz(a, b);
 
     Slot(e, 23) = Store(a + 2.0L * wall);  // outside width H
     Slot(e, 24) = Store(b + 2.0L * wall);  // outside height E
 
-    const float lambda0 = Store(kLightSpeed / f);
-    const float lambda_c = Store(2.0L * a);
+    // The two wavelengths and k are no stored values and stay in extended precision; the
+    // guide wavelength is row 22 and enters the physical length and Zo as stored.
+    const Real lambda0 = kLightSpeed / f;
+    const Real lambda_c = 2.0L * a;
     auto& data = e.electrical_data;
     data[19] = Store(kLightSpeed / (2.0L * a));
-    data[20] = Store(kLightSpeed / (2.0L * b));
+    data[20] = NextModeMhz(a, b);
     const Real inv0 = 1.0L / lambda0;
     const Real invc = 1.0L / lambda_c;
     const float lambda_g = Store(1.0L / std::sqrt(inv0 * inv0 - invc * invc));
@@ -99,8 +118,8 @@ void WaveguideDataStep(Engine& e, EditorSurface& surface) {
     data[24] = Store(static_cast<Real>(27.287525f) / a);
 
     // TE10 wall loss, with 9800 / sqrt(sigma) calibrated for the MHz and mm units.
-    const Real ratio = static_cast<Real>(lambda0) / lambda_c;
-    const float k = Store(std::sqrt(kLightSpeed / lambda0) / std::sqrt(1.0L - ratio * ratio));
+    const Real ratio = lambda0 / lambda_c;
+    const Real k = std::sqrt(kLightSpeed / lambda0) / std::sqrt(1.0L - ratio * ratio);
     data[18] = Store((static_cast<Real>(9800.0f) / std::sqrt(sigma)) * k / a *
                      (a / (2.0L * b) + ratio * ratio));
 }

@@ -20,12 +20,6 @@ struct Envelope {
     float upper;
 };
 
-// Rounds an evaluated bound to single precision the way the recalculation stores its
-// limits, so that a value the recalculation clamped to a limit passes its own envelope.
-float Stored(long double value) {
-    return static_cast<float>(value);
-}
-
 // Zo, H and E only have to be positive: Zo is recomputed from the dimensions by the first
 // recalculation of a line screen, and H and E are always computed from A, B and the wall.
 constexpr float kSmallestPositive = std::numeric_limits<float>::min();
@@ -40,8 +34,9 @@ constexpr float kSmallestPositive = std::numeric_limits<float>::min();
 //  - Coaxial and wire types: A from 0.1 mm (the floor of its lower limit) to
 //    MaxDimensionB / MinRatioBA (A at most B / MinRatioBA); B from 0.1 x MinRatioBA (the
 //    lower limit of B when A = 0.1) to MaxDimensionB.
-//  - Stripline and microstrip: A 0.1..1000 mm, B 0.2..100 mm, thickness from 0.001 mm to
-//    0.75 x 100 mm (stripline) or the widest track, 1000 mm (microstrip).
+//  - Stripline and microstrip: A from the narrowest width (0.1 mm) to the widest track
+//    (1000 mm), B 0.2..100 mm, thickness from the thinnest track (0.001 mm) to 0.75 x the
+//    highest b (stripline) or the widest track (microstrip).
 //  - Waveguide H and E: positive, at most A + 2 x wall (420 mm) and B + 2 x wall (220 mm).
 // Within these the recalculation brings the run-time limits (B against A, frequency
 // against the cut-off, thickness against the skin depth) into agreement by clamping.
@@ -55,10 +50,10 @@ Envelope InputEnvelope(int line_type, int row) {
         switch (row) {
             case 23:
                 return {kSmallestPositive,
-                        Stored(static_cast<long double>(fixed.upper[26]) + 2.0L * fixed.upper[28])};
+                        Store(static_cast<long double>(fixed.upper[26]) + 2.0L * fixed.upper[28])};
             case 24:
                 return {kSmallestPositive,
-                        Stored(static_cast<long double>(fixed.upper[27]) + 2.0L * fixed.upper[28])};
+                        Store(static_cast<long double>(fixed.upper[27]) + 2.0L * fixed.upper[28])};
             default:
                 return limit(row + LabelOffset(kWaveguide));
         }
@@ -76,23 +71,25 @@ Envelope InputEnvelope(int line_type, int row) {
         default:
             break;
     }
-    constexpr float kSmallestWidth = 0.1f;
     if (line_type <= 5) {
         const LineConstant& c = kLineConstants[static_cast<std::size_t>(line_type)];
         if (row == 22) {
-            return {kSmallestWidth,
-                    Stored(static_cast<long double>(c.max_dimension_b) / c.min_ratio_ba)};
+            return {kNarrowestWidthMm,
+                    Store(static_cast<long double>(c.max_dimension_b) / c.min_ratio_ba)};
         }
-        return {Stored(static_cast<long double>(kSmallestWidth) * c.min_ratio_ba),
+        return {Store(static_cast<long double>(kNarrowestWidthMm) * c.min_ratio_ba),
                 c.max_dimension_b};
     }
     switch (row) {
         case 22:
-            return {kSmallestWidth, 1000.0f};
+            return {kNarrowestWidthMm, kPlanarWidestTrackMm};
         case 23:
-            return {0.2f, 100.0f};
+            return {kPlanarLowestBMm, kPlanarHighestBMm};
         default:
-            return {Stored(0.001L), line_type == kStripline ? Stored(0.75L * 100.0f) : 1000.0f};
+            return {kThinnestTrackMm, line_type == kStripline
+                                          ? Store(static_cast<long double>(kStriplineThicknessToB) *
+                                                  kPlanarHighestBMm)
+                                          : kPlanarWidestTrackMm};
     }
 }
 
@@ -103,7 +100,7 @@ bool SlotInput(int slot, int& line_type, int& row) {
         const int last = ParameterSlot(type, LastRow(type));
         if (slot >= first && slot <= last) {
             line_type = type;
-            row = slot - kLineBase[static_cast<std::size_t>(type)];
+            row = RowOfSlot(type, slot);
             return true;
         }
     }
@@ -163,10 +160,14 @@ std::array<std::string, kConfigurationLineCount> ConfigurationLines(std::string_
     std::size_t at = 0;
     for (std::string& line : lines) {
         if (at >= bytes.size()) break;  // beyond the end every line is empty
-        const std::size_t line_end = std::min(bytes.find('\r', at), bytes.size());
+        const std::size_t line_end = std::min(bytes.find_first_of("\r\n", at), bytes.size());
         line = std::string(bytes.substr(at, std::min(line_end - at, kReadLineLength)));
         at = line_end + 1;
-        if (at < bytes.size() && bytes[at] == '\n') ++at;
+        // A carriage return and the line feed right after it are one line end.
+        if (line_end < bytes.size() && bytes[line_end] == '\r' && at < bytes.size() &&
+            bytes[at] == '\n') {
+            ++at;
+        }
     }
     return lines;
 }

@@ -59,10 +59,10 @@ std::string ConfigurationBytes(const ParameterTable& table);
 // Each help line as given (77 characters) followed by CR LF.
 std::string HelpExportBytes(std::span<const std::string> lines);
 
-// Splits a configuration file into its 59 lines as the reader sees them: a carriage return
-// ends a line and one line feed directly after it belongs to that line end; a lone line feed
-// is an ordinary character; Ctrl-Z ends the text; of each line only the first 16 characters
-// are kept; lines beyond the end of the text are empty.
+// Splits a configuration file into its 59 lines as the reader sees them: a line ends at a
+// carriage return, a line feed, or a carriage return followed by a line feed (so files
+// written on DOS, Unix or old Mac systems read alike); Ctrl-Z ends the text; of each line
+// only the first 16 characters are kept; lines beyond the end of the text are empty.
 std::array<std::string, kConfigurationLineCount> ConfigurationLines(std::string_view bytes);
 
 // A line read as one number: leading blanks, an optional sign, digits with an optional

@@ -30,7 +30,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 // The permission bits a plain creat() would have given: those of the file being replaced,
 // or 0666 less the umask for a new file. The umask can only be read by setting it, which is
-// safe in this single-threaded program.
+// safe here: the only other thread is the window's audio callback, which creates no files.
 mode_t ReplacementMode(const std::string& name) {
     struct stat old_file {};
     if (::stat(name.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode)) {

@@ -1,10 +1,12 @@
-// Code page 437 as Unicode, for text dumps of the screen grid. Pure data and one converter.
-// Includes nothing but the standard library.
+// Code page 437 as Unicode, for text dumps of the screen grid, and the UTF-8 encoding they and
+// the terminal use. Pure data and small converters; includes nothing but the standard library.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quarven {
 
@@ -49,5 +51,20 @@ inline constexpr std::array<char16_t, 256> kCp437Unicode{
 
 // Code page 437 bytes as UTF-8; code 0 becomes a space.
 std::string Cp437ToUtf8(std::string_view text);
+
+// Appends the UTF-8 encoding of a character, U+0000 .. U+10FFFF: one to four bytes.
+void AppendUtf8(std::string& out, char32_t c);
+
+// How many bytes the UTF-8 sequence that starts with this byte takes: 1 to 4. A byte that
+// starts no sequence (a stray continuation byte) counts as one.
+constexpr std::size_t Utf8SequenceLength(unsigned char lead) {
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
+// A UTF-8 text cut into its characters, as the cells of a screen row: one string each.
+std::vector<std::string> Utf8Cells(std::string_view text);
+
+// Characters [first, first + count) of a UTF-8 text, fewer where it ends sooner.
+std::string Utf8Slice(std::string_view text, int first, int count);
 
 }  // namespace quarven

@@ -60,6 +60,12 @@ std::uint8_t ReadKey(Keyboard& keyboard, Platform& platform) {
 void WaitKey(Keyboard& keyboard, TextScreen& screen, int column, int row) {
     Platform& platform = *screen.platform;
     const std::string noted = ReadCells(screen, column, row, 1);
+    Framebuffer& frame = platform.Frame();
+    if (column >= 0 && column < kColumns && row >= 0 && row < kRows) {
+        frame.cursor =
+            TextCursor{column, row, keyboard.insert_mode, static_cast<std::uint8_t>(noted[0])};
+        frame.changed = true;
+    }
     bool shown = false;
     for (;;) {
         const bool available = platform.KeyAvailable();
@@ -85,25 +91,11 @@ void WaitKey(Keyboard& keyboard, TextScreen& screen, int column, int row) {
         // sleep until then unless a key or window event comes first.
         if (!pushed) platform.IdleWait(NextPhaseTick(platform.Ticks()));
     }
-    platform.Present();
-}
-
-void ShowClock(TextScreen& screen) {
-    const TimeOfDay now = screen.platform->Now();
-    const std::string text =
-        NumberText(now.hours, ' ') + NumberText(now.minutes, ':') + NumberText(now.seconds, ':');
-    screen.text_attribute = kBackgroundStripAttribute;
-    WriteAttrText(screen, 70, 29, text);
-}
-
-std::string NumberText(int value, char separator) {
-    std::string text = std::to_string(value);
-    if (text.size() < 3) text.insert(0, 3 - text.size(), ' ');
-    if (separator != ' ') {
-        if (value < 10) text[1] = '0';
-        text[0] = separator;
+    if (frame.cursor != TextCursor{}) {
+        frame.cursor = TextCursor{};
+        frame.changed = true;
     }
-    return text;
+    platform.Present();
 }
 
 void ErrorBeep(Keyboard& keyboard, Platform& platform) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "screen/clock.h"
 #include "screen/platform.h"
 #include "screen/textscreen.h"
 
@@ -31,15 +32,6 @@ std::uint8_t ReadKey(Keyboard& keyboard, Platform& platform);
 // key arrives; returns with the cell as it was. On row 30 or below, a held right Shift, right
 // Ctrl, right Alt, Scroll Lock, Num Lock, Caps Lock or SysRq queues the key (31, 0).
 void WaitKey(Keyboard& keyboard, TextScreen& screen, int column, int row);
-
-// Draws the time of day, "hh:mm:ss" with the hours blank-padded, at columns 70..78 of row 29,
-// white on a strip of the background colour; leaves text_attribute at 156.
-void ShowClock(TextScreen& screen);
-
-// The value right-aligned in three characters (more if it has more digits). With a separator
-// other than a space, values below 10 get a leading 0 and the first character becomes the
-// separator: (5, ':') gives ":05".
-std::string NumberText(int value, char separator);
 
 // Sounds the error tone when beep_on and returns 15 ticks after the tick of the last poll
 // (about 0.82 s), the tone lasting the first 8 of them; waits the same with the beep off.

@@ -1,127 +1,56 @@
-// The SDL2 window backend: shows the indexed picture scaled by a whole factor, turns SDL key
-// events into PC key pairs, counts PC timer ticks from SDL's clock and plays the tone.
-// The only file of the program that includes SDL.
+// The SDL2 window backend: shows the indexed picture at a whole factor (or scaled down in a
+// window smaller than it), turns SDL key events into PC key pairs, counts PC timer ticks from
+// SDL's clock and plays the tone. With sdl_keys.cpp the only files that include SDL.
 #include "screen/sdl_platform.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <deque>
+#include <cstring>
 #include <vector>
 
 #include "screen/host_clock_and_disk.h"
 #include "screen/key_queue.h"
+#include "screen/pacing.h"
+#include "screen/sdl_keys.h"
+#include "screen/window_fit.h"
 
 namespace quarven {
 namespace {
 
-constexpr std::uint64_t kMinPresentIntervalMs = 16;  // about 60 pictures a second at most
 constexpr int kAudioRate = 44100;
 constexpr std::int16_t kToneAmplitude = 4000;
 constexpr int kBandHeight = 16;  // one text row of pixels
 
-// PC scan codes of the letters A..Z, in the order of SDL_SCANCODE_A..SDL_SCANCODE_Z.
-constexpr std::array<std::uint8_t, 26> kLetterScans{
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+// Standard error sent to /dev/null for as long as it lives. The sound libraries beneath SDL
+// (ALSA above all) report a missing sound card on standard error themselves; a machine without
+// one simply stays silent, so those lines are not shown.
+class QuietStderr {
+  public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null_fd >= 0) dup2(null_fd, STDERR_FILENO);
+        if (null_fd >= 0) close(null_fd);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
 
-// Keys that type a character, with and without Shift (US layout).
-struct CharacterKey {
-    SDL_Scancode sdl;
-    std::uint8_t scan;
-    std::uint8_t normal;
-    std::uint8_t shifted;
+  private:
+    int saved_ = -1;
 };
-constexpr std::array<CharacterKey, 32> kCharacterKeys{{
-    {SDL_SCANCODE_1, 0x02, '1', '!'},           {SDL_SCANCODE_2, 0x03, '2', '@'},
-    {SDL_SCANCODE_3, 0x04, '3', '#'},           {SDL_SCANCODE_4, 0x05, '4', '$'},
-    {SDL_SCANCODE_5, 0x06, '5', '%'},           {SDL_SCANCODE_6, 0x07, '6', '^'},
-    {SDL_SCANCODE_7, 0x08, '7', '&'},           {SDL_SCANCODE_8, 0x09, '8', '*'},
-    {SDL_SCANCODE_9, 0x0A, '9', '('},           {SDL_SCANCODE_0, 0x0B, '0', ')'},
-    {SDL_SCANCODE_MINUS, 0x0C, '-', '_'},       {SDL_SCANCODE_EQUALS, 0x0D, '=', '+'},
-    {SDL_SCANCODE_BACKSPACE, 0x0E, 8, 8},       {SDL_SCANCODE_TAB, 0x0F, 9, 0},
-    {SDL_SCANCODE_LEFTBRACKET, 0x1A, '[', '{'}, {SDL_SCANCODE_RIGHTBRACKET, 0x1B, ']', '}'},
-    {SDL_SCANCODE_RETURN, 0x1C, 13, 13},        {SDL_SCANCODE_SEMICOLON, 0x27, ';', ':'},
-    {SDL_SCANCODE_APOSTROPHE, 0x28, '\'', '"'}, {SDL_SCANCODE_GRAVE, 0x29, '`', '~'},
-    {SDL_SCANCODE_BACKSLASH, 0x2B, '\\', '|'},  {SDL_SCANCODE_COMMA, 0x33, ',', '<'},
-    {SDL_SCANCODE_PERIOD, 0x34, '.', '>'},      {SDL_SCANCODE_SLASH, 0x35, '/', '?'},
-    {SDL_SCANCODE_SPACE, 0x39, ' ', ' '},       {SDL_SCANCODE_ESCAPE, 0x01, 27, 27},
-    {SDL_SCANCODE_KP_ENTER, 0x1C, 13, 13},      {SDL_SCANCODE_KP_MINUS, 0x4A, '-', '-'},
-    {SDL_SCANCODE_KP_PLUS, 0x4E, '+', '+'},     {SDL_SCANCODE_KP_MULTIPLY, 0x37, '*', '*'},
-    {SDL_SCANCODE_KP_DIVIDE, 0x35, '/', '/'},   {SDL_SCANCODE_NONUSBACKSLASH, 0x56, '\\', '|'},
-}};
-
-// The cursor block, and the keypad keys that double as it: character code 0 and the scan code,
-// or for the keypad with Num Lock (and no Shift) its digit or point.
-struct CursorKey {
-    SDL_Scancode sdl;
-    std::uint8_t scan;
-    std::uint8_t keypad_character;  // 0 for the separate cursor block
-};
-constexpr std::array<CursorKey, 21> kCursorKeys{{
-    {SDL_SCANCODE_HOME, 0x47, 0},        {SDL_SCANCODE_UP, 0x48, 0},
-    {SDL_SCANCODE_PAGEUP, 0x49, 0},      {SDL_SCANCODE_LEFT, 0x4B, 0},
-    {SDL_SCANCODE_RIGHT, 0x4D, 0},       {SDL_SCANCODE_END, 0x4F, 0},
-    {SDL_SCANCODE_DOWN, 0x50, 0},        {SDL_SCANCODE_PAGEDOWN, 0x51, 0},
-    {SDL_SCANCODE_INSERT, 0x52, 0},      {SDL_SCANCODE_DELETE, 0x53, 0},
-    {SDL_SCANCODE_KP_7, 0x47, '7'},      {SDL_SCANCODE_KP_8, 0x48, '8'},
-    {SDL_SCANCODE_KP_9, 0x49, '9'},      {SDL_SCANCODE_KP_4, 0x4B, '4'},
-    {SDL_SCANCODE_KP_5, 0x4C, '5'},      {SDL_SCANCODE_KP_6, 0x4D, '6'},
-    {SDL_SCANCODE_KP_1, 0x4F, '1'},      {SDL_SCANCODE_KP_2, 0x50, '2'},
-    {SDL_SCANCODE_KP_3, 0x51, '3'},      {SDL_SCANCODE_KP_0, 0x52, '0'},
-    {SDL_SCANCODE_KP_PERIOD, 0x53, '.'},
-}};
-
-// Function keys F1..F12: scan codes plain, with Shift, with Ctrl and with Alt.
-struct FunctionKeyScans {
-    std::uint8_t plain, shift, ctrl, alt;
-};
-constexpr FunctionKeyScans FunctionKey(int index) {
-    if (index < 10) {
-        const auto i = static_cast<std::uint8_t>(index);
-        return {static_cast<std::uint8_t>(0x3B + i), static_cast<std::uint8_t>(0x54 + i),
-                static_cast<std::uint8_t>(0x5E + i), static_cast<std::uint8_t>(0x68 + i)};
-    }
-    const auto i = static_cast<std::uint8_t>(index - 10);
-    return {static_cast<std::uint8_t>(0x85 + i), static_cast<std::uint8_t>(0x87 + i),
-            static_cast<std::uint8_t>(0x89 + i), static_cast<std::uint8_t>(0x8B + i)};
-}
-
-// The PC key pair for a key-down event, or nothing for keys without one (modifiers alone).
-std::optional<Key> TranslateKey(SDL_Scancode sdl, Uint16 mod) {
-    const bool shift = (mod & KMOD_SHIFT) != 0;
-    const bool ctrl = (mod & KMOD_CTRL) != 0;
-    const bool alt = (mod & KMOD_ALT) != 0;
-    if (sdl >= SDL_SCANCODE_A && sdl <= SDL_SCANCODE_Z) {
-        const int index = sdl - SDL_SCANCODE_A;
-        const std::uint8_t scan = kLetterScans[static_cast<std::size_t>(index)];
-        if (alt) return Key{0, scan};
-        if (ctrl) return Key{static_cast<std::uint8_t>(index + 1), scan};
-        const bool upper = shift != ((mod & KMOD_CAPS) != 0);
-        return Key{static_cast<std::uint8_t>((upper ? 'A' : 'a') + index), scan};
-    }
-    if (sdl >= SDL_SCANCODE_F1 && sdl <= SDL_SCANCODE_F12) {
-        const FunctionKeyScans scans = FunctionKey(sdl - SDL_SCANCODE_F1);
-        return Key{0, alt ? scans.alt : ctrl ? scans.ctrl : shift ? scans.shift : scans.plain};
-    }
-    for (const CursorKey& key : kCursorKeys) {
-        if (key.sdl != sdl) continue;
-        const bool digit = key.keypad_character != 0 && ((mod & KMOD_NUM) != 0) != shift;
-        if (digit) return Key{key.keypad_character, key.scan};
-        if (key.scan == 0x4C) return std::nullopt;  // keypad 5 without Num Lock types nothing
-        return Key{0, key.scan};
-    }
-    if (alt || ctrl) return std::nullopt;
-    for (const CharacterKey& key : kCharacterKeys) {
-        if (key.sdl == sdl) return Key{shift ? key.shifted : key.normal, key.scan};
-    }
-    return std::nullopt;
-}
 
 class SdlPlatform final : public Platform {
   public:
@@ -130,7 +59,8 @@ class SdlPlatform final : public Platform {
     SdlPlatform& operator=(const SdlPlatform&) = delete;
     ~SdlPlatform() override;
 
-    int Start(const SdlOptions& options);
+    // 0, or an error number with the reason in `message`.
+    int Start(const SdlOptions& options, std::string& message);
 
     Framebuffer& Frame() override { return frame_; }
     void Present() override;
@@ -148,13 +78,23 @@ class SdlPlatform final : public Platform {
 
   private:
     void HandleEvents();
+    void ToggleFullScreen();
     void Render();
-    std::uint64_t ElapsedTicks() const;
+    struct Span {
+        int first, last;
+    };
+    Span ChangedColumns(int band) const;
+    SDL_Rect RenderWhole(SDL_Surface* surface, const PicturePlace& place,
+                         const std::array<Uint32, 16>& colours, const SDL_Rect& part);
+    SDL_Rect RenderScaledDown(SDL_Surface* surface, const PicturePlace& place,
+                              const SDL_Rect& part);
+    bool OpenAudio();
+    void CloseAudio();
     static void FillAudio(void* user, Uint8* stream, int length);
 
     SDL_Window* window_ = nullptr;
     SDL_AudioDeviceID audio_ = 0;
-    bool audio_initialised_ = false;
+    bool sound_missing_ = false;  // an open failed once: the program stays silent
     std::atomic<double> tone_hz_{0};
     double tone_phase_ = 0;  // audio thread only
     bool tone_playing_ = false;
@@ -164,145 +104,232 @@ class SdlPlatform final : public Platform {
     int shown_width_ = 0;
     int shown_height_ = 0;
     bool redraw_all_ = true;
+    int windowed_width_ = Framebuffer::kWidth;  // the window's size before full screen
+    int windowed_height_ = Framebuffer::kHeight;
     KeyQueue queue_;
     bool quit_requested_ = false;
-    std::uint64_t last_present_ms_ = 0;
-    bool presented_once_ = false;
-    std::uint64_t start_ms_ = 0;     // SDL clock at start
-    std::uint32_t start_ticks_ = 0;  // timer ticks since midnight at start
+    PresentThrottle throttle_;
+    TickClock clock_;  // on SDL's millisecond clock
 };
 
 SdlPlatform::~SdlPlatform() {
-    if (audio_ != 0) SDL_CloseAudioDevice(audio_);
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    if (audio_initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // The window goes first, so that nothing is left on the screen while the rest closes.
+    if (window_ != nullptr) {
+        SDL_HideWindow(window_);
+        SDL_DestroyWindow(window_);
+        SDL_PumpEvents();  // sends the destruction to the display server now
+    }
+    CloseAudio();
     SDL_Quit();
 }
 
-int SdlPlatform::Start(const SdlOptions& options) {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+int SdlPlatform::Start(const SdlOptions& options, std::string& message) {
+    // The reason of a failure is given back in `message`; the display libraries' own lines on
+    // standard error (Wayland's about XDG_RUNTIME_DIR, say) would only repeat it.
+    int video = 0;
+    {
+        QuietStderr quiet;
+        video = SDL_Init(SDL_INIT_VIDEO);
+    }
+    if (video != 0) {
+        message = std::string("SDL could not start its video: ") + SDL_GetError();
         return kSdlVideoFailed;
     }
-    const int scale = std::max(options.scale, 1);
+    // Where no display server answers, SDL falls back to drivers that show nothing; those count
+    // as a failure unless they were asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || *asked == '\0')) {
+        message = "no display server answered there";
+        return kSdlVideoFailed;
+    }
+    SDL_Rect usable{0, 0, Framebuffer::kWidth, Framebuffer::kHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    const int scale = options.scale > 0 ? options.scale : FirstWindowScale(usable.w, usable.h);
+    const int width = Framebuffer::kWidth * scale;
+    const int height = Framebuffer::kHeight * scale;
     // The window surface without a GPU texture behind it: changed rows go to the display as
     // they are, where a texture would be redrawn whole for every blink of the cursor.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, Framebuffer::kWidth * scale,
-                               Framebuffer::kHeight * scale, SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow(options.title.c_str(), usable.x + std::max(0, usable.w - width) / 2,
+                               usable.y + std::max(0, usable.h - height) / 2, width, height,
+                               SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) {
-        std::fprintf(stderr, "SDL window: %s\n", SDL_GetError());
+        message = std::string("SDL could not make the window: ") + SDL_GetError();
         return kSdlWindowFailed;
     }
     SDL_SetWindowMinimumSize(window_, Framebuffer::kWidth, Framebuffer::kHeight);
     // The picture goes straight into the window surface, and only the parts that changed are
     // sent: the blinking cursor and the clock then cost almost nothing.
     if (SDL_GetWindowSurface(window_) == nullptr) {
-        std::fprintf(stderr, "SDL window surface: %s\n", SDL_GetError());
+        message = std::string("SDL gave the window no surface: ") + SDL_GetError();
         return kSdlSurfaceFailed;
     }
     // Keys come from key-down events alone; text input would repeat them (Alt+X also types x).
     SDL_StopTextInput();
 
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        audio_initialised_ = true;
-        SDL_AudioSpec wanted{};
-        wanted.freq = kAudioRate;
-        wanted.format = AUDIO_S16SYS;
-        wanted.channels = 1;
-        wanted.samples = 512;
-        wanted.callback = &SdlPlatform::FillAudio;
-        wanted.userdata = this;
-        SDL_AudioSpec got{};
-        audio_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);  // 0: no device, silent
-    }
-
     // The tick counter counts from midnight, local time.
-    start_ticks_ = TicksSinceLocalMidnight();
-    start_ms_ = SDL_GetTicks64();
+    clock_ = TickClock{SDL_GetTicks64(), TicksSinceLocalMidnight()};
     return 0;
 }
 
 void SdlPlatform::Render() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);  // renewed by SDL after a resize
     if (surface == nullptr) return;
-    const int scale =
-        std::max(1, std::min(surface->w / Framebuffer::kWidth, surface->h / Framebuffer::kHeight));
-    const int left = (surface->w - Framebuffer::kWidth * scale) / 2;
-    const int top = (surface->h - Framebuffer::kHeight * scale) / 2;
-    const bool whole = redraw_all_ || surface->w != shown_width_ || surface->h != shown_height_ ||
-                       frame_.palette != shown_.palette || frame_.border != shown_.border;
+    const PicturePlace place = FitPicture(surface->w, surface->h);
+    const bool same_window = !redraw_all_ && surface->w == shown_width_ &&
+                             surface->h == shown_height_ && frame_.palette == shown_.palette &&
+                             frame_.border == shown_.border;
+    if (same_window && frame_.pixels == shown_.pixels) return;  // a clock redrawn unchanged
+    const bool whole = !same_window;
 
     std::array<Uint32, 16> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) {
         const Rgb rgb = PaletteToRgb(frame_.palette[i]);
         colours[i] = SDL_MapRGB(surface->format, rgb.r, rgb.g, rgb.b);
     }
-    const bool direct = surface->format->BytesPerPixel == 4;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     if (whole) {
         const Rgb border = PaletteToRgb(frame_.border);
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, border.r, border.g, border.b));
     }
-
     // The picture in bands of one text row: each band that changed is redrawn from its first
-    // to its last changed column of pixels.
+    // to its last changed column of pixels, and only those parts are sent.
     std::vector<SDL_Rect> rects;
-    for (int band = 0; band < Framebuffer::kHeight; band += kBandHeight) {
-        int first = Framebuffer::kWidth;
-        int last = -1;
-        for (int y = band; y < band + kBandHeight; ++y) {
-            for (int x = 0; x < Framebuffer::kWidth; ++x) {
-                if (whole || frame_.At(x, y) != shown_.At(x, y)) {
-                    first = std::min(first, x);
-                    last = std::max(last, x);
-                }
-            }
-        }
-        if (last < 0) continue;
-        for (int y = band; y < band + kBandHeight; ++y) {
-            for (int x = first; x <= last; ++x) {
-                const Uint32 colour = colours[frame_.At(x, y) & 15];
-                shown_.At(x, y) = frame_.At(x, y);
-                SDL_Rect block{left + x * scale, top + y * scale, scale, scale};
-                if (!direct) {
-                    SDL_FillRect(surface, &block, colour);
-                    continue;
-                }
-                for (int dy = 0; dy < scale; ++dy) {
-                    auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
-                                                          (block.y + dy) * surface->pitch) +
-                                block.x;
-                    std::fill_n(out, scale, colour);
-                }
-            }
-        }
-        rects.push_back(SDL_Rect{left + first * scale, top + band * scale,
-                                 (last - first + 1) * scale, kBandHeight * scale});
+    for (int band = 0; band < Framebuffer::kHeight && place.width > 0; band += kBandHeight) {
+        const Span columns = whole ? Span{0, Framebuffer::kWidth - 1} : ChangedColumns(band);
+        if (columns.last < columns.first) continue;
+        const SDL_Rect part{columns.first, band, columns.last - columns.first + 1, kBandHeight};
+        rects.push_back(place.scale > 0 ? RenderWhole(surface, place, colours, part)
+                                        : RenderScaledDown(surface, place, part));
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-
     if (whole) {
         SDL_UpdateWindowSurface(window_);
     } else if (!rects.empty()) {
         SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
     }
-    shown_.palette = frame_.palette;
-    shown_.border = frame_.border;
+    shown_ = frame_;
     shown_width_ = surface->w;
     shown_height_ = surface->h;
     redraw_all_ = false;
 }
 
+// The first and last column in which the band of rows from `band` differs from what the
+// window shows; last < first when it does not.
+SdlPlatform::Span SdlPlatform::ChangedColumns(int band) const {
+    Span span{Framebuffer::kWidth, -1};
+    for (int y = band; y < band + kBandHeight; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * Framebuffer::kWidth;
+        const std::uint8_t* now = frame_.pixels.data() + row;
+        const std::uint8_t* was = shown_.pixels.data() + row;
+        if (std::memcmp(now, was, Framebuffer::kWidth) == 0) continue;
+        for (int x = 0; x < Framebuffer::kWidth; ++x) {
+            if (now[x] != was[x]) {
+                span.first = std::min(span.first, x);
+                span.last = std::max(span.last, x);
+            }
+        }
+    }
+    return span;
+}
+
+// A part of the picture at its whole factor. Gives the window rectangle drawn.
+SDL_Rect SdlPlatform::RenderWhole(SDL_Surface* surface, const PicturePlace& place,
+                                  const std::array<Uint32, 16>& colours, const SDL_Rect& part) {
+    const int scale = place.scale;
+    const bool direct = surface->format->BytesPerPixel == 4;
+    for (int y = part.y; y < part.y + part.h; ++y) {
+        for (int x = part.x; x < part.x + part.w; ++x) {
+            const Uint32 colour = colours[frame_.At(x, y) & 15];
+            SDL_Rect block{place.left + x * scale, place.top + y * scale, scale, scale};
+            if (!direct) {
+                SDL_FillRect(surface, &block, colour);
+                continue;
+            }
+            for (int dy = 0; dy < scale; ++dy) {
+                auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                                      (block.y + dy) * surface->pitch) +
+                            block.x;
+                std::fill_n(out, scale, colour);
+            }
+        }
+    }
+    return SDL_Rect{place.left + part.x * scale, place.top + part.y * scale, part.w * scale,
+                    part.h * scale};
+}
+
+// A part of the picture in a window smaller than it: each window pixel that the part touches
+// shows the mean colour of the picture pixels it covers, so thin lines and text fade rather
+// than vanish. Gives the window rectangle drawn.
+SDL_Rect SdlPlatform::RenderScaledDown(SDL_Surface* surface, const PicturePlace& place,
+                                       const SDL_Rect& part) {
+    constexpr int kW = Framebuffer::kWidth;
+    constexpr int kH = Framebuffer::kHeight;
+    const bool direct = surface->format->BytesPerPixel == 4;
+    std::array<Rgb, 16> rgb{};
+    for (std::size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = PaletteToRgb(frame_.palette[i]);
+    // Window pixel o covers picture pixels o * k / n up to (o + 1) * k / n: the window pixels
+    // that touch picture pixels first..last run from first * n / k to ((last + 1) * n - 1) / k.
+    const int ox_first = part.x * place.width / kW;
+    const int ox_last = std::min(place.width - 1, ((part.x + part.w) * place.width - 1) / kW);
+    const int oy_first = part.y * place.height / kH;
+    const int oy_last = std::min(place.height - 1, ((part.y + part.h) * place.height - 1) / kH);
+    for (int oy = oy_first; oy <= oy_last; ++oy) {
+        const int y0 = oy * kH / place.height;
+        const int y1 = std::max(y0 + 1, (oy + 1) * kH / place.height);
+        for (int ox = ox_first; ox <= ox_last; ++ox) {
+            const int x0 = ox * kW / place.width;
+            const int x1 = std::max(x0 + 1, (ox + 1) * kW / place.width);
+            int r = 0, g = 0, b = 0;
+            for (int y = y0; y < y1; ++y) {
+                for (int x = x0; x < x1; ++x) {
+                    const Rgb& c = rgb[frame_.At(x, y) & 15];
+                    r += c.r;
+                    g += c.g;
+                    b += c.b;
+                }
+            }
+            const int n = (y1 - y0) * (x1 - x0);
+            const Uint32 colour = SDL_MapRGB(surface->format, static_cast<Uint8>(r / n),
+                                             static_cast<Uint8>(g / n), static_cast<Uint8>(b / n));
+            if (direct) {
+                auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                                      (place.top + oy) * surface->pitch);
+                row[place.left + ox] = colour;
+            } else {
+                SDL_Rect pixel{place.left + ox, place.top + oy, 1, 1};
+                SDL_FillRect(surface, &pixel, colour);
+            }
+        }
+    }
+    return SDL_Rect{place.left + ox_first, place.top + oy_first, ox_last - ox_first + 1,
+                    oy_last - oy_first + 1};
+}
+
 void SdlPlatform::Present() {
     if (!frame_.changed) return;
     const std::uint64_t now = SDL_GetTicks64();
-    if (presented_once_ && now - last_present_ms_ < kMinPresentIntervalMs) return;
+    if (!throttle_.Allows(now)) return;
     frame_.changed = false;
     Render();
-    last_present_ms_ = now;
-    presented_once_ = true;
+    throttle_.Shown(now);
+}
+
+// Desktop full screen and back; the window events that follow bring the new size. Back in the
+// window, its size is set again: without a window manager SDL would keep the full screen's.
+void SdlPlatform::ToggleFullScreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (full) {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
+    } else {
+        SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    frame_.changed = true;
+    redraw_all_ = true;
 }
 
 void SdlPlatform::HandleEvents() {
@@ -319,12 +346,21 @@ void SdlPlatform::HandleEvents() {
                     redraw_all_ = true;
                 }
                 break;
-            case SDL_KEYDOWN:
-                if (std::optional<Key> key =
-                        TranslateKey(event.key.keysym.scancode, event.key.keysym.mod)) {
+            case SDL_KEYDOWN: {
+                const SDL_Keysym& sym = event.key.keysym;
+                // Alt+Enter belongs to the window: full screen on and off, nothing for the
+                // program.
+                const bool enter =
+                    sym.scancode == SDL_SCANCODE_RETURN || sym.scancode == SDL_SCANCODE_KP_ENTER;
+                if (enter && (sym.mod & KMOD_ALT) != 0) {
+                    if (event.key.repeat == 0) ToggleFullScreen();
+                    break;
+                }
+                if (std::optional<Key> key = TranslateSdlKey(sym.scancode, sym.sym, sym.mod)) {
                     PushKey(*key);
                 }
                 break;
+            }
             default:
                 break;
         }
@@ -364,12 +400,8 @@ ModifierState SdlPlatform::Modifiers() {
     return state;
 }
 
-std::uint64_t SdlPlatform::ElapsedTicks() const {
-    return TicksInMilliseconds(SDL_GetTicks64() - start_ms_);
-}
-
 std::uint32_t SdlPlatform::Ticks() {
-    return static_cast<std::uint32_t>((start_ticks_ + ElapsedTicks()) % kTicksPerDay);
+    return clock_.Ticks(SDL_GetTicks64());
 }
 
 TimeOfDay SdlPlatform::Now() {
@@ -388,15 +420,50 @@ void SdlPlatform::FillAudio(void* user, Uint8* stream, int length) {
     }
 }
 
+// The sound device is open only while a tone sounds: an open device keeps SDL's audio thread
+// (and with ALSA a device watch) waking many times a second, even when paused.
+bool SdlPlatform::OpenAudio() {
+    if (audio_ != 0) return true;
+    if (sound_missing_) return false;
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        sound_missing_ = true;
+        return false;
+    }
+    SDL_AudioSpec wanted{};
+    wanted.freq = kAudioRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = 512;
+    wanted.callback = &SdlPlatform::FillAudio;
+    wanted.userdata = this;
+    SDL_AudioSpec got{};
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
+    if (audio_ == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sound_missing_ = true;
+        return false;
+    }
+    return true;
+}
+
+void SdlPlatform::CloseAudio() {
+    if (audio_ == 0) return;
+    QuietStderr quiet;
+    SDL_CloseAudioDevice(audio_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audio_ = 0;
+}
+
 void SdlPlatform::ToneOn(double freq_hz) {
     tone_hz_.store(freq_hz);
-    if (audio_ != 0 && !tone_playing_) SDL_PauseAudioDevice(audio_, 0);
+    if (!tone_playing_ && OpenAudio()) SDL_PauseAudioDevice(audio_, 0);
     tone_playing_ = true;
 }
 
 void SdlPlatform::ToneOff() {
     if (!tone_playing_) return;
-    if (audio_ != 0) SDL_PauseAudioDevice(audio_, 1);
+    CloseAudio();
     tone_playing_ = false;
 }
 
@@ -409,14 +476,9 @@ void SdlPlatform::IdleWait(std::uint32_t wake_tick) {
     Present();
     // Sleep until the wake tick, or sooner to show a picture that came too soon to be shown.
     const std::uint64_t now = SDL_GetTicks64();
-    const std::uint64_t wake = ElapsedTicks() + TicksUntil(Ticks(), wake_tick);
-    const std::uint64_t next_tick_ms = start_ms_ + MillisecondsAtTick(wake);
-    std::uint64_t wait_ms = next_tick_ms > now ? next_tick_ms - now : 1;
-    if (frame_.changed) {
-        const std::uint64_t due = last_present_ms_ + kMinPresentIntervalMs;
-        wait_ms = std::min(wait_ms, due > now ? due - now : std::uint64_t{1});
-    }
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(wait_ms));
+    std::uint64_t until = clock_.WakeAt(now, wake_tick);
+    if (frame_.changed) until = std::min(until, throttle_.Due());
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(SleepMilliseconds(now, until)));
     HandleEvents();
     Present();
 }
@@ -425,9 +487,10 @@ void SdlPlatform::IdleWait(std::uint32_t wake_tick) {
 
 SdlStart StartSdlPlatform(const SdlOptions& options) {
     auto platform = std::make_unique<SdlPlatform>();
-    const int error_number = platform->Start(options);
-    if (error_number != 0) return SdlStart{nullptr, error_number};
-    return SdlStart{std::move(platform), 0};
+    std::string message;
+    const int error_number = platform->Start(options, message);
+    if (error_number != 0) return SdlStart{nullptr, error_number, message};
+    return SdlStart{std::move(platform), 0, {}};
 }
 
 }  // namespace quarven

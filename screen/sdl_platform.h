@@ -1,5 +1,6 @@
 // The window platform: the picture in a resizable SDL window, keys as PC pairs, real ticks and
-// clock, the tone through SDL audio. Only the .cpp sees SDL; this header must stay free of it.
+// clock, the tone through SDL audio. Only the .cpp files see SDL; this header must stay free of
+// it.
 #pragma once
 
 #include <memory>
@@ -10,7 +11,9 @@
 namespace quarven {
 
 struct SdlOptions {
-    int scale = 2;  // whole factor of the first window size; the window may be resized later
+    // Whole factor of the first window size; 0 picks the largest that fits the display's
+    // usable area. The window may be resized later.
+    int scale = 0;
     std::string title = "Quarven";
 };
 
@@ -22,10 +25,11 @@ inline constexpr int kSdlSurfaceFailed = -4;  // the window has no surface to dr
 struct SdlStart {
     std::unique_ptr<Platform> platform;  // null when the start failed
     int error_number = 0;                // 0, or one of the numbers above
+    std::string message;                 // on failure: what failed and SDL's reason
 };
 
-// Opens the window. Never aborts: on failure it returns no platform and an error number, and
-// SDL's own message goes to stderr. Without a sound device the platform runs silent.
+// Opens the window. Never aborts and prints nothing: on failure it returns no platform, an
+// error number and the reason. Without a sound device the platform runs silent.
 SdlStart StartSdlPlatform(const SdlOptions& options = {});
 
 }  // namespace quarven

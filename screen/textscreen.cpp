@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "screen/cp437.h"
-#include "screen/keyboard.h"
+#include "screen/clock.h"
 
 namespace quarven {
 namespace {

@@ -22,6 +22,8 @@ packages=(
     appstream
     debhelper dpkg-dev fakeroot
     lintian
+    librsvg2-bin
+    libexpat1-dev
 )
 
 missing=()

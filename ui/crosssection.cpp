@@ -201,7 +201,9 @@ void DrawCrossSection(Session& s) {
     const int type = s.engine.edit.line_type;
     ClearScreen(s.screen, 3);  // leaves the attribute at 156 for every label below
     s.editor.full_redraw = true;
-    BigTitle(s.screen, 1, kLineTypeNames[static_cast<std::size_t>(type)].substr(2));
+    const std::string_view name = kLineTypeNames[static_cast<std::size_t>(type)].substr(2);
+    BigTitle(s.screen, 1, name);
+    ShowScreenTitle(s, name);
 
     s.draw = DrawState{};
     s.draw.colour = kConductor;

@@ -1,5 +1,6 @@
 // Composition of the help text from the stored lines and the headings.
-// Standard library only; it must never include screen, keyboard, file or engine headers.
+// Standard library and the engine's insulator table only; it must never include screen, keyboard or
+// file headers.
 #include "helptext.h"
 
 #include <algorithm>

@@ -5,19 +5,23 @@
 #include <algorithm>
 
 #include "crosssection.h"
+#include "screen/pc_keys.h"
 
 namespace quarven {
 namespace {
 
+constexpr int kRowsShown = 28;
 constexpr int kPageStep = 27;
-constexpr int kLastTop = 154;  // 182 lines, 28 shown
+constexpr int kLastTop = static_cast<int>(kHelpTextLineCount) - kRowsShown;  // 154
+// Space pages down; the page it would reach from the last page starts again at the top.
+constexpr int kSpacePastLastPage = kLastTop + kPageStep;
 
 bool Highlighted(int line) {
     return std::find(kHighlightLines.begin(), kHighlightLines.end(), line) != kHighlightLines.end();
 }
 
 void DrawPage(Session& s) {
-    for (int r = 0; r < 28; ++r) {
+    for (int r = 0; r < kRowsShown; ++r) {
         const int n = s.help_top + r;
         const std::string& line = s.help.lines[static_cast<std::size_t>(n)];
         if (Highlighted(n)) {
@@ -34,6 +38,7 @@ void DrawPage(Session& s) {
 void HelpViewer(Session& s) {
     if (s.engine.edit.entry_pending) RecalculateOnScreen(s);
     ClearScreen(s.screen, 0);
+    ShowScreenTitle(s, "Help");
     s.screen.text_attribute = kOrangeIndex;
     WriteAttrText(s.screen, 6, 29,
                   "Use Page Up/Down, Home/End \x18\x19 or Space Bar, other key to exit");
@@ -45,29 +50,29 @@ void HelpViewer(Session& s) {
         bool leave = false;
         if (key == ' ') {
             s.help_top += kPageStep;
-            if (s.help_top == 181) s.help_top = 0;
+            if (s.help_top == kSpacePastLastPage) s.help_top = 0;
         } else if (key == 'S' || key == 'W') {
             SaveHelpExport(s);
-        } else if (key == 0 || key == 224) {
+        } else if (IsExtended(key)) {
             switch (s.keyboard.last_scan_code) {
-                case 72:
+                case scan::kUp:
                     --s.help_top;
-                    break;  // Up
-                case 80:
+                    break;
+                case scan::kDown:
                     ++s.help_top;
-                    break;  // Down
-                case 73:
+                    break;
+                case scan::kPgUp:
                     s.help_top -= kPageStep;
-                    break;  // PgUp
-                case 81:
+                    break;
+                case scan::kPgDn:
                     s.help_top += kPageStep;
-                    break;  // PgDn
-                case 71:
+                    break;
+                case scan::kHome:
                     s.help_top = 0;
-                    break;  // Home
-                case 79:
+                    break;
+                case scan::kEnd:
                     s.help_top = kLastTop;
-                    break;  // End
+                    break;
                 default:
                     leave = true;
                     break;

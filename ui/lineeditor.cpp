@@ -8,39 +8,32 @@
 #include "display_tables.h"
 #include "format.h"
 #include "helpviewer.h"
+#include "screen/pc_keys.h"
 #include "waveguidemenu.h"
 
 namespace quarven {
 namespace {
 
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEsc = 27;
-
-// Scan codes of the extended keys this screen knows.
-enum Scan : std::uint8_t {
-    kF1 = 59,
-    kF3 = 61,
-    kF4 = 62,
-    kF5 = 63,
-    kF7 = 65,
-    kF8 = 66,
-    kHome = 71,
-    kUp = 72,
-    kLeft = 75,
-    kRight = 77,
-    kEnd = 79,
-    kDown = 80,
-    kInsert = 82,
-    kDelete = 83,
-    kAltX = 45,
-};
+using code::kBackspace;
+using code::kEnter;
+using code::kEsc;
+using scan::kAltX;
+using scan::kDelete;
+using scan::kDown;
+using scan::kEnd;
+using scan::kF1;
+using scan::kF3;
+using scan::kF4;
+using scan::kF5;
+using scan::kF7;
+using scan::kF8;
+using scan::kHome;
+using scan::kInsert;
+using scan::kLeft;
+using scan::kRight;
+using scan::kUp;
 
 constexpr std::string_view kPrompt = "Use 0-9 . \x1B\x18\x19\x1A <Enter>";
-
-bool IsExtended(std::uint8_t code) {
-    return code == 0 || code == 224;
-}
 
 std::string_view RowLabel(const Session& s, int row) {
     return kLabelTable[static_cast<std::size_t>(row + LabelOffset(s.engine.edit.line_type))];
@@ -163,6 +156,10 @@ After React(Session& s, std::uint8_t key) {
             SaveConfiguration(s);
             break;
         case kF7:
+            // The loaded file replaces every input, so a half-typed entry has nothing left to
+            // apply to, and the limits it would be checked against are those of the old
+            // inputs: it is dropped, as Esc drops it.
+            edit.entry_pending = false;
             LoadConfigurationFile(s);
             RecalculateOnScreen(s);
             break;

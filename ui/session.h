@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "configfile.h"
 #include "helptext.h"
@@ -66,6 +68,11 @@ void RecalculateOnScreen(Session& session);
 // Shows a pending file message, or erases a shown one: row 27 stands for the line screen's
 // limits line (column 14 of row 28); other rows show it at column 29.
 void FileStatus(Session& session, int row);
+
+// Names the screen now shown in the window's title: "Quarven - " and `screen_name`.
+inline void ShowScreenTitle(Session& session, std::string_view screen_name) {
+    session.platform.SetTitle("Quarven - " + std::string(screen_name));
+}
 
 // The three file keys, for every screen that has them.
 void SaveConfiguration(Session& session);

@@ -42,9 +42,9 @@ void WaveguideMenu(Session& s) {
     WriteAttrText(s.screen, 41, 24, prompt);
 
     WaitKey(s.keyboard, s.screen, 0, kHiddenCursorRow);
-    const int k = ReadKey(s.keyboard, s.platform) - 45;  // "A" selects row 20
-    if (k < 20 || k >= 20 + count) return;
-    const int chosen = listed[static_cast<std::size_t>(k - 20)];
+    const int choice = ReadKey(s.keyboard, s.platform) - 'A';  // the letters are upper case
+    if (choice < 0 || choice >= count) return;
+    const int chosen = listed[static_cast<std::size_t>(choice)];
     e.catalogue_index = chosen;
     if (chosen == kUserEntry) return;  // only renames the guide
     const WaveguideSize& size = kWaveguideCatalogue[static_cast<std::size_t>(chosen)];

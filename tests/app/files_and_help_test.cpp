@@ -26,6 +26,31 @@ TEST(ConfigurationKeys, SaveAndLoadRoundTripLeavesTheDefaults) {
     EXPECT_EQ(s.At(23, 28, 10), " 6.903 mm ");
 }
 
+// F7 over a half-typed entry: the file saved with the default coaxial line is loaded while
+// A = 33 is still being typed (B was 46.9, so 33 lay within the limits shown). The loaded
+// file replaces every input: the entry is dropped and the screen shows the loaded line,
+// exactly as opening that line from the defaults shows it (Zo 60 ln(6.903 / 3) = 50.00 ohm,
+// 66.67 pF, 166.7 nH, 10.92 dB per 100 m with copper). Without an entry F7 loads alike.
+TEST(ConfigurationKeys, F7DropsAPendingEntryAndShowsTheLoadedLine) {
+    Session defaults;
+    defaults.Run("1");
+    const std::string save_and_widen = "1<F5><Down><Down><Down><Down><Down><Home>46.9  <Enter>";
+    for (const char* ending : {"<Up><Home>33<F7>", "<F7>"}) {
+        Session s;
+        s.Run(save_and_widen + ending);
+        EXPECT_EQ(s.At(28, 14, 22), "QUARVEN.CFG Loaded OK ") << ending;
+        EXPECT_EQ(s.At(21, 28, 10), " 50.00 \xCE\xA9 *") << ending;
+        EXPECT_EQ(s.At(22, 28, 10), " 3.000 mm ") << ending;
+        EXPECT_EQ(s.At(23, 28, 10), " 6.903 mm ") << ending;
+        EXPECT_EQ(s.At(19, 56, 10), " 10.92 dB ") << ending;
+        EXPECT_EQ(s.At(21, 56, 10), " 66.67 pF ") << ending;
+        for (int row = 18; row <= 24; ++row) {
+            EXPECT_EQ(s.At(row, 28, 10), defaults.At(row, 28, 10)) << ending << ", row " << row;
+            EXPECT_EQ(s.At(row, 41, 25), defaults.At(row, 41, 25)) << ending << ", row " << row;
+        }
+    }
+}
+
 TEST(ConfigurationKeys, LineScreenShowsTheStatusOverTheLimitsLine) {
     Session s;
     s.Run("<Enter><F5><Snap:saved><Down>");
@@ -173,6 +198,39 @@ TEST(ConfigurationKeys, RealWriteFailureThroughTheDisk) {
     EXPECT_TRUE(std::filesystem::is_directory(dir / "QUARVEN.CFG"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1)
         << "no temporary left";
+    std::filesystem::remove_all(dir);
+}
+
+// A snapshot that cannot be written is said on standard error and ends the replay with its own
+// status, whether text or picture; a run whose files are written ends with the program's 0.
+TEST(ReplaySnapshots, AFileThatCannotBeWrittenIsAFailure) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("quarven-snap-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string missing = (dir / "missing-folder").string();
+    struct Case {
+        std::string text_path;
+        std::string png_path;
+        int status;
+    };
+    const Case cases[] = {
+        {missing + "/grid.txt", "", kSnapshotFailedStatus},
+        {"", missing + "/shot.png", kSnapshotFailedStatus},
+        {(dir / "grid.txt").string(), (dir / "shot.png").string(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text_path + " " + c.png_path);
+        std::string error;
+        ReplayOptions options;
+        options.steps = *ParseKeyScript("1", error);
+        options.text_path = c.text_path;
+        options.png_path = c.png_path;
+        HeadlessPlatform platform;
+        MemoryFileSystem files;
+        EXPECT_EQ(Replay(options, platform, files).exit_status, c.status);
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "grid.txt"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "shot.png"));
     std::filesystem::remove_all(dir);
 }
 

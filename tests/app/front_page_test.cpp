@@ -2,7 +2,11 @@
 // command-line colours.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "configfile.h"
+#include "program.h"
 #include "recalculate.h"
 #include "screen/textscreen.h"
 #include "session_harness.h"
@@ -90,6 +94,44 @@ TEST(FrontPage, RightShiftEndsTheWaitWithAKeyThatDoesNothing) {
     s.Run("<RShift><Snap:after>");
     EXPECT_EQ(s.SnapAt("after", 25, 29, 22), std::string(22, ' '));
     EXPECT_EQ(s.SnapAt("after", 12, 32, 14), "1 Coaxial line");
+}
+
+// The window title follows the screen: the line type by the name its screen's title shows,
+// the help viewer, and the front page, also after coming back from the others. The title is
+// read while the program waits for the key after the last one.
+TEST(WindowTitle, NamesTheScreenShown) {
+    constexpr Key kF1{0, 59}, kEsc{27, 1}, kDown{0, 80};
+    auto digit = [](char c) { return Key{static_cast<std::uint8_t>(c), 0}; };
+    struct Case {
+        std::vector<Key> keys;
+        const char* title;
+    };
+    const Case cases[] = {
+        {{}, "Quarven - Front page"},
+        {{digit('8')}, "Quarven - Microstrip"},
+        {{digit('1')}, "Quarven - Coaxial line"},
+        {{digit('9')}, "Quarven - Waveguide"},
+        {{kF1}, "Quarven - Help"},
+        {{digit('8'), kF1}, "Quarven - Help"},
+        {{digit('8'), kF1, kEsc}, "Quarven - Microstrip"},
+        {{kF1, kEsc}, "Quarven - Front page"},
+        {{digit('7'), kEsc}, "Quarven - Front page"},
+        {{digit('7'), kEsc, kDown, digit('\r')}, "Quarven - Microstrip"},
+    };
+    for (const Case& c : cases) {
+        HeadlessPlatform platform;
+        MemoryFileSystem files;
+        std::size_t next = 0;
+        std::string waiting_title;
+        platform.SetKeySource([&](HeadlessPlatform& p) -> std::optional<Key> {
+            if (next < c.keys.size()) return c.keys[next++];
+            waiting_title = p.Title();
+            p.RequestQuit();
+            return std::nullopt;
+        });
+        RunProgram(platform, files, {});
+        EXPECT_EQ(waiting_title, c.title) << "after " << c.keys.size() << " keys";
+    }
 }
 
 TEST(FrontPage, AltXEndsTheProgramNormally) {

@@ -9,6 +9,7 @@
 
 #include "memory_filesystem.h"
 #include "replay.h"
+#include "screen/cp437.h"
 #include "screen/headless_platform.h"
 
 namespace quarven::testing {
@@ -42,28 +43,10 @@ struct Session {
     }
     // Characters [column, column + count) of a row; counts UTF-8 characters.
     static std::string Cells(const std::string& row, int column, int count) {
-        std::string out;
-        int index = 0;
-        for (std::size_t i = 0; i < row.size();) {
-            std::size_t len = 1;
-            const unsigned char c = static_cast<unsigned char>(row[i]);
-            if (c >= 0xF0)
-                len = 4;
-            else if (c >= 0xE0)
-                len = 3;
-            else if (c >= 0xC0)
-                len = 2;
-            if (index >= column && index < column + count) out += row.substr(i, len);
-            i += len;
-            ++index;
-        }
-        return out;
+        return Utf8Slice(row, column, count);
     }
     static int CharCount(const std::string& text) {
-        int n = 0;
-        for (const char c : text)
-            n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        return n;
+        return static_cast<int>(Utf8Cells(text).size());
     }
     std::string At(int row, int column, int count) const { return Cells(Row(row), column, count); }
     std::string SnapAt(const std::string& name, int row, int column, int count) const {

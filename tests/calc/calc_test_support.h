@@ -26,11 +26,13 @@ struct CommandRun {
     std::string err;
 };
 
-inline CommandRun RunInProcess(const std::vector<std::string>& args) {
+inline CommandRun RunInProcess(const std::vector<std::string>& args,
+                               const std::string& standard_input = "") {
+    std::istringstream in(standard_input);
     std::ostringstream out;
     std::ostringstream err;
     CommandRun run;
-    run.status = RunCommand(args, out, err);
+    run.status = RunCommand(args, in, out, err);
     run.out = out.str();
     run.err = err.str();
     return run;

@@ -163,7 +163,7 @@ TEST(CalcOutput, JsonHoldsTheEngineValuesExactly) {
 
         for (int row = 18; row <= LastRow(c.line_type); ++row) {
             const Key& key = InputKey(c.line_type, row);
-            const testing::Json& cell = (*doc)["inputs"][std::string(key.name)];
+            const testing::Json& cell = (*doc)["inputs"][std::string(key.field)];
             ASSERT_EQ(cell.kind, testing::Json::Kind::kObject) << c.name << " " << key.name;
             const float stored = Input(e.parameters, c.line_type, row);
             EXPECT_EQ(std::strtof(cell["value"].text.c_str(), nullptr), stored)
@@ -174,14 +174,14 @@ TEST(CalcOutput, JsonHoldsTheEngineValuesExactly) {
         }
         for (int entry = 18; entry <= LastRow(c.line_type); ++entry) {
             const DataRow data = DataRowOf(c.line_type, entry);
-            const Key& key = kDataKeys[static_cast<std::size_t>(data.label)];
-            const testing::Json& cell = (*doc)["data"][std::string(key.name)];
-            ASSERT_EQ(cell.kind, testing::Json::Kind::kObject) << c.name << " " << key.name;
+            const DataKey& key = DataKeyOf(data.label, data.mode);
+            const testing::Json& cell = (*doc)["data"][std::string(key.field)];
+            ASSERT_EQ(cell.kind, testing::Json::Kind::kObject) << c.name << " " << key.field;
             const float value = e.electrical_data[static_cast<std::size_t>(entry)];
             EXPECT_EQ(std::strtof(cell["value"].text.c_str(), nullptr), value)
-                << c.name << " " << key.name;
+                << c.name << " " << key.field;
             EXPECT_EQ(cell["shown"].text, NumberText(value, data.mode))
-                << c.name << " " << key.name;
+                << c.name << " " << key.field;
         }
     }
 }
@@ -204,7 +204,7 @@ const KnownValue kKnownValues[] = {
      "Zo of the line",
      " 50.00 \xCE\xA9 *",
      "inputs",
-     "zo",
+     "zo_ohm",
      50.0,
      0.005,
      "60 ln(6.903 / 3) at Er 1"},
@@ -213,7 +213,7 @@ const KnownValue kKnownValues[] = {
      "Loss/100 metres",
      " 10.92 dB",
      "data",
-     "loss_per_100m",
+     "loss_db_per_100m",
      10.92,
      0.005,
      "copper, loss tangent 0.000001, 1000 MHz"},
@@ -222,7 +222,7 @@ const KnownValue kKnownValues[] = {
      "Cut-off freq.",
      " 19.29 Ghz",
      "data",
-     "cutoff",
+     "cutoff_ghz",
      19.287,
      0.001,
      "191 / (6.903 + 3)"},
@@ -232,7 +232,7 @@ const KnownValue kKnownValues[] = {
      "Zo of the line",
      " 50.00 \xCE\xA9 *",
      "inputs",
-     "zo",
+     "zo_ohm",
      49.999,
      0.0005,
      "Wheeler at the default stripline"},
@@ -241,7 +241,7 @@ const KnownValue kKnownValues[] = {
      "Skin depth@T.F.",
      " 2.090 \xC2\xB5m",
      "data",
-     "skin_depth",
+     "skin_depth_um",
      2.090,
      0.0005,
      "copper at 1000 MHz"},
@@ -250,7 +250,7 @@ const KnownValue kKnownValues[] = {
      "Dimension A",
      " 2.647 mm*",
      "inputs",
-     "a",
+     "a_mm",
      2.6473,
      0.00005,
      "design at 100 MHz"},
@@ -259,7 +259,7 @@ const KnownValue kKnownValues[] = {
      "Dimension A",
      " 2.859 mm*",
      "inputs",
-     "a",
+     "a_mm",
      2.859,
      0.0005,
      "the design targets the dispersive Zo"},
@@ -268,7 +268,7 @@ const KnownValue kKnownValues[] = {
      "Guide lambda",
      " 39.71 mm",
      "data",
-     "guide_lambda",
+     "guide_lambda_mm",
      39.707,
      0.0005,
      "WR 90 at 10000 MHz"},
@@ -277,7 +277,7 @@ const KnownValue kKnownValues[] = {
      "dB/mm below Fc",
      " 1.193680",
      "data",
-     "db_per_mm_below_cutoff",
+     "below_cutoff_db_per_mm",
      1.193680,
      5e-7,
      "27.287525 / 22.86, six decimals"},
@@ -286,7 +286,7 @@ const KnownValue kKnownValues[] = {
      "Waveguide Zo",
      " 221.9 ohm",
      "data",
-     "waveguide_zo",
+     "waveguide_zo_ohm",
      221.92,
      0.005,
      "b/a x 120 pi x guide lambda / lambda0"},
@@ -312,9 +312,9 @@ TEST(CalcOutput, CsvOfOneCalculationIsAHeaderAndARow) {
     const auto lines = testing::Lines(run.out);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(
-        lines[0].rfind("er,tand,freq (MHz),zo (ohm),a (mm),b (mm),loss_per_100m (dB/100m),", 0),
-        0u);
-    EXPECT_EQ(lines[1].rfind("1,9.99999997e-07,1000,", 0), 0u);
+        lines[0].rfind("er,tand,freq_mhz,zo_ohm,a_mm,b_mm,loss_db_per_100m,loss_db_per_m,", 0), 0u);
+    // The single nearest 0.000001 reads back from the six-digit text.
+    EXPECT_EQ(lines[1].rfind("1,1e-06,1000,", 0), 0u);
     EXPECT_EQ(lines[1].substr(lines[1].size() - 4), ",ok,");
 }
 
@@ -323,9 +323,12 @@ TEST(CalcOutput, HelpListsTypesOptionsAndDefaults) {
     EXPECT_EQ(run.status, 0);
     for (const std::string_view type : kTypeKeys)
         EXPECT_NE(run.out.find("  " + std::string(type) + " "), std::string::npos) << type;
+    // clang-format off
     for (const char* option :
          {"--er", "--tand", "--freq", "--zo", "--a", "--b", "--t", "--metal", "--wall",
-          "--wavelengths", "--wr", "--solve", "--json", "--csv", "--sweep"})
+          "--wavelengths", "--wr", "--solve", "--json", "--csv", "--sweep", "--length", "--degrees",
+          "--insulator", "--list-insulators", "--plot", "--plot-y", "--batch"})
+        // clang-format on
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     EXPECT_NE(run.out.find("microstrip   er 4.8 tand 0.01 freq 100 a 2.6474 b 1.5 t 0.035"),
               std::string::npos);

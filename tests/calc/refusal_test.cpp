@@ -67,7 +67,7 @@ TEST(CalcRefusal, TheShownLimitAcceptsItself) {
     ASSERT_EQ(run.status, 0) << run.err;
     const auto doc = testing::ReadJson(run.out);
     ASSERT_TRUE(doc);
-    EXPECT_EQ(std::strtof((*doc)["inputs"]["a"]["value"].text.c_str(), nullptr), 6.566f);
+    EXPECT_EQ(std::strtof((*doc)["inputs"]["a_mm"]["value"].text.c_str(), nullptr), 6.566f);
 }
 
 // The limits of a row are those the screen shows after the inputs entered before it.
@@ -98,7 +98,7 @@ TEST(CalcRefusal, BothDimensionsAreEnteredInAnOrderTheLimitsAllow) {
         const auto doc = testing::ReadJson(run.out);
         ASSERT_TRUE(doc);
         const auto screen = DriveScreen(0, 1, p.typed);
-        EXPECT_EQ(std::strtof((*doc)["inputs"]["zo"]["value"].text.c_str(), nullptr),
+        EXPECT_EQ(std::strtof((*doc)["inputs"]["zo_ohm"]["value"].text.c_str(), nullptr),
                   Input(screen->engine.parameters, 0, 21));
     }
     const auto impossible = RunInProcess({"coax", "--a", "10", "--b", "5"});

@@ -10,6 +10,7 @@
 #include "command.h"
 #include "memory_filesystem.h"
 #include "replay.h"
+#include "screen/cp437.h"
 #include "screen/headless_platform.h"
 
 namespace quarven {
@@ -23,16 +24,7 @@ std::string Trim(const std::string& text) {
 
 // Characters [column, column + count) of a UTF-8 line.
 std::string Cells(const std::string& row, int column, int count) {
-    std::string out;
-    int index = 0;
-    for (std::size_t i = 0; i < row.size();) {
-        const unsigned char c = static_cast<unsigned char>(row[i]);
-        const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        if (index >= column && index < column + count) out += row.substr(i, len);
-        i += len;
-        ++index;
-    }
-    return out;
+    return Utf8Slice(row, column, count);
 }
 
 // Label and value of every input and result the line screen shows.

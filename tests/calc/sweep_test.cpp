@@ -33,7 +33,7 @@ TEST(CalcSweep, PointsOfLinearAndLogarithmicRanges) {
     };
     for (const Range& r : ranges) {
         const auto run = RunInProcess({"coax", "--sweep", r.sweep, "--json"});
-        ASSERT_EQ(run.status, 0) << r.sweep;
+        ASSERT_NE(run.status, kExitUsage) << r.sweep;  // a=7, 8 are refused
         const auto doc = ReadJson(run.out);
         ASSERT_TRUE(doc) << r.sweep << " is not JSON:\n" << run.out;
         EXPECT_EQ(Inputs(*doc), r.points) << r.sweep;
@@ -43,7 +43,7 @@ TEST(CalcSweep, PointsOfLinearAndLogarithmicRanges) {
 // Dimension A of the default coaxial line may reach 6.903 / 1.0512711 = 6.566 mm.
 TEST(CalcSweep, RowsBeyondALimitAreRefusedInPlace) {
     const auto run = RunInProcess({"coax", "--sweep", "a=1:8:1"});
-    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, kExitRefused);
     const auto lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 2u + 8u);  // keys, units, one row per point
     for (std::size_t i = 2; i < lines.size(); ++i) {
@@ -75,12 +75,13 @@ TEST(CalcSweep, EachRowIsTheCalculationOfItsPoint) {
 TEST(CalcSweep, FrequencySweepAcrossTheCutOff) {
     const auto csv =
         RunInProcess({"coax", "--b", "20", "--sweep", "freq=7000:10000:1000", "--csv"});
-    ASSERT_EQ(csv.status, 0);
+    EXPECT_EQ(csv.status, kExitRefused);
     const auto rows = Lines(csv.out);
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_NE(rows[1].find(",ok,"), std::string::npos);
     EXPECT_NE(rows[2].find(",ok,"), std::string::npos);
-    EXPECT_EQ(rows[3].rfind(",,9000,,,,,,,,,,refused,", 0), 0u) << rows[3];
+    // er, tand, then freq and the eleven columns after it.
+    EXPECT_EQ(rows[3].rfind(",,9000," + std::string(11, ',') + "refused,", 0), 0u) << rows[3];
     EXPECT_NE(rows[4].find("10.00 to 8304 MHz"), std::string::npos) << rows[4];
 
     const auto json =
@@ -91,7 +92,7 @@ TEST(CalcSweep, FrequencySweepAcrossTheCutOff) {
     for (const testing::Json& point : (*doc)["points"].items)
         statuses.push_back(point["status"].text);
     EXPECT_EQ(statuses, (std::vector<std::string>{"ok", "ok", "refused", "refused"}));
-    EXPECT_EQ((*doc)["points"].items[1]["inputs"]["freq"]["value"].number, 8000.0);
+    EXPECT_EQ((*doc)["points"].items[1]["inputs"]["freq_mhz"]["value"].number, 8000.0);
 }
 
 TEST(CalcSweep, WaveguideRowsNameTheirSize) {
@@ -99,7 +100,9 @@ TEST(CalcSweep, WaveguideRowsNameTheirSize) {
     ASSERT_EQ(run.status, 0);
     const auto rows = Lines(run.out);
     ASSERT_EQ(rows.size(), 7u);
-    EXPECT_EQ(rows[0].rfind("size,freq (MHz),", 0), 0u);
+    EXPECT_EQ(
+        rows[0].rfind("size,freq_mhz,a_mm,b_mm,wall_mm,wavelengths,h_mm,e_mm,loss_db_per_100m,", 0),
+        0u);
     EXPECT_EQ(rows[1].rfind("USER,8000,", 0), 0u);  // below the band of WR 90
     EXPECT_EQ(rows[3].rfind("WR 90,10000,", 0), 0u);
     EXPECT_NE(rows[1].find(",note,"), std::string::npos);

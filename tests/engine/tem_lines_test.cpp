@@ -98,6 +98,21 @@ TEST(HyperbolicHelpers, FixedPoints) {
     EXPECT_NEAR(Acosh(10.0f), std::acosh(10.0), 1e-6);
 }
 
+// cosh keeps e^x in extended precision and rounds only its result: the balanced line's
+// design of 85.825 ohm at Er = 1 gives A = 18.4 / cosh(85.825 / 120) = 14.5241966, where
+// e^x held as a single gave 14.5241985.
+TEST(HyperbolicHelpers, CoshRoundsOnlyItsResult) {
+    const float x = static_cast<float>(static_cast<long double>(85.825f) / 120.0L);
+    const long double ex = std::exp(static_cast<long double>(x));
+    EXPECT_EQ(Cosh(x), static_cast<float>((ex + 1.0L / ex) / 2.0L));
+    Engine engine;
+    FakeSurface surface;
+    Open(engine, surface, 3);
+    Enter(engine, surface, 21, "85.825");
+    EXPECT_EQ(Slot(engine, 22), static_cast<float>(static_cast<long double>(18.4f) / Cosh(x)));
+    EXPECT_NEAR(Slot(engine, 22), 14.5241966, 1e-7);
+}
+
 // Design then analysis returns to the entered Zo within the display's resolution, for
 // every line type, at a permittivity and an impedance away from the defaults.
 TEST(TemLines, DesignThenAnalysisRoundTrip) {

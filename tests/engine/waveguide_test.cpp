@@ -23,22 +23,80 @@ class Waveguide : public ::testing::Test {
     FakeSurface surface;
 };
 
+// The default WR 90 guide (A 22.86, B 10.16, wall 1.27 mm, 10000 MHz, half a wavelength,
+// copper), each figure from its formula evaluated here: cut-off c / (2A); the next mode
+// TE20 at c / A (A > 2B), not TE01 at c / (2B) = 14753.59; guide wavelength
+// 1 / sqrt(1/l0^2 - 1/lc^2) with l0 = c / f, lc = 2A; Zo (B/A) 120 pi lg / l0; 20 pi / ln 10
+// / A below cut-off; H = A + 2w, E = B + 2w; the User band 180000 / A to the lower of
+// 143000 / B and 286000 / A; the wall loss (9800 / sqrt(sigma)) k / A (A / (2B) + (l0/lc)^2)
+// with k = sqrt(f) / sqrt(1 - (l0/lc)^2), 11.593 dB per 100 m (7 % above the smooth-wall
+// 10.84 of the textbook TE10 formula).
 TEST_F(Waveguide, DefaultsGiveTheGuideData) {
     const auto& data = engine.electrical_data;
+    const long double c = 299793.0L;
+    const long double a = 22.86f;
+    const long double b = 10.16f;
+    const long double l0 = c / 10000.0L;
+    const long double lg = 1.0L / std::sqrt(1.0L / (l0 * l0) - 1.0L / (4.0L * a * a));
     EXPECT_EQ(surface.caption, "WR 90");
-    EXPECT_NEAR(data[19], 6557.15, 0.005);
-    EXPECT_NEAR(data[20], 14753.59, 0.005);
-    EXPECT_NEAR(data[22], 39.707, 0.0005);
-    EXPECT_NEAR(data[21], 19.854, 0.0005);
-    EXPECT_NEAR(data[23], 221.92, 0.005);
-    EXPECT_EQ(FormatValue(data[24], 2).text, " 1.193680");
+    EXPECT_EQ(data[19], static_cast<float>(c / (2.0L * a)));
+    EXPECT_EQ(data[20], static_cast<float>(c / a));
+    EXPECT_NEAR(data[20], 13114.30, 0.005);
+    EXPECT_EQ(FormatValue(data[20], 3).text, " 13114 MHz");
+    EXPECT_EQ(data[22], static_cast<float>(lg));
+    EXPECT_NEAR(data[21], lg * 0.5L, 1e-5);
+    EXPECT_NEAR(data[23], (b / a) * 376.99112L * lg / l0, 1e-4);
+    EXPECT_EQ(FormatValue(data[24], 2).text, " 1.193680");  // 27.287525 / 22.86
+    const long double ratio = l0 / (2.0L * a);
+    const long double k = std::sqrt(c / l0) / std::sqrt(1.0L - ratio * ratio);
+    const long double loss = (9800.0L / std::sqrt(static_cast<long double>(58000000.0f))) * k / a *
+                             (a / (2.0L * b) + ratio * ratio);
+    EXPECT_NEAR(data[18], loss, 1e-5);
     EXPECT_NEAR(data[18], 11.593, 0.0005);
-    EXPECT_NEAR(Slot(engine, 23), 25.4, 1e-5);
-    EXPECT_NEAR(Slot(engine, 24), 12.7, 1e-5);
-    EXPECT_NEAR(engine.user_lowest_mhz, 7874.0, 0.05);
-    EXPECT_NEAR(engine.user_highest_mhz, 14074.8, 0.05);
+    EXPECT_NEAR(Slot(engine, 23), a + 2.0L * 1.27L, 1e-5);
+    EXPECT_NEAR(Slot(engine, 24), b + 2.0L * 1.27L, 1e-5);
+    EXPECT_EQ(engine.user_lowest_mhz, static_cast<float>(180000.0L / a));
+    EXPECT_EQ(engine.user_highest_mhz, static_cast<float>(286000.0L / a));
+    EXPECT_EQ(FormatValue(engine.user_lowest_mhz, 12).text, "  7874 to");
+    EXPECT_EQ(FormatValue(engine.user_highest_mhz, 3).text, " 12511 MHz");
+    EXPECT_NEAR(engine.user_highest_mhz, 12510.9, 0.05);
 }
 
+// Which mode comes next: TE20 at c / A when the guide is more than twice as wide as high,
+// TE01 at c / (2B) otherwise; the User band ends at 0.954 of that cut-off (286000 / A or
+// 143000 / B). A guide with A < 2B keeps the figures of TE01.
+TEST(WaveguideData, NextModeAndUserBandFollowTheLowerCutOff) {
+    struct Case {
+        const char* name;
+        float f;
+        float a;
+        float b;
+        bool te20_first;
+    };
+    // WR 42 showed 34.7 GHz (TE01) where its next mode is TE20 at 28.1 GHz.
+    const Case cases[] = {
+        {"WR 90, A > 2B", 10000.0f, 22.86f, 10.16f, true},
+        {"WR 42, A > 2B", 20000.0f, 10.669f, 4.318f, true},
+        {"A < 2B", 10000.0f, 20.0f, 10.16f, false},
+        {"A = 2B: both cut off together", 10000.0f, 20.32f, 10.16f, false},
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        FakeSurface surface;
+        Input(engine.parameters, kWaveguide, 18) = c.f;
+        Input(engine.parameters, kWaveguide, 19) = c.a;
+        Input(engine.parameters, kWaveguide, 20) = c.b;
+        Open(engine, surface, kWaveguide);
+        const long double te20 = 299793.0L / c.a;
+        const long double te01 = 299793.0L / (2.0L * static_cast<long double>(c.b));
+        EXPECT_EQ(engine.electrical_data[20], static_cast<float>(c.te20_first ? te20 : te01))
+            << c.name;
+        const long double top = c.te20_first ? 286000.0L / c.a : 143000.0L / c.b;
+        EXPECT_EQ(engine.user_highest_mhz, static_cast<float>(top)) << c.name;
+    }
+}
+
+// 30000 MHz lies above WR 90's band: A = 220000 / f = 7.333, B = A / 2.1 = 3.492.
 TEST_F(Waveguide, FrequencyOutOfRangeDerivesAUserSizeAndAsksForTheMenu) {
     Enter(engine, surface, 18, "30000");
     EXPECT_EQ(engine.catalogue_index, kUserEntry);
@@ -56,6 +114,7 @@ TEST_F(Waveguide, FrequencyTypedBeforeWQueuesNothing) {
     EXPECT_TRUE(surface.queued.empty());
 }
 
+// B = 5 makes A / B = 4.57: f = 110000 / B = 22000, A = 2.1 B = 10.5.
 TEST_F(Waveguide, HeightOutOfRatioDerivesASize) {
     Enter(engine, surface, 20, "5");
     EXPECT_FLOAT_EQ(Slot(engine, 18), 22000.0f);
@@ -72,6 +131,7 @@ TEST_F(Waveguide, WidthInRangeOnlyRenamesTheGuide) {
     EXPECT_EQ(surface.caption, "USER");
 }
 
+// A 2 mm wall gives H = 22.86 + 2 x 2; two wavelengths are four times the default half.
 TEST_F(Waveguide, WallAndWavelengthsNeverRunTheRangeCheck) {
     Enter(engine, surface, 21, "2");
     EXPECT_EQ(engine.catalogue_index, 15);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quarven {
@@ -109,8 +110,10 @@ TEST(ConfigurationLines, ReaderRules) {
     const Case cases[] = {
         {"CR LF ends a line", "1\r\n2\r\n", {"1", "2"}},
         {"CR alone ends a line", "1\r2\r3", {"1", "2", "3"}},
-        {"only one LF belongs to the CR", "1\r\n\n2\r\n", {"1", "\n2"}},
-        {"LF alone is a character", "1\n2\n3\r\n4", {"1\n2\n3", "4"}},
+        {"LF alone ends a line", "1\n2\n3", {"1", "2", "3"}},
+        {"only one LF belongs to the CR", "1\r\n\n2\r\n", {"1", "", "2"}},
+        {"LF CR is two line ends", "1\n\r2", {"1", "", "2"}},
+        {"mixed ends", "1\n2\r\n3\r4\n", {"1", "2", "3", "4"}},
         {"sixteen characters kept", "12345678901234567890\r\n7", {"1234567890123456", "7"}},
         {"Ctrl-Z ends the text", "1\r\n2\x1a\r\n3\r\n", {"1", "2"}},
         {"Ctrl-Z at the start",
@@ -130,14 +133,45 @@ TEST(ConfigurationLines, ReaderRules) {
     }
 }
 
-TEST(ConfigurationLines, LfOnlyFileIsReadAsOneLongFirstLine) {
-    std::string bytes;
-    for (int k = 0; k < 59; ++k)
-        bytes += "2.000000\n";
-    const auto lines = ConfigurationLines(bytes);
-    EXPECT_EQ(lines[0], "2.000000\n2.00000");
-    for (std::size_t k = 1; k < lines.size(); ++k)
-        EXPECT_EQ(lines[k], "") << k;
+// Files edited on other systems: the saved file with its CR LF ends replaced by LF alone,
+// by a mix of LF and CR LF, or by CR alone, loads every value. Each slot is given a value
+// other than its default so that a line that was not read shows.
+TEST(ConfigurationLines, EveryLineEndLoadsEveryValue) {
+    ParameterTable changed;
+    for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
+        const float value = kDefaultSlots[static_cast<std::size_t>(slot)];
+        // The loss tangents' 0.000001 times 1.01 would be saved as 0.000001 again.
+        changed.slot[static_cast<std::size_t>(slot)] = value < 0.001f ? 0.000123f : value * 1.01f;
+    }
+    changed.slot[kMetalSlot] = 6.0f;
+    changed.slot[kCatalogueSlot] = 20.0f;
+    const std::string saved = ConfigurationBytes(changed);
+    ASSERT_EQ(saved.size(), 649u);
+
+    std::string lf;
+    std::string mixed;
+    std::string cr;
+    for (int k = 0; k < kConfigurationLineCount; ++k) {
+        const std::string text = Line(k, saved).substr(0, 9);
+        lf += text + "\n";
+        mixed += text + (k % 2 == 0 ? "\n" : "\r\n");
+        cr += text + "\r";
+    }
+    Engine reference;
+    ApplyConfiguration(saved, reference);
+    for (const auto& [name, bytes] :
+         {std::pair<const char*, std::string>{"LF", lf}, {"LF and CR LF", mixed}, {"CR", cr}}) {
+        Engine engine;
+        ApplyConfiguration(bytes, engine);
+        for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
+            const auto i = static_cast<std::size_t>(slot);
+            EXPECT_EQ(engine.parameters.slot[i], reference.parameters.slot[i])
+                << name << ", slot " << slot;
+            EXPECT_NE(engine.parameters.slot[i], kDefaultSlots[i]) << name << ", slot " << slot;
+        }
+        EXPECT_EQ(engine.metal_index, 6) << name;
+        EXPECT_EQ(engine.catalogue_index, 20) << name;
+    }
 }
 
 TEST(ReadFileNumber, ValidAndInvalidLines) {
@@ -242,19 +276,16 @@ TEST(ApplyConfiguration, DamagedLinesKeepTheirSlots) {
     }
 }
 
-TEST(ApplyConfiguration, LfOnlyFileChangesAtMostTheFirstSlot) {
-    std::string bytes;
-    bytes += "12.5000000000000000\n";  // first 16 characters form a number
-    for (int k = 1; k < 59; ++k)
-        bytes += " 2.000000\n";
+// A line longer than 16 characters ending in LF alone: the rest of it is skipped up to its
+// line end, and the next line is read whole.
+TEST(ApplyConfiguration, LongLfLineIsCutAndTheNextLineIsRead) {
+    const std::string bytes = "12.5000000000000000\n 0.050000\n1200\n";
     Engine engine;
     ApplyConfiguration(bytes, engine);
     EXPECT_EQ(engine.parameters.slot[18], 12.5f);
-    for (int slot = 19; slot <= kLastSlot; ++slot) {
-        EXPECT_EQ(engine.parameters.slot[static_cast<std::size_t>(slot)],
-                  kDefaultSlots[static_cast<std::size_t>(slot)])
-            << slot;
-    }
+    EXPECT_EQ(engine.parameters.slot[19], 0.05f);
+    EXPECT_EQ(engine.parameters.slot[20], 1200.0f);
+    EXPECT_EQ(engine.parameters.slot[21], kDefaultSlots[21]);
 }
 
 TEST(ApplyConfiguration, CtrlZEndsTheReadableText) {

@@ -32,9 +32,9 @@ json=$("$bin/quarven-calc" coax --json) || fail "quarven-calc coax --json failed
 if ! jq -e . >/dev/null <<<"$json"; then
     fail "quarven-calc coax --json is not JSON: $json"
 else
-    jq -e '((.inputs.zo.value - 60 * ((6.903 / 3) | log)) | fabs) < 0.01 and
-           ((.data.line_lambda.value - 299.793) | fabs) < 0.01' >/dev/null <<<"$json" ||
-        fail "quarven-calc coax: Zo $(jq .inputs.zo.value <<<"$json"), lambda $(jq .data.line_lambda.value <<<"$json")"
+    jq -e '((.inputs.zo_ohm.value - 60 * ((6.903 / 3) | log)) | fabs) < 0.01 and
+           ((.data.line_lambda_mm.value - 299.793) | fabs) < 0.01' >/dev/null <<<"$json" ||
+        fail "quarven-calc coax: Zo $(jq .inputs.zo_ohm.value <<<"$json"), lambda $(jq .data.line_lambda_mm.value <<<"$json")"
 fi
 
 # The replay writes the coaxial line screen as a 640 x 480 PNG in its current directory.

@@ -95,5 +95,19 @@ TEST(Cp437, ConvertsToUtf8) {
         EXPECT_EQ(Cp437ToUtf8(c.cp437), c.utf8) << c.utf8;
 }
 
+// One, two, three and four bytes (RFC 3629): U+0041, U+03A9, U+20AC, U+1F600; a row cut into
+// its characters and a slice of them by character, not by byte.
+TEST(Utf8, EncodesAndCutsIntoCharacters) {
+    std::string text;
+    for (const char32_t c : {U'A', U'\u03A9', U'\u20AC', U'\U0001F600'})
+        AppendUtf8(text, c);
+    EXPECT_EQ(text, "A\xCE\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+    const std::vector<std::string> cells = Utf8Cells(text);
+    EXPECT_EQ(cells, (std::vector<std::string>{"A", "Ω", "€", "\xF0\x9F\x98\x80"}));
+    EXPECT_EQ(Utf8Slice(text, 1, 2), "Ω€");
+    EXPECT_EQ(Utf8Slice(text, 3, 5), "\xF0\x9F\x98\x80");  // fewer where the text ends
+    EXPECT_EQ(Utf8Slice(text, 4, 1), "");
+}
+
 }  // namespace
 }  // namespace quarven

@@ -209,13 +209,190 @@ run_resize_case() {
     echo "ok $name"
 }
 
+# The cell (column, row) of a screen's text, from 0.
+cell_of() {  # text column row
+    local -a rows
+    mapfile -t rows <<<"$1"
+    printf '%s' "${rows[$3]:$2:1}"
+}
+
+# The terminal's cursor, as tmux reports it: "column row visible".
+pane_cursor() {
+    tmux_ display-message -p -t "$1" '#{cursor_x} #{cursor_y} #{cursor_flag}'
+}
+
+# Over more than two blink periods of the program (a third of a second each), every capture
+# shows the cells of the cursor's number field exactly as the replay does (no block in place of
+# a digit), and the terminal's cursor is visible on the program's cursor cell.
+check_cursor_steady() {  # target expected-screen column row what
+    local target=$1 expected=$2 column=$3 row=$4 what=$5 sample shown cursor
+    local -a expected_rows shown_rows
+    mapfile -t expected_rows <<<"$expected"
+    local want=${expected_rows[row]:28:10}
+    for ((sample = 0; sample < 8; sample++)); do
+        shown=$(tmux_ capture-pane -p -t "$target")
+        mapfile -t shown_rows <<<"$shown"
+        if [[ ${shown_rows[row]:28:10} != "$want" ]]; then
+            echo "FAIL $what: the field shows '${shown_rows[row]:28:10}', replay '$want'"
+            return 1
+        fi
+        cursor=$(pane_cursor "$target")
+        if [[ $cursor != "$column $row 1" ]]; then
+            echo "FAIL $what: the terminal's cursor is at $cursor, not $column $row 1"
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+# The box whose frame runs through the cells (left, top)-(right, bottom) shows one double frame:
+# corners, then sides of double lines (a tee where a line inside meets them), and nothing of
+# the frame or the box's ground in the cells beside it.
+check_frame() {  # target left top right bottom what
+    local target=$1 left=$2 top=$3 right=$4 bottom=$5 what=$6 shown c r ch
+    shown=$(tmux_ capture-pane -p -t "$target")
+    local -a rows
+    mapfile -t rows <<<"$shown"
+    local corners="${rows[top]:left:1}${rows[top]:right:1}${rows[bottom]:left:1}${rows[bottom]:right:1}"
+    if [[ $corners != '╔╗╚╝' ]]; then
+        echo "FAIL $what: frame corners '$corners'"
+        return 1
+    fi
+    for ((c = left + 1; c < right; c++)); do
+        for r in "$top" "$bottom"; do
+            ch=${rows[r]:c:1}
+            if [[ $ch != '═' && $ch != '╤' && $ch != '╧' ]]; then
+                echo "FAIL $what: row $r column $c of the frame shows '$ch'"
+                return 1
+            fi
+        done
+    done
+    for ((r = top + 1; r < bottom; r++)); do
+        for c in "$left" "$right"; do
+            ch=${rows[r]:c:1}
+            if [[ $ch != '║' && $ch != '╟' && $ch != '╢' ]]; then
+                echo "FAIL $what: row $r column $c of the frame shows '$ch'"
+                return 1
+            fi
+        done
+        for c in $((left - 1)) $((right + 1)); do
+            ((c < 0 || c > 79)) && continue
+            ch=${rows[r]:c:1}
+            if [[ -n $ch && $ch != ' ' ]]; then  # capture-pane drops the blanks at a row's end
+                echo "FAIL $what: row $r column $c beside the frame shows '$ch'"
+                return 1
+            fi
+        done
+    done
+}
+
+# On a value field after Up, Down and Home: the digits under the cursor, the terminal's cursor
+# on the program's cursor cell, the boxes framed cleanly.
+run_cursor_case() {
+    local name=cursor keys=""
+    local folder=$work/$name
+    mkdir -p "$folder"
+    start_session "$name" "$folder" "$program_env '$quarven'" || return 1
+    wait_for_screen "$name" "$(replay_screen "")" "$name, start" || return 1
+    local step
+    for step in "1 1" "<Down> Down" "<Up> Up" "<Down> Down" "<Down> Down"; do
+        keys+=${step%% *}
+        tmux_ send-keys -t "$name" "${step#* }"
+        wait_for_screen "$name" "$(replay_screen "$keys")" "$name ($keys)" || return 1
+    done
+    # Down onto row 20: the cursor starts at column 29, or 30 where (29, 20) reads as a space.
+    local expected column=29
+    expected=$(replay_screen "$keys")
+    [[ $(cell_of "$expected" 29 20) == ' ' ]] && column=30
+    check_cursor_steady "$name" "$expected" "$column" 20 "$name ($keys)" || return 1
+    # Home: column 28.
+    keys+='<Home>'
+    tmux_ send-keys -t "$name" Home
+    expected=$(replay_screen "$keys")
+    wait_for_screen "$name" "$expected" "$name ($keys)" || return 1
+    check_cursor_steady "$name" "$expected" 28 20 "$name ($keys)" || return 1
+    # The lower box, FramedBox(84, 272, 548, 430) with outlines 5 and 8 pixels in: the middles
+    # between them at x 90.5 and 541.5, y 278.5 and 423.5 lie in columns 11 and 67, rows 17
+    # and 26. The title "Coaxial line" (12 letters) from x0 = 8 (38 - 12) = 208: outlines at x
+    # 213/216 and 425/422, y 7/10 and 53/50, middles in columns 26 and 52, rows 0 and 3.
+    check_frame "$name" 11 17 67 26 "$name, lower box" || return 1
+    check_frame "$name" 26 0 52 3 "$name, title box" || return 1
+    tmux_ kill-session -t "$name"
+    echo "ok $name"
+}
+
+# A terminal of 100 x 40 shows the 80 x 30 grid in its middle, from column 10 and row 5.
+run_centred_case() {
+    local name=centred
+    local folder=$work/$name
+    mkdir -p "$folder"
+    tmux_ new-session -d -s "$name" -x 100 -y 40 -c "$folder" "$program_env '$quarven'"
+    local expected deadline=$((SECONDS + give_up_seconds)) shown inner difference
+    expected=$(replay_screen "")
+    while :; do
+        shown=$(tmux_ capture-pane -p -t "$name")
+        inner=$(printf '%s\n' "$shown" | sed -n '6,35p' | cut -c11-90)
+        if difference=$(compare "$inner" "$expected") &&
+            [[ -z $(printf '%s\n' "$shown" | sed -n '1,5p' | tr -d ' \n') ]]; then
+            break
+        fi
+        if ((SECONDS >= deadline)); then
+            echo "FAIL $name: ${difference:-text above the grid}"
+            printf '%s\n' "$shown"
+            return 1
+        fi
+        sleep 0.1
+    done
+    tmux_ kill-session -t "$name"
+    echo "ok $name"
+}
+
+# SIGTSTP gives the terminal back (the shell's screen and mode) while the program is stopped;
+# SIGCONT takes it again, the picture comes back whole and the keys work.
+run_stop_case() {
+    local name=stop
+    local folder=$work/$name
+    mkdir -p "$folder"
+    start_session "$name" "$folder" "stty -g >'$folder/before'; \
+sh -c 'echo \$\$ >\"$folder/pid\"; exec $program_env \"$quarven\"'" || return 1
+    wait_for_screen "$name" "$(replay_screen "")" "$name, start" || return 1
+    local pid tty deadline=$((SECONDS + give_up_seconds))
+    pid=$(cat "$folder/pid")
+    tty=$(tmux_ display-message -p -t "$name" '#{pane_tty}')
+    kill -TSTP "$pid"
+    until [[ $(tmux_ display-message -p -t "$name" '#{alternate_on}') == 0 ]]; do
+        if ((SECONDS >= deadline)); then
+            echo "FAIL $name: the alternate screen is still shown after SIGTSTP"
+            return 1
+        fi
+        sleep 0.1
+    done
+    if [[ $(stty -g -F "$tty") != "$(cat "$folder/before")" ]]; then
+        echo "FAIL $name: terminal mode $(stty -g -F "$tty") while stopped"
+        return 1
+    fi
+    kill -CONT "$pid"
+    wait_for_screen "$name" "$(replay_screen "")" "$name, continued" || return 1
+    tmux_ send-keys -t "$name" 1
+    wait_for_screen "$name" "$(replay_screen "1")" "$name, a key after continuing" || return 1
+    tmux_ kill-session -t "$name"
+    echo "ok $name"
+}
+
 failed=0
 run_case front-page || failed=1
 run_case coaxial-edit 1 1 2.3 2.3 '<Enter>' Enter '<Esc>' Escape || failed=1
 run_case waveguide-menu 9 9 w w c c || failed=1
 run_case help-viewer '<F1>' F1 '<PgDn>' PageDown '<End>' End '<Esc>' Escape || failed=1
 run_case line-help 4 4 '<F1>' F1 || failed=1
+run_cursor_case || failed=1
+run_centred_case || failed=1
 run_resize_case || failed=1
+run_stop_case || failed=1
 run_end_case alt-x "" 0 || failed=1
+# A death by signal shows as 128 + the signal's number: SIGHUP 1, SIGINT 2, SIGQUIT 3, SIGTERM 15.
+run_end_case sighup HUP 129 || failed=1
+run_end_case sigint INT 130 || failed=1
+run_end_case sigquit QUIT 131 || failed=1
 run_end_case sigterm TERM 143 || failed=1
 exit $failed

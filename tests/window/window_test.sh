@@ -2,7 +2,11 @@
 # The window backend against the headless one: the program runs in an SDL window on a private
 # Xvfb display, xdotool types a short key sequence, and a screenshot of the window must equal
 # quarven-replay's PNG of the same keys, scaled up, pixel for pixel, except for the clock (real
-# time in the window, 12:00:00 in the replay) and the blinking cursor's cell.
+# time in the window, 12:00:00 in the replay) and the blinking cursor's cell. Then the window
+# is toggled to full screen and back with Alt+Enter, and resized below and around the
+# picture's size with a key typed at each size: the program must live through it all, and at
+# the first size show the replay's picture of all the keys. The window's title names the
+# screen.
 #
 # Usage: window_test.sh QUARVEN QUARVEN_REPLAY
 # Exit status: 0 pictures equal, 1 a difference or a failure, 77 Xvfb/xdotool/ImageMagick missing.
@@ -18,7 +22,7 @@ program=$(readlink -f "$1")
 replay=$(readlink -f "$2")
 
 missing=()
-for tool in Xvfb xdotool xdpyinfo import convert compare identify timeout; do
+for tool in Xvfb xdotool xdpyinfo xwininfo import convert compare identify timeout; do
     command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 if [ ${#missing[@]} -ne 0 ]; then
@@ -30,6 +34,11 @@ fi
 # from the front page, go down to the Zo input and enter 75 ohms.
 xdotool_keys=(Return Down Down Down 7 5 Return)
 replay_keys='<Enter><Down><Down><Down>75<Enter>'
+# The sizes the running window is given, F8 typed at each (it toggles the beep mark, so four
+# leave the picture as it was), and the replay of all the keys.
+resize_sizes=("200 150" "600 960" "1280 470" "1280 960")
+resize_key=F8
+replay_all_keys="$replay_keys<F8><F8><F8><F8>"
 # Where the cursor rests afterwards: the Zo input on text row 21, its field starting at
 # column 29, the cursor just after the two typed digits.
 cursor_col=31
@@ -89,6 +98,10 @@ rm -rf headless && mkdir headless
     timeout 60 "$replay" --keys "$replay_keys" --png ../replay.png --text ../replay.txt \
         >>../replay.log 2>&1) ||
     fail "quarven-replay --keys '$replay_keys' did not finish cleanly"
+rm -rf headless && mkdir headless
+(cd headless &&
+    timeout 60 "$replay" --keys "$replay_all_keys" --png ../replay-all.png >>../replay.log 2>&1) ||
+    fail "quarven-replay --keys '$replay_all_keys' did not finish cleanly"
 
 # --- a private X display: the first of :91.. that is free and starts
 display=""
@@ -120,8 +133,8 @@ echo "Xvfb on $DISPLAY"
     QUARVEN_DISPLAY=window "$program" >>../program.log 2>&1) &
 program_pid=$!
 
-window_id=$(timeout 20 xdotool search --sync --name '^Quarven$' 2>/dev/null | head -n 1)
-[ -n "$window_id" ] || fail "no window named Quarven appeared within 20 s"
+window_id=$(timeout 20 xdotool search --sync --name '^Quarven - Front page$' 2>/dev/null | head -n 1)
+[ -n "$window_id" ] || fail "no window named \"Quarven - Front page\" appeared within 20 s"
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window could be used"
 timeout 10 xdotool windowfocus --sync "$window_id" || fail "could not focus window $window_id"
 
@@ -228,25 +241,79 @@ if [ "$front_count" != 0 ]; then
 fi
 echo "front page: 0 pixels differ outside the clock"
 
+# window_size W H: the window's inside size as the display server has it.
+window_size() {
+    timeout 10 xwininfo -id "$window_id" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'
+}
+# --- full screen and back: Alt+Enter belongs to the window and reaches the program as
+# nothing (as Enter it would open the coaxial line), and the window gets its size back.
+timeout 10 xdotool key alt+Return && sleep 0.5 && timeout 10 xdotool key alt+Return ||
+    fail "xdotool could not type Alt+Enter"
+for _ in $(seq 50); do
+    [ "$(window_size)" = "$win_w $win_h" ] && break
+    sleep 0.1
+done
+[ "$(window_size)" = "$win_w $win_h" ] ||
+    fail "after Alt+Enter twice the window is $(window_size), not ${win_w}x${win_h}"
+kill -0 "$program_pid" 2>/dev/null || fail "the program ended after Alt+Enter"
+shoot_stable front-again "$clock_mask"
+front_again_count=$(differing front-again-masked.png replay-front-masked.png)
+if [ "$front_again_count" != 0 ]; then
+    report front-again-masked.png replay-front-masked.png "$front_again_count"
+    fail "after Alt+Enter twice the front page differs from the headless one"
+fi
+echo "Alt+Enter twice: back to the ${win_w}x${win_h} window, the front page unchanged"
+
 # --- the keys, typed into the focused window
 timeout 30 xdotool key --delay 60 "${xdotool_keys[@]}" || fail "xdotool could not type the keys"
 shoot_stable shot "$clock_mask" "$cursor_mask"
 scaled_mask replay.png replay-masked.png "$clock_mask" "$cursor_mask" || fail "could not scale replay.png"
 count=$(differing shot-masked.png replay-masked.png)
 
+title=$(timeout 10 xdotool getwindowname "$window_id")
+[ "$title" = "Quarven - Coaxial line" ] || fail "the window's title is \"$title\" on the coaxial screen"
+
+# --- resized below and around the picture's size, a key typed at each size
+if [ "$count" = 0 ]; then
+    for size in "${resize_sizes[@]}"; do
+        timeout 10 xdotool windowsize "$window_id" $size || fail "xdotool could not resize to $size"
+        for _ in $(seq 50); do  # up to about 5 s
+            [ "$(window_size)" = "$size" ] && break
+            sleep 0.1
+        done
+        [ "$(window_size)" = "$size" ] || fail "the window did not take the size $size"
+        sleep 0.3
+        timeout 10 xdotool key "$resize_key" || fail "xdotool could not type at $size"
+        sleep 0.3
+        kill -0 "$program_pid" 2>/dev/null || fail "the program ended after the resize to $size"
+        echo "resized to ${size/ /x}, typed $resize_key: alive"
+    done
+    shoot_stable resized "$clock_mask" "$cursor_mask"
+    scaled_mask replay-all.png replay-all-masked.png "$clock_mask" "$cursor_mask" ||
+        fail "could not scale replay-all.png"
+    resized_count=$(differing resized-masked.png replay-all-masked.png)
+    if [ "$resized_count" != 0 ]; then
+        report resized-masked.png replay-all-masked.png "$resized_count"
+        fail "after the resizes the window differs from the replay of" \
+            "$replay_all_keys outside the clock and the cursor cell"
+    fi
+    echo "after the resizes: 0 pixels differ from the replay of $replay_all_keys"
+fi
+
 # --- the end: Alt+X quits; the program is killed only if it does not
+quit_start=$(date +%s%N)
 timeout 10 xdotool key alt+x
 ended=0
-for _ in $(seq 100); do  # up to about 10 s
+for _ in $(seq 200); do  # up to about 10 s
     if ! kill -0 "$program_pid" 2>/dev/null; then
         ended=1
         break
     fi
-    sleep 0.1
+    sleep 0.05
 done
 if [ "$ended" = 1 ]; then
     wait "$program_pid" 2>/dev/null
-    echo "the program ended after Alt+X (status $?)"
+    echo "the program ended $((($(date +%s%N) - quit_start) / 1000000)) ms after Alt+X (status $?)"
 else
     echo "note: the program was still running 10 s after Alt+X; killed"
 fi

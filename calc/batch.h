@@ -1,0 +1,34 @@
+// --batch: one calculation per line of a file or of standard input, in CSV with a header
+// of option names or in JSON lines with the same names, and one output row each. Never
+// include anything of screen/ or ui/.
+#pragma once
+
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "request.h"
+
+namespace quarven::calc {
+
+// The fields of one line: (column, value) where a value was given; or why it cannot be read.
+struct BatchFields {
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::string error;
+};
+
+// One CSV line split at its commas; double quotes hold commas and doubled quotes.
+std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line);
+
+// One JSON line: an object whose members are strings, numbers or null (not given).
+BatchFields ReadJsonLine(std::string_view line);
+
+// Runs the batch that `request` names. `args` are the command line's arguments, which
+// every row adds its own to. Returns the exit status.
+int RunBatch(const Request& request, const std::vector<std::string>& args, std::istream& in,
+             std::ostream& out, std::ostream& err);
+
+}  // namespace quarven::calc

@@ -1,0 +1,337 @@
+// Drawing a sweep. The plot area is a rectangle; the swept input runs along the bottom,
+// the first result's axis stands at the left, the second and third at the right.
+#include "plot.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "json.h"
+#include "line_keys.h"
+#include "materials.h"
+#include "parameters.h"
+
+namespace quarven::calc {
+namespace {
+
+constexpr double kWidth = 800;
+constexpr double kHeight = 500;
+constexpr double kLeft = 90;
+constexpr double kTop = 70;
+constexpr double kBottom = 430;  // y of the x axis
+constexpr double kAxisGap = 75;  // between the second and the third axis
+constexpr std::array<const char*, 3> kColours{"#1f5fbf", "#c0392b", "#1e8449"};
+
+std::string Xml(std::string_view text) {
+    std::string xml;
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                xml += "&amp;";
+                break;
+            case '<':
+                xml += "&lt;";
+                break;
+            case '>':
+                xml += "&gt;";
+                break;
+            case '"':
+                xml += "&quot;";
+                break;
+            default:
+                xml += c;
+        }
+    }
+    return xml;
+}
+
+std::string Fixed(double value, int decimals) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    return buffer;
+}
+
+std::string Coordinate(double value) {
+    return Fixed(value, 2);
+}
+
+std::string TickLabel(double value, const Ticks& ticks) {
+    char buffer[64];
+    if (ticks.decimals < 0) {
+        std::snprintf(buffer, sizeof buffer, "%g", value);
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%.*f", ticks.decimals, value);
+    }
+    return std::string(buffer) == "-0" ? "0" : buffer;
+}
+
+std::string AxisTitle(const Cell& cell) {
+    const std::string label(cell.label);
+    return cell.unit.empty() ? label : label + " (" + std::string(cell.unit) + ")";
+}
+
+// An axis from data coordinates to pixels.
+struct Scale {
+    double low;
+    double high;
+    double from;  // pixel of low
+    double to;    // pixel of high
+    bool log;
+    double operator()(double value) const {
+        const double t =
+            log ? std::log(value / low) / std::log(high / low) : (value - low) / (high - low);
+        return from + t * (to - from);
+    }
+};
+
+// The line's fixed inputs for the title: neither swept nor computed, and the same at every
+// accepted point (a waveguide sweep may derive a size of its own for some points).
+std::string FixedInputs(const Request& request, const Sheet& layout,
+                        const std::vector<Sheet>& sheets) {
+    const std::string_view swept = InputKey(request.line_type, request.sweep->row).field;
+    std::string text;
+    for (std::size_t i = 0; i < layout.inputs.size(); ++i) {
+        const Cell& cell = layout.inputs[i];
+        if (cell.computed || cell.key == swept) continue;
+        const bool fixed = std::all_of(sheets.begin(), sheets.end(), [&](const Sheet& sheet) {
+            return sheet.inputs.empty() || sheet.inputs[i].value == cell.value;
+        });
+        if (!fixed) continue;
+        if (!text.empty()) text += ", ";
+        text += InputKey(request.line_type, kFirstRow + static_cast<int>(i)).name;
+        text += ' ';
+        text += ShortestText(cell.value);
+        if (!cell.unit.empty()) {
+            text += ' ';
+            text += cell.unit;
+        }
+    }
+    if (request.insulator_index) text += ", " + InsulatorName(*request.insulator_index);
+    return text + ", " + layout.metal;
+}
+
+// The line type, with the waveguide's size where every accepted point has the same.
+std::string LineTitle(const Sheet& layout, const std::vector<Sheet>& sheets) {
+    const bool one_size = std::all_of(sheets.begin(), sheets.end(), [&](const Sheet& sheet) {
+        return sheet.inputs.empty() || sheet.caption == layout.caption;
+    });
+    if (layout.line_type != kWaveguide || one_size) return layout.title;
+    return std::string(kLineTypeNames[kWaveguide].substr(2));
+}
+
+}  // namespace
+
+Ticks LinearTicks(double low, double high, int count) {
+    if (!(high > low)) {
+        const double pad = low == 0 ? 1 : std::fabs(low) * 0.1;
+        low -= pad;
+        high += pad;
+    }
+    const double rough = (high - low) / count;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = power * 10;
+    for (const double m : {1.0, 2.0, 5.0}) {
+        if (m * power >= rough) {
+            step = m * power;
+            break;
+        }
+    }
+    Ticks ticks;
+    // The small allowance keeps a tick that the data reach within rounding.
+    const double first = std::floor(low / step + 1e-9);
+    const double last = std::ceil(high / step - 1e-9);
+    ticks.low = first * step;
+    ticks.high = last * step;
+    for (double n = first; n <= last + 0.5; ++n)
+        ticks.values.push_back(n * step);
+    ticks.decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
+    return ticks;
+}
+
+Ticks LogTicks(double low, double high) {
+    if (!(high > low)) {
+        low /= 2;
+        high *= 2;
+    }
+    const double decades = std::log10(high / low);
+    const std::vector<double> mantissas = decades > 3   ? std::vector<double>{1}
+                                          : decades > 1 ? std::vector<double>{1, 2, 5}
+                                                        : std::vector<double>{1, 2, 3, 5, 7};
+    std::vector<double> candidates;
+    for (int e = static_cast<int>(std::floor(std::log10(low))) - 1;
+         e <= static_cast<int>(std::ceil(std::log10(high))) + 1; ++e) {
+        for (const double m : mantissas)
+            candidates.push_back(m * std::pow(10.0, e));
+    }
+    Ticks ticks;
+    ticks.decimals = -1;
+    ticks.low = candidates.front();
+    ticks.high = candidates.back();
+    for (const double c : candidates) {
+        if (c <= low * (1 + 1e-9)) ticks.low = c;
+    }
+    for (auto c = candidates.rbegin(); c != candidates.rend(); ++c) {
+        if (*c >= high * (1 - 1e-9)) ticks.high = *c;
+    }
+    for (const double c : candidates) {
+        if (c >= ticks.low * (1 - 1e-9) && c <= ticks.high * (1 + 1e-9)) ticks.values.push_back(c);
+    }
+    return ticks;
+}
+
+std::vector<std::string> PlotFields(const Request& request, const Sheet& layout,
+                                    std::string& error) {
+    std::vector<std::string> fields = request.plot->fields;
+    if (fields.empty()) {
+        std::string field = request.line_type == kWaveguide ? "waveguide_zo_ohm" : "zo_ohm";
+        if (request.sweep->row == 21) {
+            for (const Cell& cell : layout.inputs) {
+                if (cell.asterisk) field = std::string(cell.key);
+            }
+        }
+        fields.push_back(field);
+    }
+    for (const std::string& field : fields) {
+        if (FindCell(layout, field)) continue;
+        error = "--plot-y: " + field + " is not a result of " +
+                std::string(kTypeKeys[static_cast<std::size_t>(request.line_type)]) + " (";
+        const std::vector<Cell> cells = AllCells(layout);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (i) error += ' ';
+            error += cells[i].key;
+        }
+        error += ")";
+        return {};
+    }
+    return fields;
+}
+
+std::string PlotSvg(const Request& request, const std::vector<SweepPoint>& points,
+                    const std::vector<std::string>& fields) {
+    const Sheet layout = LayoutOf(request, points);
+    const Key& swept = InputKey(request.line_type, request.sweep->row);
+    const Cell& swept_cell =
+        *FindCell(layout, swept.field);  // every swept input is a cell of its line
+    const double right = kWidth - (fields.size() == 1 ? 40 : fields.size() == 2 ? 90 : 165);
+
+    // x of every point; y of every result, NaN where there is none.
+    std::vector<double> xs;
+    std::vector<std::vector<double>> ys(fields.size());
+    std::vector<Sheet> sheets;  // empty for a refused point
+    for (const SweepPoint& p : points) {
+        xs.push_back(std::strtod(p.text.c_str(), nullptr));
+        sheets.push_back(p.outcome.refusal ? Sheet{} : MakeSheet(request, p.outcome));
+        const Sheet& sheet = sheets.back();
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            const Cell* cell = p.outcome.refusal ? nullptr : FindCell(sheet, fields[f]);
+            const double y = cell ? static_cast<double>(cell->value) : NAN;
+            ys[f].push_back(std::isfinite(y) ? y : NAN);
+        }
+    }
+    const bool log_x = request.sweep->logarithmic;
+    const auto [x_low, x_high] = std::minmax_element(xs.begin(), xs.end());
+    const Ticks x_ticks = log_x ? LogTicks(*x_low, *x_high) : LinearTicks(*x_low, *x_high, 8);
+    const Scale x{x_ticks.low, x_ticks.high, kLeft, right, log_x};
+
+    std::string svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"800\" height=\"500\" "
+        "viewBox=\"0 0 800 500\" font-family=\"sans-serif\" font-size=\"12\">\n"
+        "<rect width=\"800\" height=\"500\" fill=\"#ffffff\"/>\n";
+    std::string names;
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        if (f) names += ", ";
+        names += FindCell(layout, fields[f])->label;
+    }
+    svg += "<text x=\"400\" y=\"26\" text-anchor=\"middle\" font-size=\"16\">" +
+           Xml(LineTitle(layout, sheets) + ": " + names + " against " +
+               std::string(swept_cell.label)) +
+           "</text>\n";
+    svg += "<text x=\"400\" y=\"46\" text-anchor=\"middle\">" +
+           Xml(FixedInputs(request, layout, sheets)) + "</text>\n";
+    svg += "<rect x=\"" + Coordinate(kLeft) + "\" y=\"" + Coordinate(kTop) + "\" width=\"" +
+           Coordinate(right - kLeft) + "\" height=\"" + Coordinate(kBottom - kTop) +
+           "\" fill=\"none\" stroke=\"#000000\"/>\n";
+
+    // The x axis: grid lines, ticks and labels.
+    svg += "<g id=\"x-axis\">\n";
+    for (const double value : x_ticks.values) {
+        const std::string px = Coordinate(x(value));
+        svg += "<g class=\"tick\"><line x1=\"" + px + "\" y1=\"" + Coordinate(kTop) + "\" x2=\"" +
+               px + "\" y2=\"" + Coordinate(kBottom + 5) + "\" stroke=\"#d8d8d8\"/><text x=\"" +
+               px + "\" y=\"" + Coordinate(kBottom + 20) + "\" text-anchor=\"middle\">" +
+               TickLabel(value, x_ticks) + "</text></g>\n";
+    }
+    svg += "<text x=\"" + Coordinate((kLeft + right) / 2) + "\" y=\"" + Coordinate(kBottom + 45) +
+           "\" text-anchor=\"middle\">" + Xml(AxisTitle(swept_cell)) + "</text>\n</g>\n";
+
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        const Cell& cell = *FindCell(layout, fields[f]);
+        const std::vector<double>& values = ys[f];
+        double low = INFINITY;
+        double high = -INFINITY;
+        for (const double v : values) {
+            if (std::isnan(v)) continue;
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        if (!std::isfinite(low)) low = 0, high = 1;
+        const Ticks ticks = LinearTicks(low, high, 6);
+        const Scale y{ticks.low, ticks.high, kBottom, kTop, false};
+        const char* colour = kColours[f];
+        // The first axis at the left edge, the others at the right, outwards.
+        const double axis_x = f == 0 ? kLeft : right + (f - 1) * kAxisGap;
+        const double side = f == 0 ? -1 : 1;
+        svg += "<g id=\"y-axis-" + std::to_string(f + 1) + "\" fill=\"" + colour + "\">\n";
+        svg += "<line x1=\"" + Coordinate(axis_x) + "\" y1=\"" + Coordinate(kTop) + "\" x2=\"" +
+               Coordinate(axis_x) + "\" y2=\"" + Coordinate(kBottom) + "\" stroke=\"" + colour +
+               "\"/>\n";
+        for (const double value : ticks.values) {
+            const std::string py = Coordinate(y(value));
+            svg += "<g class=\"tick\"><line x1=\"" + Coordinate(axis_x) + "\" y1=\"" + py +
+                   "\" x2=\"" + Coordinate(axis_x + 5 * side) + "\" y2=\"" + py + "\" stroke=\"" +
+                   colour + "\"/>";
+            if (f == 0) {
+                svg += "<line x1=\"" + Coordinate(kLeft) + "\" y1=\"" + py + "\" x2=\"" +
+                       Coordinate(right) + "\" y2=\"" + py + "\" stroke=\"#d8d8d8\"/>";
+            }
+            svg += "<text x=\"" + Coordinate(axis_x + 8 * side) + "\" y=\"" +
+                   Fixed(y(value) + 4, 2) + "\" text-anchor=\"" + (f == 0 ? "end" : "start") +
+                   "\">" + TickLabel(value, ticks) + "</text></g>\n";
+        }
+        const double title_x = axis_x + side * (f == 0 ? 70 : 62);
+        const double title_y = (kTop + kBottom) / 2;
+        svg += "<text x=\"" + Coordinate(title_x) + "\" y=\"" + Coordinate(title_y) +
+               "\" text-anchor=\"middle\" transform=\"rotate(-90 " + Coordinate(title_x) + " " +
+               Coordinate(title_y) + ")\">" + Xml(AxisTitle(cell)) + "</text>\n</g>\n";
+
+        // The curve: one path, a move wherever a gap ends; a dot for a point between gaps.
+        std::string path;
+        bool drawing = false;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (std::isnan(values[i])) {
+                drawing = false;
+                continue;
+            }
+            const std::string point = Coordinate(x(xs[i])) + " " + Coordinate(y(values[i]));
+            const bool alone = (i == 0 || std::isnan(values[i - 1])) &&
+                               (i + 1 == values.size() || std::isnan(values[i + 1]));
+            if (alone) {
+                svg += "<circle class=\"dot\" cx=\"" + Coordinate(x(xs[i])) + "\" cy=\"" +
+                       Coordinate(y(values[i])) + "\" r=\"2.5\" fill=\"" + colour + "\"/>\n";
+            }
+            path += (drawing ? " L " : (path.empty() ? "M " : " M ")) + point;
+            drawing = true;
+        }
+        if (!path.empty()) {
+            svg += "<path class=\"curve\" d=\"" + path + "\" fill=\"none\" stroke=\"" + colour +
+                   "\" stroke-width=\"2\" stroke-linejoin=\"round\"/>\n";
+        }
+    }
+    svg += "</svg>\n";
+    return svg;
+}
+
+}  // namespace quarven::calc
