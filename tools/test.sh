@@ -22,8 +22,10 @@ run_tests() {
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUARVEN_WERROR=ON
 cmake --build build -j "$jobs"
 run_tests build
-# A few iterations each: this checks that the benchmarks run, it is not a measurement.
-build/bench/engine_bench --benchmark_min_time=0.01 >/dev/null
+# Every benchmark, a few iterations each: this checks that they run, it is not a measurement.
+for bench in build/bench/*_bench; do
+    "$bench" --benchmark_min_time=0.01 >/dev/null
+done
 
 # The Debian package, built without its own test run (the tests above ran on the same
 # sources), then unpacked and run.
