@@ -46,12 +46,13 @@ status=0
     fail "quarven-replay wrote no 640 x 480 PNG"
 grep -q "C o a x i a l   l i n e" "$root/run/coax.txt" || fail "the replay did not show the coaxial line"
 
-# Without a display or a terminal the program says so and ends with status 4.
+# Without a display or a terminal the program says why, naming DISPLAY, and ends with status 4.
 status=0
 (cd "$root/run" && env -u DISPLAY -u WAYLAND_DISPLAY "$bin/quarven" </dev/null >/dev/null 2>"$root/err") ||
     status=$?
 [ "$status" -eq 4 ] || fail "quarven without a display ended with status $status, expected 4"
-grep -q "no window could be opened" "$root/err" || fail "quarven without a display: $(cat "$root/err")"
+grep -q "^quarven: .*DISPLAY" <(tr '\n' ' ' <"$root/err") ||
+    fail "quarven without a display says: $(cat "$root/err")"
 
 for page in quarven quarven-replay quarven-calc; do
     [ -f "$root/usr/share/man/man1/$page.1.gz" ] || fail "no manual page $page.1"
