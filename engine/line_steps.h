@@ -4,9 +4,9 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "recalculate.h"
 
@@ -40,11 +40,19 @@ inline constexpr int kStriplineLowerZo = 1;
 inline constexpr int kMicrostripUpperZo = 2;
 inline constexpr int kMicrostripLowerZo = 3;
 
+// The bits of a float. memcpy rather than std::bit_cast, which the libc++ of the WebAssembly
+// build (Debian's emscripten 3.1.6) does not have.
+inline std::uint32_t FloatBits(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 // Whether `memo` holds the value for exactly these inputs (compared bit for bit).
 inline bool Remembered(const ZoLimitMemo& memo, const std::array<float, 4>& key) {
     if (!memo.valid) return false;
     for (std::size_t i = 0; i < key.size(); ++i) {
-        if (std::bit_cast<std::uint32_t>(memo.key[i]) != std::bit_cast<std::uint32_t>(key[i])) {
+        if (FloatBits(memo.key[i]) != FloatBits(key[i])) {
             return false;
         }
     }

@@ -4,8 +4,10 @@
 #include "configfile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <system_error>
 
@@ -14,6 +16,30 @@
 
 namespace quarven {
 namespace {
+
+// The float nearest to an unsigned decimal number that ReadFileNumber has checked; nullopt
+// for a number beyond the float range either way (one that rounds to infinity, or a nonzero
+// one that rounds to zero).
+std::optional<float> NearestFloat(std::string_view number) {
+#if defined(__cpp_lib_to_chars)
+    float value = 0.0f;
+    const char* const last = number.data() + number.size();
+    const std::from_chars_result read = std::from_chars(number.data(), last, value);
+    if (read.ec != std::errc{} || read.ptr != last) return std::nullopt;
+    return value;
+#else
+    // A standard library without floating-point from_chars (libc++ before version 17, as in
+    // the WebAssembly build): strtof of the C locale rounds as correctly, and reports ERANGE
+    // for a subnormal result too, which from_chars accepts.
+    const std::string text(number);
+    char* end = nullptr;
+    errno = 0;
+    const float value = std::strtof(text.c_str(), &end);
+    if (end != text.c_str() + text.size()) return std::nullopt;
+    if (errno == ERANGE && (value == 0.0f || std::isinf(value))) return std::nullopt;
+    return value;
+#endif
+}
 
 struct Envelope {
     float lower;
@@ -197,13 +223,9 @@ std::optional<float> ReadFileNumber(std::string_view line) {
     }
     if (i != line.size()) return std::nullopt;
 
-    // from_chars takes no plus sign; it rounds correctly to float and reports a number
-    // beyond the float range (either way) as out of range.
-    float value = 0.0f;
-    const char* const first = line.data() + mantissa;
-    const char* const last = line.data() + line.size();
-    const std::from_chars_result read = std::from_chars(first, last, value);
-    if (read.ec != std::errc{} || read.ptr != last) return std::nullopt;
+    const std::optional<float> nearest = NearestFloat(line.substr(mantissa));
+    if (!nearest) return std::nullopt;
+    const float value = *nearest;
     // A negative zero would be saved as "-0.000000"; it is the same input as zero.
     if (value == 0.0f) return 0.0f;
     return line[sign] == '-' ? -value : value;

@@ -90,7 +90,8 @@ class HeadlessPlatform final : public Platform {
     std::uint64_t idle_waits_ = 0;
 };
 
-// Writes the picture, palette applied, as a 16-colour palette PNG. False when it fails.
+// Writes the picture, palette applied, as a 16-colour palette PNG. False when it fails, and
+// always in a build without libpng (the WebAssembly replay harness).
 bool WritePng(const Framebuffer& frame, const std::string& path);
 
 }  // namespace quarven

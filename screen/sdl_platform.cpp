@@ -11,9 +11,10 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
-#include <cstring>
+#include <optional>
 #include <vector>
 
+#include "screen/frame_changes.h"
 #include "screen/host_clock_and_disk.h"
 #include "screen/key_queue.h"
 #include "screen/pacing.h"
@@ -80,10 +81,6 @@ class SdlPlatform final : public Platform {
     void HandleEvents();
     void ToggleFullScreen();
     void Render();
-    struct Span {
-        int first, last;
-    };
-    Span ChangedColumns(int band) const;
     SDL_Rect RenderWhole(SDL_Surface* surface, const PicturePlace& place,
                          const std::array<Uint32, 16>& colours, const SDL_Rect& part);
     SDL_Rect RenderScaledDown(SDL_Surface* surface, const PicturePlace& place,
@@ -197,9 +194,11 @@ void SdlPlatform::Render() {
     // to its last changed column of pixels, and only those parts are sent.
     std::vector<SDL_Rect> rects;
     for (int band = 0; band < Framebuffer::kHeight && place.width > 0; band += kBandHeight) {
-        const Span columns = whole ? Span{0, Framebuffer::kWidth - 1} : ChangedColumns(band);
-        if (columns.last < columns.first) continue;
-        const SDL_Rect part{columns.first, band, columns.last - columns.first + 1, kBandHeight};
+        const std::optional<ColumnSpan> columns =
+            whole ? ColumnSpan{0, Framebuffer::kWidth - 1}
+                  : ChangedColumns(frame_, shown_, band, kBandHeight);
+        if (!columns) continue;
+        const SDL_Rect part{columns->first, band, columns->last - columns->first + 1, kBandHeight};
         rects.push_back(place.scale > 0 ? RenderWhole(surface, place, colours, part)
                                         : RenderScaledDown(surface, place, part));
     }
@@ -213,25 +212,6 @@ void SdlPlatform::Render() {
     shown_width_ = surface->w;
     shown_height_ = surface->h;
     redraw_all_ = false;
-}
-
-// The first and last column in which the band of rows from `band` differs from what the
-// window shows; last < first when it does not.
-SdlPlatform::Span SdlPlatform::ChangedColumns(int band) const {
-    Span span{Framebuffer::kWidth, -1};
-    for (int y = band; y < band + kBandHeight; ++y) {
-        const std::size_t row = static_cast<std::size_t>(y) * Framebuffer::kWidth;
-        const std::uint8_t* now = frame_.pixels.data() + row;
-        const std::uint8_t* was = shown_.pixels.data() + row;
-        if (std::memcmp(now, was, Framebuffer::kWidth) == 0) continue;
-        for (int x = 0; x < Framebuffer::kWidth; ++x) {
-            if (now[x] != was[x]) {
-                span.first = std::min(span.first, x);
-                span.last = std::max(span.last, x);
-            }
-        }
-    }
-    return span;
 }
 
 // A part of the picture at its whole factor. Gives the window rectangle drawn.

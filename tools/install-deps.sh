@@ -24,6 +24,7 @@ packages=(
     lintian
     librsvg2-bin
     libexpat1-dev
+    emscripten chromium nodejs
 )
 
 missing=()
@@ -34,6 +35,9 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
+# npm comes with Debian's nodejs on some machines and as the package npm on others, which then
+# conflicts with that nodejs: ask for the package only where no npm command exists.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 as_root=()

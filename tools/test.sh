@@ -36,3 +36,6 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUARVEN_WERROR=ON \
     -DQUARVEN_SANITIZE=ON -DQUARVEN_BENCH=OFF
 cmake --build build-sanitize -j "$jobs"
 run_tests build-sanitize
+
+# The web page in chromium, and the WebAssembly build's numbers against the native build's.
+bash tests/web/run.sh

@@ -268,9 +268,13 @@ void RecalculateOnScreen(Session& s) {
     LineSurface surface(s);
     std::feclearexcept(FE_ALL_EXCEPT);
     Recalculate(s.engine, surface);
+    // WebAssembly keeps no floating-point exception flags and its fenv.h names none, so there
+    // these faults cannot be caught; the values then carry on as infinities or NaN.
+#if defined(FE_DIVBYZERO) && defined(FE_OVERFLOW) && defined(FE_INVALID)
     if (std::fetestexcept(FE_DIVBYZERO)) throw EndProgram{5, kDivideByZero};
     if (std::fetestexcept(FE_OVERFLOW)) throw EndProgram{5, kFloatingOverflow};
     if (std::fetestexcept(FE_INVALID)) throw EndProgram{5, kInvalidOperation};
+#endif
 }
 
 void FileStatus(Session& s, int row) {

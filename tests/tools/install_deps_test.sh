@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs tools/install-deps.sh against stand-in id, dpkg-query, apt-get and sudo placed first
-# on PATH, and checks the exact commands it runs and its exit status: as root, as a user
-# with sudo, as a user without sudo, with every package present, and with a failing apt-get.
+# Runs tools/install-deps.sh against stand-in id, dpkg-query, apt-get, sudo and npm on PATH,
+# and checks the exact commands it runs and its exit status: as root, as a user with sudo, as
+# a user without sudo, with every package present (with and without an npm command), and
+# with a failing apt-get.
 # Usage: install_deps_test.sh PATH/TO/install-deps.sh
 set -euo pipefail
 script=$1
@@ -46,22 +47,31 @@ echo "sudo $*" >>"$STUB_DIR/log"
 # Like sudo's default env_reset: the caller's DEBIAN_FRONTEND does not reach the command.
 exec env -u DEBIAN_FRONTEND "$@"
 STUB
+# npm comes with nodejs on some machines; the script asks for the package npm only where no
+# npm command exists.
+printf '#!/bin/bash\nexit 0\n' >"$work/bin/npm"
 chmod +x "$work/bin/"*
 
 export STUB_DIR=$work
-run() {  # run UID [with-sudo|no-sudo]: runs the script, leaves status, out, log
-    local path="$work/bin:/usr/bin:/bin"
-    if [ "${2:-with-sudo}" = no-sudo ]; then
-        mkdir -p "$work/nosudo"
-        for tool in id dpkg-query apt-get; do ln -sf "$work/bin/$tool" "$work/nosudo/$tool"; done
-        # Only what the script needs besides the stand-ins, so that no real sudo is found.
-        for tool in bash env cat grep; do ln -sf "$(command -v $tool)" "$work/nosudo/$tool"; done
-        path="$work/nosudo"
-    fi
+run() {  # run UID [no-sudo] [no-npm]: runs the script, leaves status, out, err, log
+    # PATH holds only the stand-ins and what the script and they need, so that no real sudo,
+    # apt-get or npm of this machine is found.
+    local dir="$work/path" tool option
+    rm -rf "$dir"
+    mkdir "$dir"
+    for tool in id dpkg-query apt-get sudo npm; do ln -s "$work/bin/$tool" "$dir/$tool"; done
+    for tool in bash env cat; do ln -s "$(command -v $tool)" "$dir/$tool"; done
+    for option in "${@:2}"; do
+        case $option in
+            no-sudo) rm "$dir/sudo" ;;
+            no-npm) rm "$dir/npm" ;;
+        esac
+    done
     echo "$1" >"$work/uid"
-    : >"$work/log"; : >"$work/queries"
+    : >"$work/log"
+    : >"$work/queries"
     set +e
-    PATH=$path DEBIAN_FRONTEND= bash "$script" >"$work/out" 2>"$work/err"
+    PATH=$dir DEBIAN_FRONTEND= bash "$script" >"$work/out" 2>"$work/err"
     status=$?
     set -e
 }
@@ -121,7 +131,16 @@ expect_log \
 [ "$(cat "$work/out")" = "install-deps.sh: installing $some" ] ||
     fail "the line saying what it installs is: $(cat "$work/out")"
 
+case_name="every package present but no npm command"
+rm -f "$work/state/"*
+run 0 no-npm
+expect_status 0
+expect_log \
+    "apt-get[DEBIAN_FRONTEND=noninteractive] -o DPkg::Lock::Timeout=300 update -qq" \
+    "apt-get[DEBIAN_FRONTEND=noninteractive] install -y -qq -o DPkg::Lock::Timeout=300 npm"
+
 case_name="missing packages, user without sudo"
+echo none >"$work/state/${all[1]}"
 run 1000 no-sudo
 expect_status 1
 expect_log

@@ -1,0 +1,92 @@
+// The browser's key events as PC key pairs. Expected pairs are the IBM PC BIOS keyboard codes
+// (character code, scan code): scan codes of set 1 for the key's place, the extended codes
+// 0x3B.. for F1..F10 (Shift 0x54.., Ctrl 0x5E.., Alt 0x68..) and 0x85.. for F11 and F12.
+#include "screen/web_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace quarven {
+namespace {
+
+struct Case {
+    std::string_view what;
+    WebKeyEvent event;
+    std::optional<Key> expected;
+};
+
+WebKeyEvent Event(std::string_view code, std::string_view key, bool shift = false,
+                  bool ctrl = false, bool alt = false, bool caps = false) {
+    return WebKeyEvent{code, key, shift, ctrl, alt, caps};
+}
+
+constexpr std::optional<Key> Pair(std::uint8_t code, std::uint8_t scan) {
+    return Key{code, scan};
+}
+
+TEST(WebKeys, KeyEventsGiveThePcKeyPairs) {
+    const std::array<Case, 35> cases{{
+        {"letter", Event("KeyA", "a"), Pair('a', 0x1E)},
+        {"shifted letter", Event("KeyA", "A", true), Pair('A', 0x1E)},
+        {"letter by its layout: the Q place typing a", Event("KeyQ", "a"), Pair('a', 0x1E)},
+        {"Alt and the key labelled X, wherever it is", Event("KeyB", "x", false, false, true),
+         Pair(0, 0x2D)},
+        {"letter place of a non-Latin layout", Event("KeyF", "\xD0\xB0"), Pair('f', 0x21)},
+        {"letter place typing a comma", Event("KeyM", ","), Pair(',', 0x32)},
+        {"letter without a printable key, Caps Lock on", Event("KeyB", "Dead", false, false,
+                                                               false, true),
+         Pair('B', 0x30)},
+        {"Ctrl+C", Event("KeyC", "c", false, true), Pair(3, 0x2E)},
+        {"Alt+X quits", Event("KeyX", "x", false, false, true), Pair(0, 0x2D)},
+        {"digit", Event("Digit7", "7"), Pair('7', 0x08)},
+        {"shifted digit", Event("Digit2", "@", true), Pair('@', 0x03)},
+        {"digit without an ASCII key falls back to US", Event("Digit2", "\xC3\xA9"),
+         Pair('2', 0x03)},
+        {"comma", Event("Comma", ","), Pair(',', 0x33)},
+        {"space", Event("Space", " "), Pair(' ', 0x39)},
+        {"Enter", Event("Enter", "Enter"), Pair(13, 0x1C)},
+        {"keypad Enter", Event("NumpadEnter", "Enter"), Pair(13, 0x1C)},
+        {"Esc", Event("Escape", "Escape"), Pair(27, 0x01)},
+        {"Backspace", Event("Backspace", "Backspace"), Pair(8, 0x0E)},
+        {"Tab", Event("Tab", "Tab"), Pair(9, 0x0F)},
+        {"Shift+Tab", Event("Tab", "Tab", true), Pair(0, 0x0F)},
+        {"F1", Event("F1", "F1"), Pair(0, 0x3B)},
+        {"F5", Event("F5", "F5"), Pair(0, 0x3F)},
+        {"Shift+F5", Event("F5", "F5", true), Pair(0, 0x58)},
+        {"Ctrl+F5", Event("F5", "F5", false, true), Pair(0, 0x62)},
+        {"Alt+F10", Event("F10", "F10", false, false, true), Pair(0, 0x71)},
+        {"F11", Event("F11", "F11"), Pair(0, 0x85)},
+        {"Alt+F12", Event("F12", "F12", false, false, true), Pair(0, 0x8C)},
+        {"Up", Event("ArrowUp", "ArrowUp"), Pair(0, 0x48)},
+        {"PgDn", Event("PageDown", "PageDown"), Pair(0, 0x51)},
+        {"Delete", Event("Delete", "Delete"), Pair(0, 0x53)},
+        {"keypad 7, Num Lock on", Event("Numpad7", "7"), Pair('7', 0x47)},
+        {"keypad 7, Num Lock off", Event("Numpad7", "Home"), Pair(0, 0x47)},
+        {"keypad point", Event("NumpadDecimal", "."), Pair('.', 0x53)},
+        {"keypad 5, Num Lock off", Event("Numpad5", "Clear"), std::nullopt},
+        {"right Shift alone", Event("ShiftRight", "Shift", true), std::nullopt},
+    }};
+    for (const Case& c : cases) {
+        const std::optional<Key> got = TranslateWebKey(c.event);
+        ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.what;
+        if (!got) continue;
+        EXPECT_EQ(got->code, c.expected->code) << c.what;
+        EXPECT_EQ(got->scan, c.expected->scan) << c.what;
+    }
+}
+
+TEST(WebKeys, KeysThePcKeyboardLacksGiveNothing) {
+    for (const WebKeyEvent& event :
+         {Event("F13", "F13"), Event("Fn", "Fn"), Event("F0", "F0"), Event("MetaLeft", "Meta"),
+          Event("Digit1", "1", false, false, true), Event("Minus", "-", false, true),
+          Event("", "Unidentified"), Event("AudioVolumeUp", "AudioVolumeUp")}) {
+        EXPECT_FALSE(TranslateWebKey(event).has_value()) << event.code;
+    }
+}
+
+}  // namespace
+}  // namespace quarven
