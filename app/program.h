@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "quarven_version.h"  // kVersionText, shown by --help and --version
 #include "session.h"
 
 namespace quarven {
@@ -27,8 +28,5 @@ int ExitHandler(Session& session, const EndProgram& end);
 
 // The front page loop; ends only by EndProgram.
 void FrontPage(Session& session);
-
-// Shown by --help and --version of the programs.
-inline constexpr std::string_view kVersionText = "quarven 1.0.0";
 
 }  // namespace quarven

@@ -1,21 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need.
-# Skips what is already installed; uses sudo when not run as root.
+# Installs the Debian packages that building, running, testing and packaging need.
+# Skips what is already installed; runs apt-get itself as root, through sudo otherwise.
+# Never asks: apt-get runs noninteractive with -y and waits up to 300 s for the package lock.
 set -euo pipefail
 
+# One package or a few related ones per line.
 packages=(
     build-essential cmake pkg-config
-    libgtest-dev libgmock-dev libbenchmark-dev
-    libsdl2-dev libpng-dev zlib1g-dev
-    console-data gzip
-    xvfb xdotool imagemagick tmux
-    librsvg2-bin libexpat1-dev
+    libgtest-dev libgmock-dev
+    libbenchmark-dev
+    libsdl2-dev
+    libpng-dev zlib1g-dev
+    console-data
+    gzip
+    xvfb xdotool x11-utils
+    imagemagick
+    tmux
+    jq
+    man-db
+    desktop-file-utils
+    appstream
+    debhelper dpkg-dev fakeroot
+    lintian
+    librsvg2-bin
+    libexpat1-dev
     emscripten chromium nodejs
 )
 
 missing=()
 for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    # A removed package whose configuration files remain reads "deinstall ok config-files".
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+    if [ "$status" != "install ok installed" ]; then
         missing+=("$p")
     fi
 done
@@ -24,8 +40,18 @@ done
 command -v npm >/dev/null 2>&1 || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get -o DPkg::Lock::Timeout=300 update -qq
-$sudo -E apt-get install -y -qq -o DPkg::Lock::Timeout=300 "${missing[@]}"
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+        echo "install-deps.sh: missing ${missing[*]}; install them as root (sudo is not available)" >&2
+        exit 1
+    fi
+    as_root=(sudo)
+fi
+
+echo "install-deps.sh: installing ${missing[*]}"
+# env carries the setting through sudo, which resets the environment.
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get -o DPkg::Lock::Timeout=300 update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -qq -o DPkg::Lock::Timeout=300 "${missing[@]}"

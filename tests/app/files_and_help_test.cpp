@@ -143,7 +143,7 @@ TEST(HelpViewer, PagesAndKeys) {
         std::string keys = c.keys;
         // Space is typed as a plain blank.
         for (std::size_t at; (at = keys.find("<Space>")) != std::string::npos;)
-            keys.replace(at, 7, " ");
+            keys.replace(at, 7, 1, ' ');
         s.Run("<F1>" + keys);
         EXPECT_EQ(s.At(c.row, 1, static_cast<int>(std::string(c.start).size())), c.start) << c.keys;
     }

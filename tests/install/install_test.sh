@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Installs the build tree into a scratch prefix with cmake --install and checks what a user
+# or a packager gets: the three programs with their version, a manual page each that man
+# reads without warnings, a desktop entry and AppStream metainfo that their validators pass,
+# and the icon in every size, square, with the inner conductor of the cross-section at its
+# centre and a transparent corner.
+# Usage: install_test.sh BUILD_DIR VERSION
+set -euo pipefail
+build=$1
+version=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+for program in quarven quarven-replay quarven-calc; do
+    [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
+    page="$prefix/share/man/man1/$program.1"
+    if [ ! -f "$page" ]; then
+        fail "no manual page $program.1"
+        continue
+    fi
+    # groff's warnings (bad requests, unknown escapes, lines too long to fill) go to stderr.
+    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man warns about $program.1: $warnings"
+    lexgrog "$page" | grep -q ": \"$program - " || fail "$program.1 has no NAME line for $program"
+    grep -q "^\.TH .* \"quarven $version\"" "$page" || fail "$program.1 is not of version $version"
+done
+[ "$("$prefix/bin/quarven" --version)" = "quarven $version" ] || fail "quarven --version"
+[ "$("$prefix/bin/quarven-replay" --version)" = "quarven $version" ] || fail "quarven-replay --version"
+[ "$("$prefix/bin/quarven-calc" --version)" = "quarven-calc $version" ] || fail "quarven-calc --version"
+
+desktop="$prefix/share/applications/quarven.desktop"
+desktop-file-validate "$desktop" || fail "desktop-file-validate refuses quarven.desktop"
+grep -qx 'Exec=quarven' "$desktop" || fail "the desktop entry does not start quarven"
+grep -qx 'Terminal=false' "$desktop" || fail "the desktop entry asks for a terminal"
+grep -qx 'Categories=Science;Electronics;Engineering;HamRadio;' "$desktop" ||
+    fail "the desktop entry's categories are $(grep Categories "$desktop")"
+
+metainfo="$prefix/share/metainfo/org.quarven.quarven.metainfo.xml"
+appstreamcli validate --no-net "$metainfo" >/dev/null ||
+    fail "appstreamcli refuses the metainfo: $(appstreamcli validate --no-net "$metainfo")"
+grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo lacks release $version"
+grep -q '<launchable type="desktop-id">quarven.desktop</launchable>' "$metainfo" ||
+    fail "the metainfo does not name the desktop entry"
+
+# The inner conductor is drawn in the orange of palette register 4, 6-bit value 38
+# (rrggbb = 100110): red 3 x 85, green 2 x 85, blue 0.
+for size in 48 64 128 256; do
+    icon="$prefix/share/icons/hicolor/${size}x${size}/apps/quarven.png"
+    if [ ! -f "$icon" ]; then
+        fail "no ${size}x${size} icon"
+        continue
+    fi
+    half=$((size / 2))
+    shape=$(identify -format '%m %w %h %A' "$icon")
+    [ "$shape" = "PNG $size $size Blend" ] || [ "$shape" = "PNG $size $size True" ] ||
+        fail "the ${size}x${size} icon is $shape"
+    at="p{$half,$half}"
+    centre=$(convert "$icon" \
+        -format "%[fx:int(255*$at.r)] %[fx:int(255*$at.g)] %[fx:int(255*$at.b)] %[fx:$at.a]" info:)
+    [ "$centre" = "255 170 0 1" ] || fail "the centre of the ${size}x${size} icon is $centre"
+    corner=$(convert "$icon" -format '%[fx:p{0,0}.a]' info:)
+    [ "$corner" = "0" ] || fail "the corner of the ${size}x${size} icon has alpha $corner"
+done
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "install: everything in place"
