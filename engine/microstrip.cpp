@@ -117,6 +117,7 @@ void MicrostripStep(Engine& e, bool design) {
     e.limits.lower[21] = MicrostripStatic(e, Store(e.limits.upper[22] / h));
 
     if (design && !e.edit.metal_changed) {
+        HoldZoWithinShownLimits(e);
         // Fixed-point iteration on u towards the dispersive Zo at the test frequency, from
         // the wide-strip estimate u = eta0 / (2 Zo sqrt(Er)).
         const Real zo = Input(p, kMicrostrip, 21);

@@ -199,6 +199,14 @@ void SolveDimension(Engine& e) {
 
 }  // namespace
 
+void HoldZoWithinShownLimits(Engine& e) {
+    float& zo = Input(e.parameters, e.edit.line_type, 21);
+    const float lowest = FormatValue(Lower(e, 21), 12).displayed_value;
+    const float highest = FormatValue(Upper(e, 21), kUpperLimitModes[21]).displayed_value;
+    if (zo < lowest) zo = lowest;
+    if (zo > highest) zo = highest;
+}
+
 std::optional<long double> ConvertEntry(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ')
@@ -269,6 +277,7 @@ void Recalculate(Engine& e, EditorSurface& surface) {
         WaveguideDataStep(e, surface);
     } else {
         UpdateLimits(e);
+        if (design && type <= 5) HoldZoWithinShownLimits(e);
         if (type <= 2) {
             CoaxialStep(e, design);
         } else if (type <= 5) {
