@@ -46,6 +46,7 @@ void AcceptEntry(Engine& e, EditorSurface& surface) {
     float stored = 0.0f;
     if (value && std::isfinite(*value) && std::fabs(*value) <= 3.0e38L) {
         stored = Store(*value);
+        if (stored == 0.0f) stored = 0.0f;  // "-0" is zero; with its sign it shows as -0.000
         accepted = !(stored < e.edit.displayed_min) && !(stored > e.edit.displayed_max);
     }
     if (accepted) {
