@@ -9,6 +9,7 @@ packages=(
     libsdl2-dev libpng-dev zlib1g-dev
     console-data gzip
     xvfb xdotool imagemagick tmux
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()

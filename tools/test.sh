@@ -15,3 +15,6 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUARVEN_WERROR=ON \
     -DQUARVEN_SANITIZE=ON -DQUARVEN_BENCH=OFF
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+# The fuzz targets, built with clang and libFuzzer: a fixed number of runs each, seed 1.
+bash tools/fuzz.sh --ci
