@@ -159,7 +159,11 @@ class Player {
     Key Give(Key key) {
         gave_key_ = true;
         gave_quit_ = key.code == kQuitKey.code && key.scan == kQuitKey.scan;
-        ++totals.keys;
+        // A long run reports as it goes, since an interrupted run skips the final report.
+        if (++totals.keys % 1000000 == 0) {
+            std::fprintf(stderr, "session target: %llu keys typed\n",
+                         static_cast<unsigned long long>(totals.keys));
+        }
         return key;
     }
 
