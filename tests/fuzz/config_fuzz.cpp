@@ -36,8 +36,8 @@ void CheckTables(const Engine& e, const char* when) {
     }
     FUZZ_CHECK(e.metal_index >= 0 && e.metal_index < static_cast<int>(kMetalTable.size()),
                "%s: metal index %d", when, e.metal_index);
-    FUZZ_CHECK(e.catalogue_index >= 1 && e.catalogue_index <= kUserEntry,
-               "%s: catalogue index %d", when, e.catalogue_index);
+    FUZZ_CHECK(e.catalogue_index >= 1 && e.catalogue_index <= kUserEntry, "%s: catalogue index %d",
+               when, e.catalogue_index);
 }
 
 void Recalculated(Engine e, int line_type, int row) {
@@ -58,8 +58,8 @@ void Recalculated(Engine e, int line_type, int row) {
     const int last_entry = line_type <= 5 ? 23 : 24;
     for (int entry = 18; entry <= last_entry; ++entry) {
         const float v = e.electrical_data[static_cast<std::size_t>(entry)];
-        FUZZ_CHECK(fuzz::FiniteAndNonNegative(v), "type %d row %d: result %d is %g", line_type,
-                   row, entry, static_cast<double>(v));
+        FUZZ_CHECK(fuzz::FiniteAndNonNegative(v), "type %d row %d: result %d is %g", line_type, row,
+                   entry, static_cast<double>(v));
     }
     for (int r = 18; r <= LastRow(line_type); ++r) {
         const float v = Input(e.parameters, line_type, r);
@@ -82,16 +82,19 @@ void Recalculated(Engine e, int line_type, int row) {
     // The microstrip's Zo limits are static impedances, while its analysis gives the Zo at
     // the test frequency, which dispersion raises above them.
     const float zo = Input(e.parameters, line_type, 21);
-    if (line_type != kMicrostrip || row == 21) FUZZ_CHECK(zo >= e.limits.lower[21] * (1.0f - 1e-3f) && zo <= e.limits.upper[21] * (1.0f + 1e-3f),
-               "type %d row %d: Zo %g outside its limits %g to %g", line_type, row,
-               static_cast<double>(zo), static_cast<double>(e.limits.lower[21]),
-               static_cast<double>(e.limits.upper[21]));
+    if (line_type != kMicrostrip || row == 21)
+        FUZZ_CHECK(
+            zo >= e.limits.lower[21] * (1.0f - 1e-3f) && zo <= e.limits.upper[21] * (1.0f + 1e-3f),
+            "type %d row %d: Zo %g outside its limits %g to %g", line_type, row,
+            static_cast<double>(zo), static_cast<double>(e.limits.lower[21]),
+            static_cast<double>(e.limits.upper[21]));
     if (line_type <= 5) {
         // A round inner conductor inside its outer one, or two wires apart.
         const LineConstant& c = kLineConstants[static_cast<std::size_t>(line_type)];
         const float ratio = Input(e.parameters, line_type, 23) / a;
-        FUZZ_CHECK(ratio >= c.min_ratio_ba * (1.0f - 1e-4f) && ratio <= c.max_ratio_ba * (1.0f + 1e-4f),
-                   "type %d row %d: B / A = %g", line_type, row, static_cast<double>(ratio));
+        FUZZ_CHECK(
+            ratio >= c.min_ratio_ba * (1.0f - 1e-4f) && ratio <= c.max_ratio_ba * (1.0f + 1e-4f),
+            "type %d row %d: B / A = %g", line_type, row, static_cast<double>(ratio));
     }
 }
 
@@ -121,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LoadConfiguration(status, again, reloaded);
     for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
         // The waveguide's outside H and E are always computed anew from A, B and the wall.
-        if (slot == ParameterSlot(kWaveguide, 23) || slot == ParameterSlot(kWaveguide, 24)) continue;
+        if (slot == ParameterSlot(kWaveguide, 23) || slot == ParameterSlot(kWaveguide, 24))
+            continue;
         const std::string text = saved.substr(
             static_cast<std::size_t>(slot - kFirstSlot) * (kConfigurationLineLength + 2),
             kConfigurationLineLength);

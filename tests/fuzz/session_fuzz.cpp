@@ -1,11 +1,11 @@
 // Fuzz target: a whole session of the program on the headless backend, every byte a key or
 // an event: printable bytes type their character, other bytes the named keys, a held right
 // Shift, a wait of some ticks, a full or failing disc, an extended key of any scan code, or
-// Alt+X. The files live in memory; the clock starts shortly before midnight. Invariants, checked each time the program waits for the
-// next key: no value column of a line screen (menu box, Electrical data box, limits line)
-// shows NaN, infinity or a minus sign; the open line type, the metal, the waveguide size and
-// the help page stay within their tables; every design loop ended by converging; and the
-// program ends only by Alt+X or when the keys run out, with exit status 0.
+// Alt+X. The files live in memory; the clock starts shortly before midnight. Invariants, checked
+// each time the program waits for the next key: no value column of a line screen (menu box,
+// Electrical data box, limits line) shows NaN, infinity or a minus sign; the open line type, the
+// metal, the waveguide size and the help page stay within their tables; every design loop ended by
+// converging; and the program ends only by Alt+X or when the keys run out, with exit status 0.
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -38,13 +38,14 @@ const KeyTable& Keys() {
     static const KeyTable table = [] {
         KeyTable t;
         for (const char* name :
-             {"Enter", "Esc", "Backspace", "Tab", "F1", "F2", "F3", "F4", "F5", "F6", "F7",
-              "F8", "F9", "F10", "F11", "F12", "Up", "Down", "Left", "Right", "Home", "End",
-              "PgUp", "PgDn", "Insert", "Delete"}) {
+             {"Enter", "Esc",   "Backspace", "Tab", "F1",   "F2",   "F3",     "F4",    "F5",
+              "F6",    "F7",    "F8",        "F9",  "F10",  "F11",  "F12",    "Up",    "Down",
+              "Left",  "Right", "Home",      "End", "PgUp", "PgDn", "Insert", "Delete"}) {
             t.named.push_back(ScriptKey(std::string("<") + name + ">"));
         }
         for (int c = 0; c < 128; ++c) {
-            t.plain[c] = c == '<' ? ScriptKey("<<") : ScriptKey(std::string(1, static_cast<char>(c)));
+            t.plain[c] =
+                c == '<' ? ScriptKey("<<") : ScriptKey(std::string(1, static_cast<char>(c)));
         }
         return t;
     }();
@@ -57,9 +58,11 @@ struct Totals {
     int most_design_rounds = 0;
     ~Totals() {
         if (sessions > 0) {
-            std::fprintf(stderr, "session target: %llu sessions, %llu keys typed, at most %d design rounds\n",
-                         static_cast<unsigned long long>(sessions),
-                         static_cast<unsigned long long>(keys), most_design_rounds);
+            std::fprintf(
+                stderr,
+                "session target: %llu sessions, %llu keys typed, at most %d design rounds\n",
+                static_cast<unsigned long long>(sessions), static_cast<unsigned long long>(keys),
+                most_design_rounds);
         }
     }
 } totals;
@@ -99,8 +102,8 @@ void CheckProgram(const Session& s) {
         FUZZ_CHECK(Clean(result), "type %d result %d shows '%s'", type, row, result.c_str());
     }
     const std::string limits = ReadCells(s.screen, 14, 28, 27);
-    FUZZ_CHECK(Clean(limits), "type %d row %d: the limits line shows '%s'", type,
-               e.edit.menu_row, limits.c_str());
+    FUZZ_CHECK(Clean(limits), "type %d row %d: the limits line shows '%s'", type, e.edit.menu_row,
+               limits.c_str());
 }
 
 class Player {

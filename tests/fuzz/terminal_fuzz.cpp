@@ -1,8 +1,8 @@
 // Fuzz target: any bytes as terminal input to the key decoder, whole and cut at every byte
 // as reads from a terminal may cut them. Invariants: a decode without the Esc timeout leaves
-// unused only a tail that could still grow into a key; with the timeout every byte is used; no key comes from nothing; and
-// the keys do not depend on where the bytes were cut, fed a byte at a time or in two parts,
-// as long as the wait for the rest of a sequence does not run out in between.
+// unused only a tail that could still grow into a key; with the timeout every byte is used; no key
+// comes from nothing; and the keys do not depend on where the bytes were cut, fed a byte at a time
+// or in two parts, as long as the wait for the rest of a sequence does not run out in between.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -65,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const DecodedKeys waiting = DecodeTerminalKeys(bytes, false);
     FUZZ_CHECK(waiting.used <= size, "used %zu of %zu bytes", waiting.used, size);
-    FUZZ_CHECK(waiting.keys.size() <= waiting.used, "%zu keys from %zu bytes",
-               waiting.keys.size(), waiting.used);
+    FUZZ_CHECK(waiting.keys.size() <= waiting.used, "%zu keys from %zu bytes", waiting.keys.size(),
+               waiting.used);
     if (waiting.used < size) {
         // What is left starts a key: an ESC or a UTF-8 lead byte.
         const auto first = static_cast<unsigned char>(bytes[waiting.used]);
