@@ -2,8 +2,9 @@
 // line type recalculated as its line screen would: opened (analysis, cursor on row 18) and,
 // from the loaded values, F7 pressed on the Zo row (synthesis from the loaded Zo).
 // Invariants: every slot finite, the metal and catalogue indexes within their tables, every
-// result finite and not negative, no arithmetic fault raised, every design loop converged;
-// and what the program then saves loads back as it shows in the file.
+// input and result finite and not negative, no arithmetic fault raised, every design loop
+// converged, the dimensions within their limits, Zo within its limits and B / A within the
+// ratios of the line; and what the program then saves loads back as it shows in the file.
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -11,23 +12,13 @@
 #include <string>
 
 #include "configfile.h"
+#include "fake_surface.h"
 #include "fuzz_check.h"
 #include "memory_filesystem.h"
 #include "recalculate.h"
 
 namespace quarven {
 namespace {
-
-class Surface final : public EditorSurface {
-  public:
-    std::string EntryText() const override { return "         "; }
-    void ShowErrorMark() override {}
-    void ShowMetalName(std::string_view) override {}
-    void ShowCaption(std::string_view) override {}
-    void ErrorBeep() override {}
-    void QueueKey(std::uint8_t, std::uint8_t) override {}
-    std::uint8_t LastKey() const override { return 13; }
-};
 
 void CheckTables(const Engine& e, const char* when) {
     for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
@@ -41,7 +32,7 @@ void CheckTables(const Engine& e, const char* when) {
 }
 
 void Recalculated(Engine e, int line_type, int row) {
-    Surface surface;
+    testing::FakeSurface surface;
     e.edit.line_type = line_type;
     e.edit.menu_row = row;
     e.edit.entry_pending = false;
