@@ -46,6 +46,7 @@ void AcceptEntry(Engine& e, EditorSurface& surface) {
     float stored = 0.0f;
     if (value && std::isfinite(*value) && std::fabs(*value) <= 3.0e38L) {
         stored = Store(*value);
+        if (stored == 0.0f) stored = 0.0f;  // "-0" is zero; with its sign it shows as -0.000
         accepted = !(stored < e.edit.displayed_min) && !(stored > e.edit.displayed_max);
     }
     if (accepted) {
@@ -199,6 +200,14 @@ void SolveDimension(Engine& e) {
 
 }  // namespace
 
+void HoldZoWithinShownLimits(Engine& e) {
+    float& zo = Input(e.parameters, e.edit.line_type, 21);
+    const float lowest = FormatValue(Lower(e, 21), 12).displayed_value;
+    const float highest = FormatValue(Upper(e, 21), kUpperLimitModes[21]).displayed_value;
+    if (zo < lowest) zo = lowest;
+    if (zo > highest) zo = highest;
+}
+
 std::optional<long double> ConvertEntry(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ')
@@ -269,6 +278,7 @@ void Recalculate(Engine& e, EditorSurface& surface) {
         WaveguideDataStep(e, surface);
     } else {
         UpdateLimits(e);
+        if (design && type <= 5) HoldZoWithinShownLimits(e);
         if (type <= 2) {
             CoaxialStep(e, design);
         } else if (type <= 5) {

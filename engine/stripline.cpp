@@ -133,6 +133,7 @@ void StriplineStep(Engine& e, bool design) {
     float& width = Input(p, kStripline, 22);
     const float b = Input(p, kStripline, 23);
     if (design && !e.edit.metal_changed) {
+        HoldZoWithinShownLimits(e);
         // Fixed-point iteration W := W Z(W) / Zo, starting from a track as wide as b.
         const float zo = Input(p, kStripline, 21);
         float trial = b;
