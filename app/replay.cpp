@@ -89,9 +89,14 @@ class ScriptPlayer {
                 case ScriptStep::Kind::kWait:
                     if (!waiting_) {
                         waiting_ = true;
-                        wait_until_ = platform_.Ticks() + static_cast<std::uint32_t>(step.ticks);
+                        wait_start_ = platform_.Ticks();
                     }
-                    if (platform_.Ticks() < wait_until_) return std::nullopt;
+                    // Counted from the start of the wait, so that a wait across midnight,
+                    // where the tick counter restarts at 0, ends too.
+                    if ((platform_.Ticks() + kTicksPerDay - wait_start_) % kTicksPerDay <
+                        static_cast<std::uint32_t>(step.ticks)) {
+                        return std::nullopt;
+                    }
                     waiting_ = false;
                     ++next_;
                     break;
@@ -144,7 +149,7 @@ class ScriptPlayer {
     std::size_t next_ = 0;
     bool returned_key_ = true;  // the first wait of the program is a new wait
     bool waiting_ = false;
-    std::uint32_t wait_until_ = 0;
+    std::uint32_t wait_start_ = 0;
     ReplayResult result_;
 };
 

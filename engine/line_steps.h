@@ -65,6 +65,11 @@ inline void Remember(ZoLimitMemo& memo, const std::array<float, 4>& key, float z
 // Impedance of the square coaxial line for the ratio B/A (Zo at the current RootEr).
 float SquareCoaxZo(float ratio, float root_er);
 
+// Before a design: holds the Zo slot within the Zo limits as the limits line shows them. A
+// typed Zo always lies within them; one loaded from a file need not, and no dimension gives
+// a Zo beyond them (the design would leave a nonsensical or no dimension at all).
+void HoldZoWithinShownLimits(Engine& engine);
+
 // Type steps, run between the two UpdateLimits runs. `design` is true on the Zo row.
 void CoaxialStep(Engine& engine, bool design);   // IsCoaxialFamily
 void WireLineStep(Engine& engine, bool design);  // the wire lines

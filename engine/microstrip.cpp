@@ -175,6 +175,7 @@ void MicrostripStep(Engine& e, bool design) {
         LimitZo(e, s, kMicrostripLowerZo, Store(e.limits.upper[row::kDimensionA] / h), thickness);
 
     if (design && !e.edit.metal_changed) {
+        HoldZoWithinShownLimits(e);
         // Fixed-point iteration on u towards the dispersive Zo at the test frequency, from
         // the wide-strip estimate u = eta0 / (2 Zo sqrt(Er)). The loss of each round is not
         // needed: the final evaluation below forms it.

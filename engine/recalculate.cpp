@@ -46,6 +46,7 @@ void AcceptEntry(Engine& e, EditorSurface& surface) {
     float stored = 0.0f;
     if (value && std::isfinite(*value) && std::fabs(*value) <= 3.0e38L) {
         stored = Store(*value);
+        if (stored == 0.0f) stored = 0.0f;  // "-0" is zero; with its sign it shows as -0.000
         accepted = !(stored < e.edit.displayed_min) && !(stored > e.edit.displayed_max);
     }
     if (accepted) {
@@ -210,6 +211,15 @@ void SolveDimension(Engine& e) {
 
 }  // namespace
 
+void HoldZoWithinShownLimits(Engine& e) {
+    float& zo = Input(e.parameters, e.edit.line_type, row::kZo);
+    const float lowest = FormatValue(Lower(e, row::kZo), FormatMode::kLowerLimit).displayed_value;
+    const float highest =
+        FormatValue(Upper(e, row::kZo), kUpperLimitModes[row::kZo]).displayed_value;
+    if (zo < lowest) zo = lowest;
+    if (zo > highest) zo = highest;
+}
+
 std::optional<long double> ConvertEntry(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ')
@@ -287,6 +297,7 @@ void Recalculate(Engine& e, EditorSurface& surface) {
         WaveguideDataStep(e, surface);
     } else {
         UpdateLimits(e);
+        if (design && IsTemLine(type)) HoldZoWithinShownLimits(e);
         if (IsCoaxialFamily(type)) {
             CoaxialStep(e, design);
         } else if (IsTemLine(type)) {

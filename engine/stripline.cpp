@@ -133,6 +133,7 @@ void StriplineStep(Engine& e, bool design) {
     float& width = Input(p, LineType::kStripline, row::kDimensionA);
     const float b = Input(p, LineType::kStripline, row::kDimensionB);
     if (design && !e.edit.metal_changed) {
+        HoldZoWithinShownLimits(e);
         // Fixed-point iteration W := W Z(W) / Zo, starting from a track as wide as b.
         const float zo = Input(p, LineType::kStripline, row::kZo);
         float trial = b;

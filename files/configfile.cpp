@@ -286,6 +286,9 @@ void ApplyConfiguration(std::string_view bytes, Engine& engine) {
 }
 
 void PrepareForSave(Engine& engine) {
+    // A loaded index line may hold a fraction (0.5000005 chose metal 1); written as it is, it
+    // would read back as another index (" 0.500000" chooses metal 0).
+    engine.parameters.slot[kMetalSlot] = static_cast<float>(engine.metal_index);
     engine.parameters.slot[kCatalogueSlot] = static_cast<float>(engine.catalogue_index);
 }
 

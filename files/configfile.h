@@ -81,7 +81,8 @@ bool LoadedValueUsable(int slot, float value);
 // leaves its slot, and the index it mirrors, as they were.
 void ApplyConfiguration(std::string_view bytes, Engine& engine);
 
-// Copies the catalogue index into slot 76 before the configuration bytes are built.
+// Copies the metal and catalogue indexes into slots 36 and 76 before the configuration
+// bytes are built.
 void PrepareForSave(Engine& engine);
 
 // Writes `bytes` to the file that status.file_index names, leaving kStatusWritten,

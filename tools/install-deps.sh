@@ -25,6 +25,7 @@ packages=(
     librsvg2-bin
     libexpat1-dev
     emscripten chromium nodejs
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()

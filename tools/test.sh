@@ -39,3 +39,6 @@ run_tests build-sanitize
 
 # The web page in chromium, and the WebAssembly build's numbers against the native build's.
 bash tests/web/run.sh
+
+# The fuzz targets, built with clang and libFuzzer: a fixed number of runs each, seed 1.
+bash tools/fuzz.sh --ci

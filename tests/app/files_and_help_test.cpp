@@ -94,6 +94,39 @@ TEST(ConfigurationKeys, DamagedAndNoisyFilesNeverShowGarbage) {
     }
 }
 
+// A file may hold a Zo that no dimension gives (each value lies within what a file may
+// hold, but not within the limits of the line). F7 on the Zo row then designs from it: the
+// design is held at the shown Zo limit instead of ending in an arithmetic fault (microstrip),
+// a track width that does not give the Zo shown (stripline) or an outer conductor thinner
+// than the inner one (coaxial line).
+TEST(ConfigurationKeys, LoadedZoBeyondTheLimitsDesignsAtTheLimit) {
+    struct Case {
+        char type_key;
+        int zo_slot;
+    };
+    for (const Case c : {Case{'1', 21}, Case{'7', 58}, Case{'8', 65}}) {
+        for (const char* zo : {"1000.0000", " 0.500000"}) {
+            Session s;
+            std::string file = ConfigurationBytes(ParameterTable{});
+            file.replace(static_cast<std::size_t>(c.zo_slot - kFirstSlot) * 11, 9, zo);
+            s.files.files["QUARVEN.CFG"] = file;
+            s.Run(std::string(1, c.type_key) + "<Down><Down><Down><F7><Right>");
+            ASSERT_TRUE(s.result.keys_ran_out) << c.type_key << " " << zo << "\n"
+                                               << s.result.final_text;
+            // After the file message, the limits line shows the Zo row's limits from column 16
+            // ("lower to") and 25 (upper).
+            const bool above = zo[0] == '1';
+            const std::string limit = above ? s.At(28, 25, 6) : s.At(28, 16, 6);
+            EXPECT_EQ(s.At(21, 28, 6), limit) << c.type_key << " " << zo;
+            const double a = std::stod(s.At(22, 28, 6));
+            const double b = std::stod(s.At(23, 28, 6));
+            if (c.type_key == '1') {
+                EXPECT_GT(b, a) << zo;
+            }
+        }
+    }
+}
+
 TEST(ConfigurationKeys, FailedSaveKeepsTheOldFile) {
     Session s;
     s.files.files["QUARVEN.CFG"] = "old";

@@ -167,5 +167,17 @@ TEST(KeyScript, NamedKeysAndMalformedScripts) {
     }
 }
 
+// The tick counter restarts at 0 at midnight: a wait that crosses it must still end after
+// its ticks (it used to wait for a tick count the counter never reaches, for ever).
+TEST(KeyScript, WaitAcrossMidnightEnds) {
+    Session s;
+    s.platform.SetTicks(kTicksPerDay - 10);
+    s.Run("<Wait:40>1");
+    ASSERT_TRUE(s.result.keys_ran_out);
+    EXPECT_EQ(s.At(18, 41, 15), "Electrical data") << "the key after the wait opened a line";
+    EXPECT_GE(s.platform.Ticks(), 30u);
+    EXPECT_LT(s.platform.Ticks(), 1000u);
+}
+
 }  // namespace
 }  // namespace quarven

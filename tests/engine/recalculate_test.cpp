@@ -89,6 +89,19 @@ TEST_F(CoaxialLine, LonePointIsZeroAndOnlyTheLossTangentTakesIt) {
     EXPECT_EQ(surface.error_marks, 1);
 }
 
+// A signed zero is the zero the lower limit allows; stored with its sign it would show as
+// "-0.000000".
+TEST_F(CoaxialLine, NegativeZeroIsStoredAsZero) {
+    for (const char* text : {"-0", "-.", "-0e5"}) {
+        Enter(engine, surface, row::kLossTangent, text);
+        EXPECT_EQ(surface.error_marks, 0) << text;
+        EXPECT_FALSE(std::signbit(Slot(engine, row::kLossTangent))) << text;
+        EXPECT_EQ(FormatValue(Slot(engine, row::kLossTangent), FormatMode::kSixDecimals).text,
+                  " 0.000000")
+            << text;
+    }
+}
+
 TEST_F(CoaxialLine, ShownLimitsAcceptThemselves) {
     // A = 3 entered last: the Zo upper limit 60 ln(1000/3) = 348.5 is shown rounded.
     engine.edit.menu_row = row::kDimensionA;

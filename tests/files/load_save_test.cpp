@@ -69,6 +69,27 @@ TEST(SaveFile, PrepareForSaveWritesTheCatalogueIndexIntoSlot76) {
     EXPECT_EQ(bytes.substr(bytes.size() - 11), " 7.000000\r\n");
 }
 
+// Line 19 holding 0.5000005 chooses metal 1 (Copper), the nearest index; the file must
+// then say 1, not " 0.500000", which would choose Silver when loaded again.
+TEST(SaveFile, LoadedFractionalMetalIsSavedAsTheIndexItChose) {
+    MemoryFileSystem disc;
+    std::string file = ConfigurationBytes(ParameterTable{});
+    file.replace(18 * 11, 9, "0.5000005");
+    disc.files[kCfg] = file;
+    Engine engine;
+    engine.metal_index = 4;
+    FileStatusState status;
+    ASSERT_EQ(LoadConfiguration(status, disc, engine), LoadResult::kLoaded);
+    EXPECT_EQ(engine.metal_index, 1);
+    PrepareForSave(engine);
+    const std::string bytes = ConfigurationBytes(engine.parameters);
+    EXPECT_EQ(bytes.substr(18 * 11, 11), " 1.000000\r\n");
+    Engine reloaded;
+    disc.files[kCfg] = bytes;
+    LoadConfiguration(status, disc, reloaded);
+    EXPECT_EQ(reloaded.metal_index, 1);
+}
+
 TEST(SaveFile, FreeSpaceDecidesWhetherAnythingIsWritten) {
     struct Case {
         const char* name;

@@ -1,0 +1,106 @@
+// Fuzz target: the command line of quarven-calc, one argument per line of the input.
+// Invariants: the exit status is 0, 1 or 2; a refusal (1 or 2) writes a message and nothing
+// on standard output; a result writes something; every value the calculation leaves (each
+// sweep point's too) is finite and not negative, and none shows NaN, infinity or a minus.
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "calculation.h"
+#include "command.h"
+#include "fuzz_check.h"
+#include "report.h"
+#include "request.h"
+
+namespace quarven::calc {
+namespace {
+
+// Each point of a sweep is a whole calculation; longer sweeps only repeat the same work.
+constexpr std::size_t kMaxPoints = 40;
+
+// A shown value: no NaN, no infinity, no minus sign.
+bool Clean(const std::string& text) {
+    std::string lowered = text;
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lowered.find("nan") == std::string::npos && lowered.find("inf") == std::string::npos &&
+           lowered.find('-') == std::string::npos;
+}
+
+void CheckValues(const Request& request, const Outcome& outcome) {
+    const Engine& e = outcome.engine;
+    const LineType type = e.edit.line_type;
+    for (int row = kFirstRow; row <= LastRow(type); ++row) {
+        const float v = Input(e.parameters, type, row);
+        FUZZ_CHECK(fuzz::FiniteAndNonNegative(v), "type %d: input of row %d is %g",
+                   static_cast<int>(Index(type)), row, static_cast<double>(v));
+    }
+    const int last_entry = IsTemLine(type) ? 23 : 24;  // the TEM lines show no entry 24
+    for (int entry = 18; entry <= last_entry; ++entry) {
+        const float v = e.electrical_data[static_cast<std::size_t>(entry)];
+        FUZZ_CHECK(fuzz::FiniteAndNonNegative(v), "type %d: result %d is %g",
+                   static_cast<int>(Index(type)), entry, static_cast<double>(v));
+    }
+    FUZZ_CHECK(e.work.design_rounds < kMaxDesignRounds, "the design loop did not end");
+    const Sheet sheet = MakeSheet(request, outcome);
+    for (const std::vector<Cell>* cells : {&sheet.inputs, &sheet.data}) {
+        for (const Cell& cell : *cells) {
+            FUZZ_CHECK(Clean(cell.shown) && Clean(cell.number), "%s shows '%s' ('%s')",
+                       std::string(cell.key).c_str(), cell.shown.c_str(), cell.number.c_str());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quarven::calc
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace quarven::calc;
+    std::vector<std::string> args;
+    std::string arg;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == '\n') {
+            args.push_back(arg);
+            arg.clear();
+        } else {
+            arg += static_cast<char>(data[i]);
+        }
+    }
+    if (!arg.empty()) args.push_back(arg);
+
+    const ParsedArguments parsed = ParseArguments(args);
+    if (parsed.request.sweep && parsed.request.sweep->point_texts.size() > kMaxPoints) return 0;
+
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = RunCommand(args, out, err);
+    FUZZ_CHECK(status == kExitDone || status == kExitUsage || status == kExitRefused,
+               "exit status %d", status);
+    if (status != kExitDone) {
+        FUZZ_CHECK(out.str().empty(), "a refusal wrote '%s'", out.str().c_str());
+        FUZZ_CHECK(err.str().rfind("quarven-calc: ", 0) == 0, "a refusal without a message: '%s'",
+                   err.str().c_str());
+        FUZZ_CHECK((status == kExitUsage) == !parsed.error.empty(),
+                   "exit status %d for the usage message '%s'", status, parsed.error.c_str());
+        return 0;
+    }
+    FUZZ_CHECK(!out.str().empty(), "a result wrote nothing");
+    if (parsed.request.help) return 0;
+    const Request& request = parsed.request;
+    if (!request.sweep) {
+        const Outcome outcome = Calculate(request, request.entries);
+        FUZZ_CHECK(!outcome.refusal, "exit status 0 for a refused calculation");
+        CheckValues(request, outcome);
+        return 0;
+    }
+    for (const std::string& text : request.sweep->point_texts) {
+        Entries entries = request.entries;
+        EntryAt(entries, request.sweep->row) = text;
+        const Outcome outcome = Calculate(request, entries);
+        if (!outcome.refusal) CheckValues(request, outcome);
+    }
+    return 0;
+}
