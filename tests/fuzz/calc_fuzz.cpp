@@ -80,9 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(status == kExitDone || status == kExitUsage || status == kExitRefused,
                "exit status %d", status);
     if (status != kExitDone) {
-        FUZZ_CHECK(out.str().empty(), "a refusal wrote '%s'", out.str().c_str());
-        FUZZ_CHECK(err.str().rfind("quarven-calc: ", 0) == 0, "a refusal without a message: '%s'",
-                   err.str().c_str());
+        // A sweep or a batch goes on past a refused point or row, which it reports among its
+        // rows (status 2); any other refusal writes nothing but its message.
+        const bool rows = parsed.error.empty() && (parsed.request.sweep || parsed.request.batch);
+        if (!rows) {
+            FUZZ_CHECK(out.str().empty(), "a refusal wrote '%s'", out.str().c_str());
+            FUZZ_CHECK(err.str().rfind("quarven-calc: ", 0) == 0,
+                       "a refusal without a message: '%s'", err.str().c_str());
+        }
         FUZZ_CHECK((status == kExitUsage) == !parsed.error.empty(),
                    "exit status %d for the usage message '%s'", status, parsed.error.c_str());
         return 0;
