@@ -1,7 +1,8 @@
 // Fuzz target: the command line of quarven-calc, one argument per line of the input.
 // Invariants: the exit status is 0, 1 or 2; a refusal (1 or 2) writes a message and nothing
-// on standard output; a result writes something; every value the calculation leaves (each
-// sweep point's too) is finite and not negative, and none shows NaN, infinity or a minus.
+// on standard output (a sweep shows the points it accepted); a result writes something; every value
+// the calculation leaves (each sweep point's too) is finite and not negative, and none shows NaN,
+// infinity or a minus.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -30,7 +31,7 @@ bool Clean(const std::string& text) {
            lowered.find('-') == std::string::npos;
 }
 
-void CheckValues(const Outcome& outcome) {
+void CheckValues(const Request& request, const Outcome& outcome) {
     const Engine& e = outcome.engine;
     const int type = e.edit.line_type;
     for (int row = 18; row <= LastRow(type); ++row) {
@@ -45,11 +46,11 @@ void CheckValues(const Outcome& outcome) {
                    static_cast<double>(v));
     }
     FUZZ_CHECK(e.work.design_rounds < kMaxDesignRounds, "the design loop did not end");
-    const Sheet sheet = MakeSheet(outcome);
+    const Sheet sheet = MakeSheet(request, outcome);
     for (const std::vector<Cell>* cells : {&sheet.inputs, &sheet.data}) {
         for (const Cell& cell : *cells) {
             FUZZ_CHECK(Clean(cell.shown) && Clean(cell.number), "%s shows '%s' ('%s')",
-                       cell.key.c_str(), cell.shown.c_str(), cell.number.c_str());
+                       std::string(cell.key).c_str(), cell.shown.c_str(), cell.number.c_str());
         }
     }
 }
@@ -73,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const ParsedArguments parsed = ParseArguments(args);
     if (parsed.request.sweep && parsed.request.sweep->point_texts.size() > kMaxPoints) return 0;
+    // --plot writes a file and --batch reads one: the fuzzer must not touch the disc.
+    if (parsed.request.plot || parsed.request.batch) return 0;
 
     std::ostringstream out;
     std::ostringstream err;
@@ -80,9 +83,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(status == kExitDone || status == kExitUsage || status == kExitRefused,
                "exit status %d", status);
     if (status != kExitDone) {
-        FUZZ_CHECK(out.str().empty(), "a refusal wrote '%s'", out.str().c_str());
-        FUZZ_CHECK(err.str().rfind("quarven-calc: ", 0) == 0, "a refusal without a message: '%s'",
-                   err.str().c_str());
+        // A sweep shows its accepted points and exits 2 when any point was refused.
+        const bool sweep_with_refusals = status == kExitRefused && parsed.request.sweep;
+        FUZZ_CHECK(sweep_with_refusals || out.str().empty(), "a refusal wrote '%s'",
+                   out.str().c_str());
+        // A refused sweep point says why in its own row of the output.
+        FUZZ_CHECK(sweep_with_refusals || err.str().rfind("quarven-calc: ", 0) == 0,
+                   "a refusal without a message: '%s'", err.str().c_str());
+        if (sweep_with_refusals) {
+            FUZZ_CHECK(out.str().find("refused") != std::string::npos,
+                       "a sweep exited 2 without a refused point: '%s'", out.str().c_str());
+        }
         FUZZ_CHECK((status == kExitUsage) == !parsed.error.empty(),
                    "exit status %d for the usage message '%s'", status, parsed.error.c_str());
         return 0;
@@ -93,14 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!request.sweep) {
         const Outcome outcome = Calculate(request, request.entries);
         FUZZ_CHECK(!outcome.refusal, "exit status 0 for a refused calculation");
-        CheckValues(outcome);
+        CheckValues(request, outcome);
         return 0;
     }
     for (const std::string& text : request.sweep->point_texts) {
         Entries entries = request.entries;
         EntryAt(entries, request.sweep->row) = text;
         const Outcome outcome = Calculate(request, entries);
-        if (!outcome.refusal) CheckValues(outcome);
+        if (!outcome.refusal) CheckValues(request, outcome);
     }
     return 0;
 }
