@@ -1,7 +1,8 @@
 // Fuzz target: the command line of quarven-calc, one argument per line of the input.
 // Invariants: the exit status is 0, 1 or 2; a refusal (1 or 2) writes a message and nothing
-// on standard output; a result writes something; every value the calculation leaves (each
-// sweep point's too) is finite and not negative, and none shows NaN, infinity or a minus.
+// on standard output (a sweep shows the points it accepted); a result writes something; every value
+// the calculation leaves (each sweep point's too) is finite and not negative, and none shows NaN,
+// infinity or a minus.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -73,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const ParsedArguments parsed = ParseArguments(args);
     if (parsed.request.sweep && parsed.request.sweep->point_texts.size() > kMaxPoints) return 0;
+    // --plot writes a file and --batch reads one: the fuzzer must not touch the disc.
+    if (parsed.request.plot || parsed.request.batch) return 0;
 
     std::ostringstream out;
     std::ostringstream err;
@@ -80,13 +83,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(status == kExitDone || status == kExitUsage || status == kExitRefused,
                "exit status %d", status);
     if (status != kExitDone) {
-        // A sweep or a batch goes on past a refused point or row, which it reports among its
-        // rows (status 2); any other refusal writes nothing but its message.
-        const bool rows = parsed.error.empty() && (parsed.request.sweep || parsed.request.batch);
-        if (!rows) {
-            FUZZ_CHECK(out.str().empty(), "a refusal wrote '%s'", out.str().c_str());
-            FUZZ_CHECK(err.str().rfind("quarven-calc: ", 0) == 0,
-                       "a refusal without a message: '%s'", err.str().c_str());
+        // A sweep shows its accepted points and exits 2 when any point was refused.
+        const bool sweep_with_refusals = status == kExitRefused && parsed.request.sweep;
+        FUZZ_CHECK(sweep_with_refusals || out.str().empty(), "a refusal wrote '%s'",
+                   out.str().c_str());
+        // A refused sweep point says why in its own row of the output.
+        FUZZ_CHECK(sweep_with_refusals || err.str().rfind("quarven-calc: ", 0) == 0,
+                   "a refusal without a message: '%s'", err.str().c_str());
+        if (sweep_with_refusals) {
+            FUZZ_CHECK(out.str().find("refused") != std::string::npos,
+                       "a sweep exited 2 without a refused point: '%s'", out.str().c_str());
         }
         FUZZ_CHECK((status == kExitUsage) == !parsed.error.empty(),
                    "exit status %d for the usage message '%s'", status, parsed.error.c_str());
