@@ -18,6 +18,6 @@ if [ "$installed" != "$pinned" ]; then
     npm ci --no-audit --no-fund
 fi
 
-node --test --test-reporter=spec page_test.mjs
-node --test --test-reporter=spec numbers_test.mjs
+node --test page_test.mjs
+node --test numbers_test.mjs
 echo "web tests: $(( $(date +%s) - start )) s in all"
