@@ -1,8 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running, testing and packaging need.
-# Skips what is already installed; runs apt-get itself as root, through sudo otherwise.
-# Never asks: apt-get runs noninteractive with -y and waits up to 300 s for the package lock.
+# Installs the Debian packages that building, running, testing and packaging need; with --run
+# only those that building and running the program need. Skips what is already installed;
+# runs apt-get itself as root, through sudo otherwise. Never asks: apt-get runs
+# noninteractive with -y and waits up to 300 s for the package lock.
+# Usage: install-deps.sh [--run]
 set -euo pipefail
+
+# Building and running the program: the compiler, SDL2, libpng and the console font.
+run_packages=(
+    build-essential cmake pkg-config
+    libsdl2-dev
+    libpng-dev zlib1g-dev
+    console-data
+    gzip
+)
 
 # One package or a few related ones per line.
 packages=(
@@ -28,6 +39,15 @@ packages=(
     clang-14 libclang-rt-14-dev
 )
 
+case ${1:-} in
+    --run) packages=("${run_packages[@]}") ;;
+    "") ;;
+    *)
+        echo "usage: install-deps.sh [--run]" >&2
+        exit 2
+        ;;
+esac
+
 missing=()
 for p in "${packages[@]}"; do
     # A removed package whose configuration files remain reads "deinstall ok config-files".
@@ -38,7 +58,7 @@ for p in "${packages[@]}"; do
 done
 # npm comes with Debian's nodejs on some machines and as the package npm on others, which then
 # conflicts with that nodejs: ask for the package only where no npm command exists.
-command -v npm >/dev/null 2>&1 || missing+=(npm)
+[ "${1:-}" = --run ] || command -v npm >/dev/null 2>&1 || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 as_root=()

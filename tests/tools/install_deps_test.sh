@@ -71,7 +71,7 @@ run() {  # run UID [no-sudo] [no-npm]: runs the script, leaves status, out, err,
     : >"$work/log"
     : >"$work/queries"
     set +e
-    PATH=$dir DEBIAN_FRONTEND= bash "$script" >"$work/out" 2>"$work/err"
+    PATH=$dir DEBIAN_FRONTEND= bash "$script" ${script_args:-} >"$work/out" 2>"$work/err"
     status=$?
     set -e
 }
@@ -157,6 +157,31 @@ echo -o >"$work/apt-fails"
 run 0
 expect_status 100
 expect_log "apt-get[DEBIAN_FRONTEND=noninteractive] -o DPkg::Lock::Timeout=300 update -qq"
+
+# --run asks for a part of the list only (what building and running the program need), and
+# for no npm, which only the web tests use.
+case_name="--run on a fresh machine as root"
+rm -f "$work/state/"* "$work/apt-fails"
+for p in "${all[@]}"; do echo none >"$work/state/$p"; done
+script_args=--run run 0 no-npm
+expect_status 0
+mapfile -t run_set < <(sed 's/.* //' "$work/queries")
+[ ${#run_set[@]} -ge 5 ] && [ ${#run_set[@]} -lt ${#all[@]} ] ||
+    fail "--run asked about ${#run_set[@]} of ${#all[@]} packages"
+for p in "${run_set[@]}"; do
+    printf '%s\n' "${all[@]}" | grep -qx "$p" || fail "--run asked about $p, not in the full list"
+done
+for p in libsdl2-dev console-data cmake; do
+    printf '%s\n' "${run_set[@]}" | grep -qx "$p" || fail "--run does not install $p"
+done
+expect_log \
+    "apt-get[DEBIAN_FRONTEND=noninteractive] -o DPkg::Lock::Timeout=300 update -qq" \
+    "apt-get[DEBIAN_FRONTEND=noninteractive] install -y -qq -o DPkg::Lock::Timeout=300 ${run_set[*]}"
+
+case_name="an unknown option"
+script_args=--bogus run 0
+expect_status 2
+expect_log
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures case(s) failed"
