@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "screen/framebuffer.h"
 #include "screen/host_clock_and_disk.h"
 #include "screen/platform.h"
 
@@ -51,6 +52,16 @@ struct PresentThrottle {
     }
     // When a picture held back may be shown.
     constexpr std::uint64_t Due() const { return last_ms + kMinIntervalMs; }
+
+    // A backend's Present: shows a changed picture through `render` and clears `changed`
+    // when the throttle allows it; a picture that comes too soon stays pending.
+    template <typename Render>
+    void Present(Framebuffer& frame, std::uint64_t now_ms, Render&& render) {
+        if (!frame.changed || !Allows(now_ms)) return;
+        frame.changed = false;
+        render();
+        Shown(now_ms);
+    }
 };
 
 // How long an idle wait sleeps from `now_ms` to `until_ms`: at least 1 ms, so that a deadline

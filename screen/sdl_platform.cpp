@@ -289,12 +289,7 @@ SDL_Rect SdlPlatform::RenderScaledDown(SDL_Surface* surface, const PicturePlace&
 }
 
 void SdlPlatform::Present() {
-    if (!frame_.changed) return;
-    const std::uint64_t now = SDL_GetTicks64();
-    if (!throttle_.Allows(now)) return;
-    frame_.changed = false;
-    Render();
-    throttle_.Shown(now);
+    throttle_.Present(frame_, SDL_GetTicks64(), [this] { Render(); });
 }
 
 // Desktop full screen and back; the window events that follow bring the new size. Back in the

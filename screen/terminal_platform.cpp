@@ -307,12 +307,7 @@ void TerminalPlatform::Render() {
 
 void TerminalPlatform::Present() {
     CheckSignals();
-    if (!frame_.changed) return;
-    const std::uint64_t now = NowMs();
-    if (!throttle_.Allows(now)) return;
-    frame_.changed = false;
-    Render();
-    throttle_.Shown(now);
+    throttle_.Present(frame_, NowMs(), [this] { Render(); });
 }
 
 void TerminalPlatform::ParsePending() {

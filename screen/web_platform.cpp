@@ -266,12 +266,7 @@ void WebPlatform::Render() {
 }
 
 void WebPlatform::Present() {
-    if (!frame_.changed) return;
-    const std::uint64_t now = NowMs();
-    if (!throttle_.Allows(now)) return;
-    frame_.changed = false;
-    Render();
-    throttle_.Shown(now);
+    throttle_.Present(frame_, NowMs(), [this] { Render(); });
 }
 
 void WebPlatform::HandleEvents() {
