@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs tools/install-deps.sh against stand-in id, dpkg-query, apt-get, sudo and npm on PATH,
-# and checks the exact commands it runs and its exit status: as root, as a user with sudo, as
+# and checks the exact commands it runs and its exit status: on a machine with none of the
+# packages as root and as a user with sudo, with some missing as a user with sudo, as
 # a user without sudo, with every package present (with and without an npm command), and
 # with a failing apt-get.
 # Usage: install_deps_test.sh PATH/TO/install-deps.sh
@@ -111,6 +112,17 @@ run 0
 expect_status 0
 expect_log \
     "apt-get[DEBIAN_FRONTEND=noninteractive] -o DPkg::Lock::Timeout=300 update -qq" \
+    "apt-get[DEBIAN_FRONTEND=noninteractive] install -y -qq -o DPkg::Lock::Timeout=300 $every"
+[ "$(cat "$work/out")" = "install-deps.sh: installing $every" ] ||
+    fail "the line saying what it installs is: $(cat "$work/out")"
+
+case_name="fresh machine, user with sudo"
+run 1000
+expect_status 0
+expect_log \
+    "sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 update -qq" \
+    "apt-get[DEBIAN_FRONTEND=noninteractive] -o DPkg::Lock::Timeout=300 update -qq" \
+    "sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=300 $every" \
     "apt-get[DEBIAN_FRONTEND=noninteractive] install -y -qq -o DPkg::Lock::Timeout=300 $every"
 [ "$(cat "$work/out")" = "install-deps.sh: installing $every" ] ||
     fail "the line saying what it installs is: $(cat "$work/out")"
