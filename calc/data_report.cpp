@@ -56,7 +56,7 @@ void WriteHead(JsonWriter& json, const Request& request, const Sheet& sheet) {
     json.Key("type");
     json.String(kTypeKeys[type]);
     json.Key("line");
-    json.String(kLineTypeNames[type].substr(2));
+    json.String(LineTypeName(request.line_type));
     json.Key("mode");
     json.String(Mode(request));
     json.Key("metal");

@@ -118,7 +118,7 @@ std::string LineTitle(const Sheet& layout, const std::vector<Sheet>& sheets) {
         return sheet.inputs.empty() || sheet.caption == layout.caption;
     });
     if (!IsWaveguide(layout.line_type) || one_size) return layout.title;
-    return std::string(kLineTypeNames[Index(LineType::kWaveguide)].substr(2));
+    return std::string(LineTypeName(LineType::kWaveguide));
 }
 
 }  // namespace

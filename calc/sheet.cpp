@@ -104,7 +104,7 @@ Sheet MakeSheet(const Request& request, const Outcome& outcome, bool screen_text
     const LineType type = e.edit.line_type;
     Sheet sheet;
     sheet.line_type = type;
-    sheet.title = std::string(kLineTypeNames[Index(type)].substr(2));
+    sheet.title = std::string(LineTypeName(type));
     sheet.caption = outcome.caption;
     if (IsWaveguide(type)) sheet.title += "  " + outcome.caption;
     sheet.metal = Trimmed(kMetalTable[static_cast<std::size_t>(e.metal_index)].name);

@@ -95,6 +95,11 @@ inline constexpr std::array<std::string_view, kLineTypeCount> kLineTypeNames{{
     "9 Waveguide",
 }};
 
+// The name of a line type as its screen's title shows it: the menu entry without its number.
+constexpr std::string_view LineTypeName(LineType type) {
+    return kLineTypeNames[Index(type)].substr(2);
+}
+
 // First slot of each line type minus 18: the slot of an input is LineBase + menu row.
 inline constexpr std::array<int, kLineTypeCount> kLineBase{0, 6, 12, 19, 25, 31, 37, 44, 51};
 

@@ -202,7 +202,7 @@ void DrawCrossSection(Session& s) {
     const LineType type = s.engine.edit.line_type;
     ClearScreen(s.screen, 3);  // leaves the attribute at 156 for every label below
     s.editor.full_redraw = true;
-    const std::string_view name = kLineTypeNames[Index(type)].substr(2);
+    const std::string_view name = LineTypeName(type);
     BigTitle(s.screen, 1, name);
     ShowScreenTitle(s, name);
 
