@@ -9,8 +9,8 @@
 
 #include "filesystem.h"
 #include "program.h"
-#include "screen/sdl_platform.h"
-#include "screen/terminal_platform.h"
+#include "backends/sdl/sdl_platform.h"
+#include "backends/terminal/terminal_platform.h"
 
 namespace {
 

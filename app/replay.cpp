@@ -7,7 +7,7 @@
 #include <iostream>
 
 #include "program.h"
-#include "screen/headless_platform.h"
+#include "backends/headless/headless_platform.h"
 #include "screen/pc_keys.h"
 
 namespace quarven {

@@ -8,7 +8,7 @@
 #include "filesystem.h"
 #include "program.h"
 #include "replay.h"
-#include "screen/headless_platform.h"
+#include "backends/headless/headless_platform.h"
 
 namespace {
 

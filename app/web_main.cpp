@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "program.h"
-#include "screen/web_platform.h"
+#include "backends/web/web_platform.h"
 #include "web_filesystem.h"
 
 int main() {

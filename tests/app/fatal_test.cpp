@@ -3,7 +3,7 @@
 
 #include "memory_filesystem.h"
 #include "program.h"
-#include "screen/headless_platform.h"
+#include "backends/headless/headless_platform.h"
 #include "session_harness.h"
 
 namespace quarven {

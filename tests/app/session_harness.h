@@ -10,7 +10,7 @@
 #include "memory_filesystem.h"
 #include "replay.h"
 #include "screen/cp437.h"
-#include "screen/headless_platform.h"
+#include "backends/headless/headless_platform.h"
 
 namespace quarven::test_support {
 

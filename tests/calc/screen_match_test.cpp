@@ -11,7 +11,7 @@
 #include "memory_filesystem.h"
 #include "replay.h"
 #include "screen/cp437.h"
-#include "screen/headless_platform.h"
+#include "backends/headless/headless_platform.h"
 
 namespace quarven {
 namespace {

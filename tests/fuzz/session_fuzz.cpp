@@ -16,7 +16,7 @@
 #include "memory_filesystem.h"
 #include "program.h"
 #include "replay.h"
-#include "screen/headless_platform.h"
+#include "backends/headless/headless_platform.h"
 
 namespace quarven {
 namespace {

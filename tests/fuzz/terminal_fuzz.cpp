@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "screen/terminal_keys.h"
+#include "backends/terminal/terminal_keys.h"
 
 namespace quarven {
 namespace {

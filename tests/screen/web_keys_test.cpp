@@ -1,7 +1,7 @@
 // The browser's key events as PC key pairs. Expected pairs are the IBM PC BIOS keyboard codes
 // (character code, scan code): scan codes of set 1 for the key's place, the extended codes
 // 0x3B.. for F1..F10 (Shift 0x54.., Ctrl 0x5E.., Alt 0x68..) and 0x85.. for F11 and F12.
-#include "screen/web_keys.h"
+#include "backends/web/web_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "memory_filesystem.h"
-#include "screen/headless_platform.h"
+#include "backends/headless/headless_platform.h"
 
 namespace quarven {
 namespace {

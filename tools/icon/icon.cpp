@@ -13,7 +13,7 @@
 
 #include "memory_filesystem.h"
 #include "replay.h"
-#include "screen/headless_platform.h"
+#include "backends/headless/headless_platform.h"
 #include "screen/textscreen.h"
 
 namespace quarven {

@@ -1,5 +1,5 @@
 // KeyboardEvent code and key to PC key pairs, by table. Standard library only.
-#include "screen/web_keys.h"
+#include "backends/web/web_keys.h"
 
 #include <array>
 #include <cstdint>

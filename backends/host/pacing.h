@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "screen/framebuffer.h"
-#include "screen/host_clock_and_disk.h"
+#include "backends/host/host_clock.h"
 #include "screen/platform.h"
 
 namespace quarven {

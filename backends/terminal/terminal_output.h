@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "screen/framebuffer.h"
-#include "screen/terminal_looks.h"
+#include "backends/terminal/terminal_looks.h"
 
 namespace quarven {
 
