@@ -1,12 +1,12 @@
 // Replay: the key script, the snapshots and the run on the headless backend.
-#include "replay.h"
+#include "app/replay.h"
 
 #include <array>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 
-#include "program.h"
+#include "app/program.h"
 #include "backends/headless/headless_platform.h"
 #include "screen/pc_keys.h"
 

@@ -1,6 +1,6 @@
 // The browser's storage beneath the file layer: IDBFS mounted at /quarven, loaded once at
 // start and stored after every write. Never includes screen/, ui/ or SDL.
-#include "web_filesystem.h"
+#include "files/web_filesystem.h"
 
 #include <emscripten.h>
 #include <sys/stat.h>
@@ -22,34 +22,36 @@ EM_ASYNC_JS(int, WebMountStorage, (const char* folder_name), {
                 clearTimeout(timer);
                 resolve(ok);
             };
-            var timer = setTimeout(function() { finish(false); }, 10000);
+            var timer = setTimeout(
+                function() { finish(false); }, 10000);
             try {
-                FS.syncfs(populate, function(error) { finish(!error); });
+                FS.syncfs(
+                    populate, function(error) { finish(!error); });
             } catch (error) {
                 finish(false);
             }
         });
     };
-    Module.quarvenFiles = {
-        folder : folder,
-        FS : FS,
-        store : function() {
-            queue = queue.then(function() { return sync(false); });
-            return queue;
+    Module.quarvenFiles = {folder : folder,
+                           FS : FS,
+                           store :
+                               function(){queue = queue.then(function() { return sync(false); });
+    return queue;
         },
         written : function(name) {
-            if (Module.onFileWritten) Module.onFileWritten(name);
+    if (Module.onFileWritten) Module.onFileWritten(name);
         }
-    };
-    try {
-        FS.mkdir(folder);
-        FS.mount(IDBFS, {}, folder);
-    } catch (error) {
-        return 0;
-    }
-    var loaded = await sync(true);
-    if (Module.onFileWritten) Module.onFileWritten("");
-    return loaded ? 1 : 0;
+}
+;
+try {
+    FS.mkdir(folder);
+    FS.mount(IDBFS, {}, folder);
+} catch (error) {
+    return 0;
+}
+var loaded = await sync(true);
+if (Module.onFileWritten) Module.onFileWritten("");
+return loaded ? 1 : 0;
 });
 
 EM_ASYNC_JS(int, WebStoreFiles, (), {
@@ -57,9 +59,8 @@ EM_ASYNC_JS(int, WebStoreFiles, (), {
     return ok ? 1 : 0;
 });
 
-EM_JS(void, WebFileWritten, (const char* name), {
-    Module.quarvenFiles.written(UTF8ToString(name));
-});
+EM_JS(void, WebFileWritten, (const char* name),
+      { Module.quarvenFiles.written(UTF8ToString(name)); });
 
 namespace quarven {
 

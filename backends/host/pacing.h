@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "screen/framebuffer.h"
 #include "backends/host/host_clock.h"
+#include "screen/framebuffer.h"
 #include "screen/platform.h"
 
 namespace quarven {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "screen/framebuffer.h"
 #include "backends/terminal/terminal_looks.h"
+#include "screen/framebuffer.h"
 
 namespace quarven {
 

@@ -9,9 +9,9 @@
 #include <optional>
 #include <unordered_map>
 
+#include "backends/terminal/terminal_cells.h"
 #include "screen/console_font.h"
 #include "screen/cp437.h"
-#include "backends/terminal/terminal_cells.h"
 #include "screen/textscreen.h"
 
 namespace quarven {

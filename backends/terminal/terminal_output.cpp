@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "screen/cp437.h"
 #include "backends/terminal/terminal_frames.h"
+#include "screen/cp437.h"
 #include "screen/textscreen.h"
 
 namespace quarven {

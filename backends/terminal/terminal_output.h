@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/framebuffer.h"
 #include "backends/terminal/terminal_looks.h"
+#include "screen/framebuffer.h"
 
 namespace quarven {
 

@@ -48,7 +48,7 @@ EM_JS(void, WebInstall, (), {
                !isNaN(Number(code.substring(1)));
     };
     var startAudio = function() {
-        if (web.audio !== null) return;
+        if (web.audio != = null) return;
         web.audio = false;
         try {
             var AudioContextClass = window.AudioContext || window.webkitAudioContext;
@@ -68,31 +68,32 @@ EM_JS(void, WebInstall, (), {
             web.audio = false;
         }
     };
-    canvas.addEventListener("keydown", function(e) {
-        // The browser keeps its own shortcuts with Ctrl (Ctrl+R, Ctrl+T) or Meta; every other
-        // key, F5 and Alt+X included, belongs to the program.
-        var shortcut = e.metaKey || (e.ctrlKey && !e.altKey && !functionKey(e.code));
-        if (!shortcut) e.preventDefault();
-        web.held[e.code] = true;
-        web.events.push({
-            code : e.code,
-            key : e.key,
-            shift : e.shiftKey,
-            ctrl : e.ctrlKey,
-            alt : e.altKey,
-            caps : e.getModifierState ? e.getModifierState("CapsLock") : false
+    canvas.addEventListener(
+        "keydown", function(e) {
+            // The browser keeps its own shortcuts with Ctrl (Ctrl+R, Ctrl+T) or Meta; every other
+            // key, F5 and Alt+X included, belongs to the program.
+            var shortcut = e.metaKey || (e.ctrlKey && !e.altKey && !functionKey(e.code));
+            if (!shortcut) e.preventDefault();
+            web.held[e.code] = true;
+            web.events.push({
+                code : e.code,
+                key : e.key,
+                shift : e.shiftKey,
+                ctrl : e.ctrlKey,
+                alt : e.altKey,
+                caps : e.getModifierState ? e.getModifierState("CapsLock") : false
+            });
+            if (web.events.length > 64) web.events.shift();
+            startAudio();
+            wakeUp();
         });
-        if (web.events.length > 64) web.events.shift();
-        startAudio();
-        wakeUp();
-    });
-    canvas.addEventListener("keyup", function(e) {
-        delete web.held[e.code];
-        wakeUp();
-    });
-    canvas.addEventListener("blur", function() {
-        web.held = {};
-    });
+    canvas.addEventListener(
+        "keyup", function(e) {
+            delete web.held[e.code];
+            wakeUp();
+        });
+    canvas.addEventListener(
+        "blur", function() { web.held = {}; });
 });
 
 // The oldest key event: its code and key into the buffers, and its modifiers as bits

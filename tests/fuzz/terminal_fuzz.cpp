@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz_check.h"
 #include "backends/terminal/terminal_keys.h"
+#include "fuzz_check.h"
 
 namespace quarven {
 namespace {

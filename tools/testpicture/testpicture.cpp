@@ -8,8 +8,8 @@
 #include <string>
 
 #include "backends/headless/headless_platform.h"
-#include "screen/keyboard.h"
 #include "backends/sdl/sdl_platform.h"
+#include "screen/keyboard.h"
 #include "screen/textscreen.h"
 
 namespace quarven {
