@@ -1,11 +1,13 @@
 // The browser's storage beneath the file layer: IDBFS mounted at /quarven, loaded once at
 // start and stored after every write. Never includes screen/, ui/ or SDL.
-#include "files/web_filesystem.h"
+#include "web_filesystem.h"
 
 #include <emscripten.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The JavaScript inside EM_JS is not C++: clang-format must leave it as it is.
+// clang-format off
 // Mounts IDBFS at the folder and loads it from IndexedDB. Keeps in Module.quarvenFiles the
 // one function that stores the folder, which the page's buttons use too: stores run one after
 // another, and one that the browser neither completes nor refuses within ten seconds counts
@@ -22,36 +24,34 @@ EM_ASYNC_JS(int, WebMountStorage, (const char* folder_name), {
                 clearTimeout(timer);
                 resolve(ok);
             };
-            var timer = setTimeout(
-                function() { finish(false); }, 10000);
+            var timer = setTimeout(function() { finish(false); }, 10000);
             try {
-                FS.syncfs(
-                    populate, function(error) { finish(!error); });
+                FS.syncfs(populate, function(error) { finish(!error); });
             } catch (error) {
                 finish(false);
             }
         });
     };
-    Module.quarvenFiles = {folder : folder,
-                           FS : FS,
-                           store :
-                               function(){queue = queue.then(function() { return sync(false); });
-    return queue;
+    Module.quarvenFiles = {
+        folder : folder,
+        FS : FS,
+        store : function() {
+            queue = queue.then(function() { return sync(false); });
+            return queue;
         },
         written : function(name) {
-    if (Module.onFileWritten) Module.onFileWritten(name);
+            if (Module.onFileWritten) Module.onFileWritten(name);
         }
-}
-;
-try {
-    FS.mkdir(folder);
-    FS.mount(IDBFS, {}, folder);
-} catch (error) {
-    return 0;
-}
-var loaded = await sync(true);
-if (Module.onFileWritten) Module.onFileWritten("");
-return loaded ? 1 : 0;
+    };
+    try {
+        FS.mkdir(folder);
+        FS.mount(IDBFS, {}, folder);
+    } catch (error) {
+        return 0;
+    }
+    var loaded = await sync(true);
+    if (Module.onFileWritten) Module.onFileWritten("");
+    return loaded ? 1 : 0;
 });
 
 EM_ASYNC_JS(int, WebStoreFiles, (), {
@@ -59,8 +59,10 @@ EM_ASYNC_JS(int, WebStoreFiles, (), {
     return ok ? 1 : 0;
 });
 
-EM_JS(void, WebFileWritten, (const char* name),
-      { Module.quarvenFiles.written(UTF8ToString(name)); });
+EM_JS(void, WebFileWritten, (const char* name), {
+    Module.quarvenFiles.written(UTF8ToString(name));
+});
+// clang-format on
 
 namespace quarven {
 

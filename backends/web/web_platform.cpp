@@ -21,6 +21,8 @@
 // The JavaScript half. Each function keeps its state in Module.quarvenWeb, made by WebInstall.
 // The bodies end every statement with a semicolon: the preprocessor joins them into one line.
 
+// The JavaScript inside EM_JS is not C++: clang-format must leave it as it is.
+// clang-format off
 // Finds the canvas, listens to its keys and to the loss of focus; safe to call again.
 EM_JS(void, WebInstall, (), {
     if (Module.quarvenWeb) return;
@@ -48,7 +50,7 @@ EM_JS(void, WebInstall, (), {
                !isNaN(Number(code.substring(1)));
     };
     var startAudio = function() {
-        if (web.audio != = null) return;
+        if (web.audio !== null) return;
         web.audio = false;
         try {
             var AudioContextClass = window.AudioContext || window.webkitAudioContext;
@@ -68,32 +70,31 @@ EM_JS(void, WebInstall, (), {
             web.audio = false;
         }
     };
-    canvas.addEventListener(
-        "keydown", function(e) {
-            // The browser keeps its own shortcuts with Ctrl (Ctrl+R, Ctrl+T) or Meta; every other
-            // key, F5 and Alt+X included, belongs to the program.
-            var shortcut = e.metaKey || (e.ctrlKey && !e.altKey && !functionKey(e.code));
-            if (!shortcut) e.preventDefault();
-            web.held[e.code] = true;
-            web.events.push({
-                code : e.code,
-                key : e.key,
-                shift : e.shiftKey,
-                ctrl : e.ctrlKey,
-                alt : e.altKey,
-                caps : e.getModifierState ? e.getModifierState("CapsLock") : false
-            });
-            if (web.events.length > 64) web.events.shift();
-            startAudio();
-            wakeUp();
+    canvas.addEventListener("keydown", function(e) {
+        // The browser keeps its own shortcuts with Ctrl (Ctrl+R, Ctrl+T) or Meta; every other
+        // key, F5 and Alt+X included, belongs to the program.
+        var shortcut = e.metaKey || (e.ctrlKey && !e.altKey && !functionKey(e.code));
+        if (!shortcut) e.preventDefault();
+        web.held[e.code] = true;
+        web.events.push({
+            code : e.code,
+            key : e.key,
+            shift : e.shiftKey,
+            ctrl : e.ctrlKey,
+            alt : e.altKey,
+            caps : e.getModifierState ? e.getModifierState("CapsLock") : false
         });
-    canvas.addEventListener(
-        "keyup", function(e) {
-            delete web.held[e.code];
-            wakeUp();
-        });
-    canvas.addEventListener(
-        "blur", function() { web.held = {}; });
+        if (web.events.length > 64) web.events.shift();
+        startAudio();
+        wakeUp();
+    });
+    canvas.addEventListener("keyup", function(e) {
+        delete web.held[e.code];
+        wakeUp();
+    });
+    canvas.addEventListener("blur", function() {
+        web.held = {};
+    });
 });
 
 // The oldest key event: its code and key into the buffers, and its modifiers as bits
@@ -179,6 +180,7 @@ EM_ASYNC_JS(void, WebWaitForRestart, (), {
         }
     });
 });
+// clang-format on
 
 namespace quarven {
 namespace {
