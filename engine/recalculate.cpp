@@ -213,9 +213,9 @@ void SolveDimension(Engine& e) {
 
 void HoldZoWithinShownLimits(Engine& e) {
     float& zo = Input(e.parameters, e.edit.line_type, row::kZo);
-    const float lowest = FormatValue(Lower(e, row::kZo), FormatMode::kLowerLimit).displayed_value;
+    const float lowest = FormatToFit(Lower(e, row::kZo), FormatMode::kLowerLimit).displayed_value;
     const float highest =
-        FormatValue(Upper(e, row::kZo), kUpperLimitModes[row::kZo]).displayed_value;
+        FormatToFit(Upper(e, row::kZo), kUpperLimitModes[row::kZo]).displayed_value;
     if (zo < lowest) zo = lowest;
     if (zo > highest) zo = highest;
 }
@@ -261,9 +261,9 @@ void OpenLineType(EditState& edit, LineType line_type) {
 
 LimitsLine DisplayedLimits(Engine& e) {
     const int index = e.edit.menu_row + LabelOffset(e.edit.line_type);
-    const FormattedValue lower = FormatValue(Lower(e, index), FormatMode::kLowerLimit);
+    const FormattedValue lower = FormatToFit(Lower(e, index), FormatMode::kLowerLimit);
     const FormattedValue upper =
-        FormatValue(Upper(e, index), kUpperLimitModes[static_cast<std::size_t>(index)]);
+        FormatToFit(Upper(e, index), kUpperLimitModes[static_cast<std::size_t>(index)]);
     e.edit.displayed_min = lower.displayed_value;
     e.edit.displayed_max = upper.displayed_value;
     return {lower.text, upper.text};

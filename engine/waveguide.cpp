@@ -1,5 +1,6 @@
 // Rectangular waveguide in its fundamental TE10 mode: the entry step that keeps
 // the guide frequency within a usable band and the data step with all guide results.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -105,9 +106,12 @@ void WaveguideDataStep(Engine& e, EditorSurface& surface) {
     }
     surface.ShowCaption(text);
 
-    // The User band always belongs to the present dimensions.
-    e.user_lowest_mhz = Store(180000.0L / a);
-    e.user_highest_mhz = UserHighestMhz(a, b);
+    // The User band always belongs to the present dimensions, and reaches no further than the
+    // guide frequency may be entered (a guide narrower than 1.59 mm would go past 90000 MHz).
+    const auto frequency_limit =
+        static_cast<std::size_t>(row::kGuideFrequency + LabelOffset(LineType::kWaveguide));
+    e.user_lowest_mhz = std::max(Store(180000.0L / a), e.limits.lower[frequency_limit]);
+    e.user_highest_mhz = std::min(UserHighestMhz(a, b), e.limits.upper[frequency_limit]);
 
     Slot(e, row::kGuideH) = Store(a + 2.0L * wall);  // outside width H
     Slot(e, row::kGuideE) = Store(b + 2.0L * wall);  // outside height E

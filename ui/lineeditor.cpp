@@ -61,7 +61,7 @@ void DrawBoxRows(Session& s) {
             if (n == row::kZo + e.computed_row && !IsWaveguide(type))
                 WriteAttrText(s.screen, 37, n, "*");
             PutGlyphs(s.screen, 56, n + 1,
-                      FormatValue(e.electrical_data[static_cast<std::size_t>(n)], data.mode).text);
+                      FormatToFit(e.electrical_data[static_cast<std::size_t>(n)], data.mode).text);
         }
         if (s.editor.full_redraw) {
             if (s.editor.last_key != 'W') PutGlyphs(s.screen, 13, n, RowLabel(s, n));
