@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/icon.h"
 #include "app/program.h"
 #include "backends/sdl/sdl_platform.h"
 #include "backends/terminal/terminal_platform.h"
@@ -63,7 +64,11 @@ struct Started {
 };
 
 void TryWindow(Started& started) {
-    quarven::SdlStart window = quarven::StartSdlPlatform();
+    quarven::SdlOptions options;
+    // The window shows the desktop entry's icon, drawn by the same code at the same size as
+    // the largest icon a title bar or task switcher usually asks for.
+    if (auto icon = quarven::DrawIcon(options.icon_size)) options.icon_rgba = std::move(*icon);
+    quarven::SdlStart window = quarven::StartSdlPlatform(options);
     if (window.platform) {
         started.platform = std::move(window.platform);
         return;
