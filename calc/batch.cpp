@@ -8,9 +8,9 @@
 
 #include "calc/calculation.h"
 #include "calc/command.h"
-#include "calc/json.h"
+#include "calc/json_writer.h"
 #include "calc/line_keys.h"
-#include "calc/report.h"
+#include "calc/text_output.h"
 
 namespace quarven::calc {
 namespace {

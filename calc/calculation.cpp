@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdio>
 
+#include "calc/insulator_lookup.h"
 #include "calc/line_keys.h"
-#include "calc/materials.h"
 #include "calc/units.h"
 #include "engine/format.h"
 #include "engine/parameters.h"

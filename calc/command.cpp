@@ -7,10 +7,10 @@
 
 #include "calc/batch.h"
 #include "calc/calculation.h"
-#include "calc/materials.h"
+#include "calc/insulator_lookup.h"
 #include "calc/plot.h"
-#include "calc/report.h"
 #include "calc/request.h"
+#include "calc/text_output.h"
 
 namespace quarven::calc {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "calc/report.h"
 #include "calc/request.h"
+#include "calc/text_output.h"
 
 namespace quarven::calc {
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "calc/insulator_lookup.h"
 #include "calc/line_keys.h"
-#include "calc/materials.h"
 #include "calc/units.h"
 #include "engine/insulators.h"
 #include "engine/parameters.h"

@@ -2,10 +2,10 @@
 // reads back to it; every key names its quantity with its unit, the same on every line type.
 #include <set>
 
-#include "calc/json.h"
+#include "calc/insulator_lookup.h"
+#include "calc/json_writer.h"
 #include "calc/line_keys.h"
-#include "calc/materials.h"
-#include "calc/report.h"
+#include "calc/text_output.h"
 #include "engine/display_tables.h"
 #include "engine/parameters.h"
 

@@ -1,11 +1,11 @@
 // The text writers over the Sheet of an outcome. Text keeps the screen's layout of a row: a
 // 15-column label, the value text, and the asterisk in the value's tenth column.
-#include "calc/report.h"
+#include "calc/text_output.h"
 
 #include <algorithm>
 
+#include "calc/insulator_lookup.h"
 #include "calc/line_keys.h"
-#include "calc/materials.h"
 #include "engine/parameters.h"
 
 namespace quarven::calc {

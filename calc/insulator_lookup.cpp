@@ -1,5 +1,5 @@
 // Looking up the insulator table by name and by frequency.
-#include "calc/materials.h"
+#include "calc/insulator_lookup.h"
 
 #include <cctype>
 #include <cmath>
