@@ -41,6 +41,9 @@ std::string TerminalText(std::string_view cp437, bool ascii);
 // The text without its leading and trailing blanks.
 std::string Trimmed(std::string_view text);
 
+// The notes of an outcome in one line.
+std::string JoinedNotes(const std::vector<std::string>& notes);
+
 // "--a (Dimension A) = 10 is outside the limits 0.009 to 6.566 mm; ..."
 std::string RefusalMessage(const Refusal& refusal, bool ascii);
 

@@ -7,7 +7,10 @@
 
 #include "calc/batch.h"
 #include "calc/calculation.h"
+#include "calc/csv_output.h"
+#include "calc/help.h"
 #include "calc/insulator_lookup.h"
+#include "calc/json_output.h"
 #include "calc/plot.h"
 #include "calc/request.h"
 #include "calc/text_output.h"

@@ -1,4 +1,6 @@
 // The text of --help, composed around the engine's own default slots.
+#include "calc/help.h"
+
 #include <cstdio>
 #include <string>
 

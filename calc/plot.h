@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "calc/request.h"
-#include "calc/text_output.h"
+#include "calc/sheet.h"
 
 namespace quarven::calc {
 

@@ -77,7 +77,4 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args);
 // The options that a row of a batch may set, as its column names.
 bool IsBatchColumn(std::string_view name);
 
-// The text of --help: types, options, units, defaults and exit status.
-std::string HelpText();
-
 }  // namespace quarven::calc

@@ -13,7 +13,7 @@
 #include "calc/calculation.h"
 #include "calc/command.h"
 #include "calc/request.h"
-#include "calc/text_output.h"
+#include "calc/sheet.h"
 #include "fuzz_check.h"
 
 namespace quarven::calc {
