@@ -48,21 +48,19 @@ bool ReadLine(std::istream& in, std::string& line, bool& too_long) {
 }
 
 std::string ColumnList() {
-    return "type, er, tand, freq, zo, a, b, t, wall, wavelengths, metal, solve, wr, length, "
-           "degrees, insulator";
+    std::string list;
+    for (const std::string_view column : BatchColumns()) {
+        if (!list.empty()) list += ", ";
+        list += column;
+    }
+    return list;
 }
 
-// The command line's arguments without --batch and its value.
-std::vector<std::string> BaseArguments(const std::vector<std::string>& args) {
-    std::vector<std::string> base;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--batch") {
-            ++i;
-            continue;
-        }
-        if (args[i].rfind("--batch=", 0) == 0) continue;
-        base.push_back(args[i]);
-    }
+// The command line's options without --batch.
+std::vector<OptionValue> BaseOptions(const std::vector<std::string>& args) {
+    std::string error;  // none: the command line has been read once already
+    std::vector<OptionValue> base = OptionsOfArguments(args, error);
+    std::erase_if(base, [](const OptionValue& option) { return option.name == "batch"; });
     return base;
 }
 
@@ -73,30 +71,24 @@ struct RowResult {
     bool refused = false;
 };
 
-RowResult RunRow(const std::vector<std::string>& base, const BatchFields& fields) {
+RowResult RunRow(const std::vector<OptionValue>& base, const BatchFields& fields) {
     RowResult result;
     if (!fields.error.empty()) {
         result.refused = true;
         result.message = fields.error;
         return result;
     }
-    std::vector<std::string> args = base;
+    std::vector<OptionValue> options = base;
     for (const auto& [name, value] : fields.fields) {
-        if (name == "type") {
-            // A row's text is never read as an option of its own: the value of every other
-            // column follows its option, and a type must be a type.
-            if (value.empty() || value[0] == '-') {
-                result.refused = true;
-                result.message = "unknown line type " + value;
-                return result;
-            }
-            args.push_back(value);
-        } else {
-            args.push_back("--" + name);
-            args.push_back(value);
+        // A type must be a type, before anything else of the row is read.
+        if (name == "type" && (value.empty() || value[0] == '-')) {
+            result.refused = true;
+            result.message = "unknown line type " + value;
+            return result;
         }
+        options.push_back({name, value});
     }
-    ParsedArguments parsed = ParseArguments(args);
+    ParsedArguments parsed = ParseOptions(options);
     if (!parsed.error.empty()) {
         result.refused = true;
         result.message = parsed.error;
@@ -209,7 +201,7 @@ int RunBatch(const Request& request, const std::vector<std::string>& args, std::
         }
         source = &file;
     }
-    const std::vector<std::string> base = BaseArguments(args);
+    const std::vector<OptionValue> base = BaseOptions(args);
     CsvColumns columns;
     if (request.format == OutputFormat::kCsv) {
         columns =

@@ -34,6 +34,10 @@ struct Outcome {
 // is accepted and changes nothing that was given is taken.
 Outcome Calculate(const Request& request, const Entries& entries);
 
+// How many skin depths thick the thinnest planar track is ("1.5"), for the prose of the
+// messages and the help.
+std::string SkinDepthsOfThinnestTrack();
+
 // The screen's limits text and message texts use CP437 for the ohm and micro signs; this
 // gives them in UTF-8, or as "ohm" and "u".
 std::string TerminalText(std::string_view cp437, bool ascii);
