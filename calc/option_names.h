@@ -135,9 +135,10 @@ constexpr const Option* FindOption(std::string_view name) {
 // The name of an input of the table, for the tables that refer to it (line_keys.h); no
 // constant, and so no build, when the table has no such input.
 consteval std::string_view InputOptionName(std::string_view name) {
-    const Option* option = FindOption(name);
-    if (option == nullptr || option->kind != OptionKind::kInput) throw "no such input option";
-    return option->name;
+    for (const Option& option : kOptions) {
+        if (option.name == name && option.kind == OptionKind::kInput) return option.name;
+    }
+    throw "no such input option";
 }
 
 // The batch columns are numbered 1, 2, ... without a gap or a repeat.

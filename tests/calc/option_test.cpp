@@ -131,7 +131,8 @@ TEST(CalcOptions, HelpAndBatchColumnsFollowTheTable) {
 
 // The lines of the options, the lists that the tables give among them, keep to 78 columns.
 TEST(CalcOptions, OptionLinesKeepToTheWidth) {
-    for (std::string_view help = HelpText(); !help.empty();) {
+    const std::string text = HelpText();
+    for (std::string_view help = text; !help.empty();) {
         const std::size_t end = help.find('\n');
         const std::string_view line = help.substr(0, end);
         if (line.rfind("  --", 0) == 0 || line.rfind(std::string(22, ' '), 0) == 0) {
