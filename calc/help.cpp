@@ -71,6 +71,13 @@ std::string Joined(const std::vector<std::string_view>& words) {
     return joined;
 }
 
+std::string_view HelpOf(const Option& option) {
+    for (const OptionHelp& help : kOptionHelp) {
+        if (help.name == option.name) return help.text;
+    }
+    return {};
+}
+
 // The description of an option: its lines with the lists put in, and a line too long for
 // the width broken between words.
 std::vector<std::string> Description(std::string_view help) {
@@ -117,7 +124,7 @@ std::string OptionSections() {
         text += std::string(section.heading) + '\n';
         if (!section.lead_usage.empty()) text += OptionText(section.lead_usage, section.lead_help);
         for (const Option& option : kOptions) {
-            if (option.section == section.section) text += OptionText(option.usage, option.help);
+            if (option.section == section.section) text += OptionText(option.usage, HelpOf(option));
         }
         text += '\n';
     }
