@@ -177,7 +177,7 @@ class PlanRun {
     bool Enter(int row) {
         Engine& e = outcome_.engine;
         const std::string& given = *EntryAt(entries_, row);
-        const Key& key = InputKey(e.edit.line_type, row);
+        const InputKey& key = InputKeyOf(e.edit.line_type, row);
         const UnitReading reading = ReadWithUnit(given, QuantityOf(key.name, key.unit));
         if (!reading.error.empty()) {
             Refusal& r = outcome_.refusal.emplace();
@@ -255,7 +255,7 @@ class PlanRun {
             const float now = Slot(e, row);
             const float wanted = Intended(row);
             if (computed || now == wanted) continue;
-            const std::string_view unit = InputKey(type, row).unit;
+            const std::string_view unit = InputKeyOf(type, row).unit;
             const std::string change =
                 Label(type, row) + " " + WithUnit(wanted, unit) + " -> " + WithUnit(now, unit);
             if (IsWaveguide(type) && row <= row::kGuideB) {

@@ -177,7 +177,7 @@ Defaults:
         for (int row = kFirstRow; row <= LastEditableRow(type); ++row) {
             if (row == row::kZo && !IsWaveguide(type)) continue;  // Zo follows from the dimensions
             text += ' ';
-            text += InputKey(type, row).name;
+            text += InputKeyOf(type, row).name;
             text += ' ';
             text += Plain(kDefaultSlots[static_cast<std::size_t>(ParameterSlot(type, row))]);
         }
