@@ -51,7 +51,7 @@ std::string WithUnit(float value, std::string_view unit) {
 }
 
 std::string Label(LineType line_type, int row) {
-    return Trimmed(kLabelTable[static_cast<std::size_t>(row + LabelOffset(line_type))]);
+    return Trimmed(kLabelTable[InputIndex(line_type, row)]);
 }
 
 float Slot(const Engine& e, int row) {
@@ -75,7 +75,7 @@ std::string LimitContext(const Engine& e, int row) {
     const LineType type = e.edit.line_type;
     const bool planar = IsPlanar(type);
     if (IsCoaxialFamily(type) && row == row::kTestFrequency &&
-        e.limits.upper[row::kTestFrequency] < kHighestTestFrequencyMhz) {
+        UpperLimit(e.limits, type, row::kTestFrequency) < kHighestTestFrequencyMhz) {
         return "the upper limit is the cut-off of the first higher mode of Dimension A = " +
                WithUnit(Slot(e, row::kDimensionA), "mm") +
                " and B = " + WithUnit(Slot(e, row::kDimensionB), "mm");
@@ -233,9 +233,8 @@ class PlanRun {
         const LineType type = e.edit.line_type;
         std::string derived;  // the waveguide rows that a derived user size changed
         for (int row = kFirstRow; row <= LastRow(type); ++row) {
-            const bool computed = IsWaveguide(type)
-                                      ? row >= row::kGuideH
-                                      : row == row::kZo || row == row::kZo + e.computed_row;
+            const bool computed =
+                IsWaveguide(type) ? row >= row::kGuideH : row == row::kZo || row == e.solved_row;
             const float now = Slot(e, row);
             const float wanted = Intended(row);
             if (computed || now == wanted) continue;

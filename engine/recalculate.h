@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/parameters.h"
+#include "engine/results.h"
 #include "engine/waveguide_catalogue.h"
 
 namespace quarven {
@@ -86,8 +87,11 @@ struct Engine {
     float user_lowest_mhz = 0.0f;  // band of catalogue entry 26 for the present dimensions
     float user_highest_mhz = 0.0f;
     std::array<std::uint8_t, 8> last_dimension_row{23, 23, 23, 23, 23, 23, 23, 23};
-    std::array<float, 25> electrical_data{};  // entries 18..24
-    int computed_row = 0;  // row 21 + computed_row holds the value the last recalculation solved
+    ElectricalData electrical_data;
+    // The row whose value the last recalculation solved on a TEM or planar line: Zo after an
+    // analysis, the dimension that a design solved. None on the waveguide, whose computed
+    // rows are always H and E.
+    std::optional<int> solved_row;
     WorkingValues work;
     EditState edit;
     std::array<ZoLimitMemo, 4> zo_limit_memo{};  // stripline upper, lower; microstrip upper, lower

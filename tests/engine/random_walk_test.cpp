@@ -48,11 +48,11 @@ TEST(RandomWalk, ResultsStayFiniteAndPositive) {
             Enter(engine, surface, row, text);
             ASSERT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID))
                 << kLineTypeNames[Index(type)] << " step " << step << " row " << row << " " << text;
-            for (int entry = 18; entry <= 24; ++entry) {
-                const float v = engine.electrical_data[static_cast<std::size_t>(entry)];
+            for (std::size_t entry = 0; entry < kMaxResults; ++entry) {
+                const float v = engine.electrical_data.entries[entry];
                 ASSERT_TRUE(std::isfinite(v))
                     << kLineTypeNames[Index(type)] << " step " << step << " entry " << entry;
-                if (!(IsTemLine(type) && entry == 24)) {
+                if (entry < ResultCount(type)) {
                     ASSERT_GE(v, 0.0f)
                         << kLineTypeNames[Index(type)] << " step " << step << " entry " << entry;
                 }
@@ -60,7 +60,8 @@ TEST(RandomWalk, ResultsStayFiniteAndPositive) {
             for (int r = 18; r <= LastRow(type); ++r) {
                 ASSERT_TRUE(std::isfinite(Input(engine.parameters, type, r)));
                 // Only the loss tangent and the waveguide's wavelength count may be zero.
-                const bool may_be_zero = IsWaveguide(type) ? r == 22 : r == 19;
+                const bool may_be_zero =
+                    IsWaveguide(type) ? r == row::kWavelengths : r == row::kLossTangent;
                 const float v = Input(engine.parameters, type, r);
                 ASSERT_TRUE(may_be_zero ? v >= 0.0f : v > 0.0f)
                     << kLineTypeNames[Index(type)] << " row " << r;
