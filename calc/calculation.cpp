@@ -171,12 +171,9 @@ class PlanRun {
             r.problem = reading.error;
             return false;
         }
-        e.edit.menu_row = row;
-        const LimitsLine limits = DisplayedLimits(e);
         surface_.entry = reading.entry;
         const int marks = surface_.error_marks;
-        e.edit.entry_pending = true;
-        Recalculate(e, surface_);
+        const LimitsLine limits = EnterValue(e, surface_, row);
         if (surface_.error_marks != marks) {
             Refusal& r = outcome_.refusal.emplace();
             r.option = key.name;
@@ -223,7 +220,6 @@ class PlanRun {
         ChooseWaveguideSize(e, index);
         for (int row = row::kGuideA; row <= row::kWallThickness; ++row)
             Intended(row) = Slot(e, row);
-        e.edit.entry_pending = false;
         Recalculate(e, surface_);
         return true;
     }

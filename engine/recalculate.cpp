@@ -37,7 +37,7 @@ void AcceptEntry(Engine& e, EditorSurface& surface) {
     if (value && std::isfinite(*value) && std::fabs(*value) <= 3.0e38L) {
         stored = Store(*value);
         if (stored == 0.0f) stored = 0.0f;  // "-0" is zero; with its sign it shows as -0.000
-        accepted = !(stored < e.edit.displayed_min) && !(stored > e.edit.displayed_max);
+        accepted = !(stored < e.edit.entry_lowest) && !(stored > e.edit.entry_highest);
     }
     if (accepted) {
         Input(e.parameters, e.edit.line_type, e.edit.menu_row) = stored;
@@ -253,14 +253,18 @@ void OpenLineType(EditState& edit, LineType line_type) {
     edit.entry_pending = false;
 }
 
-LimitsLine DisplayedLimits(Engine& e) {
-    const int row = e.edit.menu_row;
-    const FormattedValue lower = FormatValue(Lower(e, row), FormatMode::kLowerLimit);
+LimitsLine ShownLimits(const Engine& e, int row) {
+    const LineType type = e.edit.line_type;
+    const FormattedValue lower =
+        FormatValue(LowerLimit(e.limits, type, row), FormatMode::kLowerLimit);
     const FormattedValue upper =
-        FormatValue(Upper(e, row), kUpperLimitModes[InputIndex(e.edit.line_type, row)]);
-    e.edit.displayed_min = lower.displayed_value;
-    e.edit.displayed_max = upper.displayed_value;
-    return {lower.text, upper.text};
+        FormatValue(UpperLimit(e.limits, type, row), kUpperLimitModes[InputIndex(type, row)]);
+    return {lower.text, upper.text, lower.displayed_value, upper.displayed_value};
+}
+
+void ArmEntryCheck(EditState& edit, const LimitsLine& limits) {
+    edit.entry_lowest = limits.lowest;
+    edit.entry_highest = limits.highest;
 }
 
 float CatalogueLowest(const Engine& engine, int index) {
@@ -273,11 +277,13 @@ float CatalogueHighest(const Engine& engine, int index) {
                                : kWaveguideCatalogue[static_cast<std::size_t>(index)].highest_mhz;
 }
 
-void Recalculate(Engine& e, EditorSurface& surface) {
+namespace {
+
+// The recalculation, with the entry on the cursor row taken first when `entry` is set.
+void RecalculateWith(Engine& e, EditorSurface& surface, bool entry) {
     const LineType type = e.edit.line_type;
-    const bool entry_was_pending = e.edit.entry_pending;
     e.work.entry_converted = false;
-    if (entry_was_pending) AcceptEntry(e, surface);
+    if (entry) AcceptEntry(e, surface);
 
     surface.ShowMetalName(kMetalTable[static_cast<std::size_t>(e.metal_index)].name);
     e.work.root_er =
@@ -286,7 +292,7 @@ void Recalculate(Engine& e, EditorSurface& surface) {
 
     const bool design = e.edit.menu_row == row::kZo;
     if (IsWaveguide(type)) {
-        if (entry_was_pending && e.edit.menu_row <= row::kGuideB) WaveguideEntryStep(e, surface);
+        if (entry && e.edit.menu_row <= row::kGuideB) WaveguideEntryStep(e, surface);
         WaveguideDataStep(e, surface);
     } else {
         // The coaxial cut-off lowers this limit; each recalculation starts from the highest.
@@ -308,6 +314,20 @@ void Recalculate(Engine& e, EditorSurface& surface) {
     }
     e.edit.values_changed = true;
     e.edit.entry_pending = false;
+}
+
+}  // namespace
+
+void Recalculate(Engine& e, EditorSurface& surface) {
+    RecalculateWith(e, surface, false);
+}
+
+LimitsLine EnterValue(Engine& e, EditorSurface& surface, int row) {
+    e.edit.menu_row = row;
+    const LimitsLine limits = ShownLimits(e, row);
+    ArmEntryCheck(e.edit, limits);
+    RecalculateWith(e, surface, true);
+    return limits;
 }
 
 }  // namespace quarven

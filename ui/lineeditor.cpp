@@ -208,7 +208,7 @@ void LineEditor(Session& s) {
             PutGlyphs(s.screen, 37, 25, s.keyboard.beep_on ? "#" : " ");
             ed.field_end =
                 edit.menu_row == row::kLossTangent && !IsWaveguide(edit.line_type) ? 36 : 33;
-            const LimitsLine limits = DisplayedLimits(s.engine);
+            const LimitsLine limits = ShownLimits(s.engine, edit.menu_row);
             PutGlyphs(s.screen, 16, 28, limits.lower_text);
             PutGlyphs(s.screen, 25, 28, limits.upper_text);
             s.file_status.file_index = 0;
@@ -267,7 +267,12 @@ std::uint8_t LineSurface::LastKey() const {
 void RecalculateOnScreen(Session& s) {
     LineSurface surface(s);
     std::feclearexcept(FE_ALL_EXCEPT);
-    Recalculate(s.engine, surface);
+    // A typed entry is confirmed on the cursor row, against the limits the line shows.
+    if (s.engine.edit.entry_pending) {
+        EnterValue(s.engine, surface, s.engine.edit.menu_row);
+    } else {
+        Recalculate(s.engine, surface);
+    }
     // WebAssembly keeps no floating-point exception flags and its fenv.h names none, so there
     // these faults cannot be caught; the values then carry on as infinities or NaN.
 #if defined(FE_DIVBYZERO) && defined(FE_OVERFLOW) && defined(FE_INVALID)

@@ -28,11 +28,10 @@ std::string Text(float value) {
 }
 
 // Values at and between the shown limits of `row` after the last recalculation.
-std::vector<float> Span(Engine& engine, int row, int points) {
-    engine.edit.menu_row = row;
-    DisplayedLimits(engine);
-    const float lo = engine.edit.displayed_min;
-    const float hi = engine.edit.displayed_max;
+std::vector<float> Span(const Engine& engine, int row, int points) {
+    const LimitsLine shown = ShownLimits(engine, row);
+    const float lo = shown.lowest;
+    const float hi = shown.highest;
     std::vector<float> values;
     for (int i = 0; i < points; ++i) {
         // Geometric spacing covers the decades of a dimension or an impedance evenly.

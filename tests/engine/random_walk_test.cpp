@@ -27,10 +27,9 @@ TEST(RandomWalk, ResultsStayFiniteAndPositive) {
         Open(engine, surface, type);
         for (int step = 0; step < 3000; ++step) {
             const int row = std::uniform_int_distribution<int>(18, LastEditableRow(type))(random);
-            engine.edit.menu_row = row;
-            DisplayedLimits(engine);
-            const double lo = engine.edit.displayed_min;
-            const double hi = engine.edit.displayed_max;
+            const LimitsLine shown = ShownLimits(engine, row);
+            const double lo = shown.lowest;
+            const double hi = shown.highest;
             double value;
             if (lo > 0 && std::uniform_int_distribution<int>(0, 3)(random) > 0) {
                 value =

@@ -113,12 +113,36 @@ TEST_F(CoaxialLine, NegativeZeroIsStoredAsZero) {
     }
 }
 
+// B must be at least A x 1.0512711 (the smallest ratio of the coaxial line): 3.154 mm for
+// A = 3. The entry is checked against the limits shown for its row before it, and a plain
+// recalculation never takes an entry left pending.
+TEST_F(CoaxialLine, EnterValueChecksAgainstTheLimitsShownForItsRow) {
+    const LimitsLine before = ShownLimits(engine, row::kDimensionB);
+    EXPECT_NEAR(before.lowest, 3.0 * 1.0512711, 0.0005);
+    EXPECT_EQ(engine.edit.menu_row, row::kPermittivity) << "the query changes nothing";
+    surface.entry = "3.1";
+    const LimitsLine checked = EnterValue(engine, surface, row::kDimensionB);
+    EXPECT_EQ(checked.lower_text, before.lower_text);
+    EXPECT_EQ(checked.highest, before.highest);
+    EXPECT_EQ(engine.edit.menu_row, row::kDimensionB);
+    EXPECT_EQ(surface.error_marks, 1);
+    EXPECT_EQ(Slot(engine, row::kDimensionB), 6.903f);
+    surface.entry = "3.2";
+    EnterValue(engine, surface, row::kDimensionB);
+    EXPECT_EQ(surface.error_marks, 1);
+    EXPECT_EQ(Slot(engine, row::kDimensionB), 3.2f);
+
+    surface.entry = "8";
+    engine.edit.entry_pending = true;
+    Recalculate(engine, surface);
+    EXPECT_EQ(Slot(engine, row::kDimensionB), 3.2f);
+    EXPECT_FALSE(engine.edit.entry_pending);
+}
+
 TEST_F(CoaxialLine, ShownLimitsAcceptThemselves) {
     // A = 3 entered last: the Zo upper limit 60 ln(1000/3) = 348.5 is shown rounded.
-    engine.edit.menu_row = row::kDimensionA;
     Enter(engine, surface, row::kDimensionA, "3");
-    engine.edit.menu_row = row::kZo;
-    const LimitsLine limits = DisplayedLimits(engine);
+    const LimitsLine limits = ShownLimits(engine, row::kZo);
     EXPECT_EQ(limits.upper_text, " 348.5 \xEA  ");
     Enter(engine, surface, row::kZo, "348.5");
     EXPECT_EQ(surface.error_marks, 0);

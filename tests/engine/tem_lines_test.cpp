@@ -129,9 +129,8 @@ TEST(TemLines, DesignThenAnalysisRoundTrip) {
             FakeSurface surface;
             Open(engine, surface, type);
             Enter(engine, surface, row::kPermittivity, er);
-            engine.edit.menu_row = row::kZo;
-            DisplayedLimits(engine);
-            const float target = 0.5f * (engine.edit.displayed_min + engine.edit.displayed_max);
+            const LimitsLine shown = ShownLimits(engine, row::kZo);
+            const float target = 0.5f * (shown.lowest + shown.highest);
             Enter(engine, surface, row::kZo, std::to_string(target));
             ASSERT_EQ(surface.error_marks, 0) << kLineTypeNames[Index(type)] << " " << er;
             Enter(engine, surface, row::kPermittivity, er);  // analysis from the solved dimensions
