@@ -207,9 +207,8 @@ void SolveDimension(Engine& e) {
 
 void HoldZoWithinShownLimits(Engine& e) {
     float& zo = Input(e.parameters, e.edit.line_type, row::kZo);
-    const float lowest = FormatValue(Lower(e, row::kZo), FormatMode::kLowerLimit).displayed_value;
-    const float highest =
-        FormatValue(Upper(e, row::kZo), kUpperLimitModes[row::kZo]).displayed_value;
+    const float lowest = ShownValue(Lower(e, row::kZo), FormatMode::kLowerLimit);
+    const float highest = ShownValue(Upper(e, row::kZo), kUpperLimitModes[row::kZo]);
     if (zo < lowest) zo = lowest;
     if (zo > highest) zo = highest;
 }
