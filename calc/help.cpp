@@ -14,6 +14,7 @@
 #include "calc/request.h"
 #include "calc/typed_names.h"
 #include "engine/parameters.h"
+#include "engine/waveguide_catalogue.h"
 
 namespace quarven::calc {
 namespace {
@@ -181,7 +182,10 @@ Defaults:
             text += ' ';
             text += Plain(kDefaultSlots[static_cast<std::size_t>(ParameterSlot(type, row))]);
         }
-        if (IsWaveguide(type)) text += " (WR 90)";
+        if (IsWaveguide(type)) {
+            const auto size = static_cast<std::size_t>(kDefaultSlots[kCatalogueSlot]);
+            text += " (WR " + std::to_string(kWaveguideCatalogue[size].wr_number) + ")";
+        }
         text += '\n';
     }
     text += "  every type   metal " + DefaultMetalName() + R"(
