@@ -2,8 +2,10 @@
 #include "app/replay.h"
 
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 
 #include "app/program.h"
@@ -48,16 +50,20 @@ constexpr std::array<NamedKey, 27> kNamedKeys{{
     {"Alt+X", kQuitKey},
 }};
 
-// False when the text could not be written whole.
+// False when the text could not be written whole, with errno telling why.
 bool WriteText(const std::string& path, const std::string& text) {
     if (path == "-") {
         std::cout << text << std::flush;
+        if (!std::cout) errno = EIO;
         return static_cast<bool>(std::cout);
     }
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    out.close();
-    return static_cast<bool>(out);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    const int write_errno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written && closed) errno = write_errno;
+    return written && closed;
 }
 
 class ScriptPlayer {
@@ -129,18 +135,24 @@ class ScriptPlayer {
 
     void Snapshot(const std::string& text_path, const std::string& png_path) {
         if (!text_path.empty() && !WriteText(text_path, GridAsText(screen_))) {
-            std::cerr << "quarven-replay: cannot write " << text_path << "\n";
-            result_.snapshot_failed = true;
+            CannotWrite(text_path);
         }
         if (!png_path.empty()) {
             if (png_path == "-") {
                 std::cerr << "quarven-replay: a PNG cannot go to standard output here\n";
                 result_.snapshot_failed = true;
             } else if (!WritePng(platform_.Frame(), png_path)) {
-                std::cerr << "quarven-replay: cannot write " << png_path << "\n";
-                result_.snapshot_failed = true;
+                CannotWrite(png_path);
             }
         }
+    }
+
+    // Says which file and why, from errno as the failed write left it.
+    void CannotWrite(const std::string& path) {
+        const int reason = errno;
+        std::cerr << "quarven-replay: cannot write " << path << ": " << std::strerror(reason)
+                  << "\n";
+        result_.snapshot_failed = true;
     }
 
     const ReplayOptions& options_;
