@@ -3,13 +3,13 @@
 // every line but the waveguide. The formulas of each family live in their own files.
 #include "engine/recalculate.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "engine/format.h"
 #include "engine/line_steps.h"
+#include "engine/number_text.h"
 
 namespace quarven {
 namespace {
@@ -214,36 +214,12 @@ void HoldZoWithinShownLimits(Engine& e) {
 }
 
 std::optional<long double> ConvertEntry(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    const std::size_t start = i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    bool digits = false;
-    bool point = false;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
-        ++i, digits = true;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        point = true;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
-            ++i, digits = true;
-    }
-    if (!digits && !point) return std::nullopt;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-        const std::size_t exponent_digits = j;
-        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])))
-            ++j;
-        if (j == exponent_digits) return std::nullopt;
-        i = j;
-    }
-    if (i != text.size()) return std::nullopt;
+    const std::optional<ScannedNumber> number = ScanNumber(text, LonePoint::kReadsAsZero);
+    if (!number) return std::nullopt;
     // A lone point (with or without sign) reads as zero.
-    if (!digits) return 0.0L;
-    const std::string number(text.substr(start));
-    return std::strtold(number.c_str(), nullptr);
+    if (!number->has_digits) return 0.0L;
+    const std::string digits(text.substr(number->start));
+    return std::strtold(digits.c_str(), nullptr);
 }
 
 void OpenLineType(EditState& edit, LineType line_type) {

@@ -134,8 +134,8 @@ void ArmEntryCheck(EditState& edit, const LimitsLine& limits);
 // mark and beeps. Gives the limits the entry was checked against.
 LimitsLine EnterValue(Engine& engine, EditorSurface& surface, int row);
 
-// The entry field's text read as a number: blanks before, an optional sign, digits with an
-// optional point, an optional exponent, and nothing after. nullopt when it does not read.
+// The entry field's text read as a number in the grammar of ScanNumber, a lone point as
+// zero. nullopt when it does not read.
 std::optional<long double> ConvertEntry(std::string_view text);
 
 // Lowest and highest usable frequency of a catalogue entry (26 = the User band).

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/format.h"
+#include "engine/number_text.h"
 #include "support/fake_surface.h"
 
 namespace quarven {
@@ -48,6 +49,37 @@ TEST(ConvertEntry, ReadsOnlyAWholeNumber) {
         EXPECT_EQ(value.has_value(), c.reads) << '"' << c.text << '"';
         if (value && c.reads) {
             EXPECT_NEAR(static_cast<double>(*value), static_cast<double>(c.value), 1e-12) << c.text;
+        }
+    }
+}
+
+// The entry field and the configuration file share the grammar and differ on a lone point.
+TEST(ScanNumber, LonePointOnlyWhereAsked) {
+    struct Case {
+        const char* text;
+        bool as_entry;  // reads with LonePoint::kReadsAsZero
+        bool as_file;   // reads with LonePoint::kRefused
+        std::size_t start;
+        std::size_t mantissa;
+        bool negative;
+    };
+    const Case cases[] = {
+        {".", true, false, 0, 0, false},   {" -.", true, false, 1, 2, true},
+        {".e5", true, false, 0, 0, false}, {"  -1.5e-3", true, true, 2, 3, true},
+        {"+.5", true, true, 0, 1, false},  {"7.", true, true, 0, 0, false},
+        {"-", false, false, 0, 0, false},  {"1e", false, false, 0, 0, false},
+        {"1 ", false, false, 0, 0, false}, {"", false, false, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        const auto entry = ScanNumber(c.text, LonePoint::kReadsAsZero);
+        const auto file = ScanNumber(c.text, LonePoint::kRefused);
+        EXPECT_EQ(entry.has_value(), c.as_entry) << '"' << c.text << '"';
+        EXPECT_EQ(file.has_value(), c.as_file) << '"' << c.text << '"';
+        if (entry) {
+            EXPECT_EQ(entry->start, c.start) << c.text;
+            EXPECT_EQ(entry->mantissa, c.mantissa) << c.text;
+            EXPECT_EQ(entry->negative, c.negative) << c.text;
+            EXPECT_EQ(entry->has_digits, c.as_file) << c.text;
         }
     }
 }
