@@ -29,14 +29,14 @@ void DrawFrontPage(Session& s) {
     s.screen.text_attribute = kBackgroundStripAttribute;
     WriteAttrText(s.screen, 13, 27, kKeyHelp);
     WriteAttrText(s.screen, 14, 8, kFirstNotice);
-    s.screen.text_attribute = 151;  // XOR 7 over the background 3: orange
+    s.screen.text_attribute = kOrangeOverBackgroundAttribute;
     WriteAttrText(s.screen, 10, 6, kSecondNotice);
     BigTitle(s.screen, 2, "TRANSMISSION LINE CALCULATOR");
     FramedBox(s.screen, 224, 176, 408, 382);
     for (int i = 0; i < kLineTypeCount; ++i) {
         PutGlyphs(s.screen, 32, 12 + i, kLineTypeNames[static_cast<std::size_t>(i)]);
     }
-    s.screen.text_attribute = 14;
+    s.screen.text_attribute = kPromptAttribute;
     WriteAttrText(s.screen, 31, 22, kMenuPrompt);
 }
 
@@ -87,7 +87,7 @@ void React(Session& s, std::uint8_t key) {
                 StepColour(s, false, -1);
                 break;
             case scan::kAltX:
-                throw EndProgram{0, 0};
+                throw EndProgram{fatal::kNone, 0};
             default:
                 break;
         }

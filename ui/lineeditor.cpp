@@ -166,7 +166,7 @@ After React(Session& s, std::uint8_t key) {
             s.keyboard.beep_on = !s.keyboard.beep_on;
             break;
         case kAltX:
-            throw EndProgram{0, 0};
+            throw EndProgram{fatal::kNone, 0};
         default:
             break;
     }
@@ -276,9 +276,9 @@ void RecalculateOnScreen(Session& s) {
     // WebAssembly keeps no floating-point exception flags and its fenv.h names none, so there
     // these faults cannot be caught; the values then carry on as infinities or NaN.
 #if defined(FE_DIVBYZERO) && defined(FE_OVERFLOW) && defined(FE_INVALID)
-    if (std::fetestexcept(FE_DIVBYZERO)) throw EndProgram{5, kDivideByZero};
-    if (std::fetestexcept(FE_OVERFLOW)) throw EndProgram{5, kFloatingOverflow};
-    if (std::fetestexcept(FE_INVALID)) throw EndProgram{5, kInvalidOperation};
+    if (std::fetestexcept(FE_DIVBYZERO)) throw EndProgram{fatal::kRunTimeFailure, kDivideByZero};
+    if (std::fetestexcept(FE_OVERFLOW)) throw EndProgram{fatal::kRunTimeFailure, kFloatingOverflow};
+    if (std::fetestexcept(FE_INVALID)) throw EndProgram{fatal::kRunTimeFailure, kInvalidOperation};
 #endif
 }
 

@@ -20,8 +20,17 @@ namespace quarven {
 
 // Thrown to end the program from wherever it is; caught by the program shell, which shows
 // the fatal screen where there is something to report and returns to main.
+// The fatal codes of EndProgram, which are also the program's exit status.
+namespace fatal {
+inline constexpr int kNone = 0;             // a normal end
+inline constexpr int kOldSystem = 2;        // "Needs DOS 4 or higher."
+inline constexpr int kNoColourMonitor = 3;  // "Needs VGA colour monitor"
+inline constexpr int kGraphicsError = 4;    // shown with the graphics error number
+inline constexpr int kRunTimeFailure = 5;   // shown with the failure number
+}  // namespace fatal
+
 struct EndProgram {
-    int fatal_code = 0;      // 0 normal end, 2..4 start-up failures, 5 run-time failure
+    int fatal_code = fatal::kNone;
     int failure_number = 0;  // the run-time failure's number (200, 205, 207, ...)
 };
 
