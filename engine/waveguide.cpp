@@ -14,6 +14,21 @@ float& Slot(Engine& e, int row) {
     return Input(e.parameters, LineType::kWaveguide, row);
 }
 
+// The sizes the program derives, against the TE10 cut-off c / (2A) = 149896.5 / A MHz of a
+// guide A mm wide. The standard WR bands run from about 1.25 to 1.9 times the cut-off (WR 90:
+// 8200 to 12400 MHz over 6557 MHz).
+// A width derived for a frequency puts it at 220000 / 149896.5 = 1.47 times the cut-off, the
+// middle of such a band.
+constexpr Real kDerivedWidthMhzMm = 220000.0L;
+// From a height: the frequency 110000 / B and the width 2.1 B, so the frequency is
+// 231000 / A, 1.54 times the cut-off, and the ratio A / B lies within the 1.8 to 2.5 that
+// the band test accepts, near the 2 to 2.25 of the standard sizes.
+constexpr Real kDerivedHeightMhzMm = 110000.0L;
+constexpr Real kDerivedWidthToHeight = 2.1L;
+// The User band starts at 180000 / A, 1.2 times the cut-off, a little below where the
+// standard bands start: closer to the cut-off the loss and the dispersion rise steeply.
+constexpr Real kUserLowestMhzMm = 180000.0L;
+
 // Derives a usable size when the frequency, or a dimension just entered, leaves the band.
 void DeriveUserSize(Engine& e, int row) {
     float& f = Slot(e, row::kGuideFrequency);
@@ -21,14 +36,14 @@ void DeriveUserSize(Engine& e, int row) {
     float& b = Slot(e, row::kGuideB);
     e.catalogue_index = kUserEntry;
     if (row == row::kGuideFrequency) {
-        a = Store(220000.0L / f);
+        a = Store(kDerivedWidthMhzMm / f);
     } else if (row == row::kGuideA) {
-        f = Store(220000.0L / a);
+        f = Store(kDerivedWidthMhzMm / a);
     } else {
-        f = Store(110000.0L / b);
-        a = Store(2.1L * b);
+        f = Store(kDerivedHeightMhzMm / b);
+        a = Store(kDerivedWidthToHeight * b);
     }
-    b = Store(a / 2.1L);
+    b = Store(a / kDerivedWidthToHeight);
 }
 
 // The guide carries the frequency only above the cut-off of its fundamental mode, where
@@ -106,7 +121,7 @@ void WaveguideDataStep(Engine& e, EditorSurface& surface) {
     surface.ShowCaption(text);
 
     // The User band always belongs to the present dimensions.
-    e.user_lowest_mhz = Store(180000.0L / a);
+    e.user_lowest_mhz = Store(kUserLowestMhzMm / a);
     e.user_highest_mhz = UserHighestMhz(a, b);
 
     Slot(e, row::kGuideH) = Store(a + 2.0L * wall);  // outside width H
