@@ -15,6 +15,7 @@
 #include "screen/platform.h"
 #include "screen/textscreen.h"
 #include "ui/helptext.h"
+#include "ui/layout.h"
 
 namespace quarven {
 
@@ -42,8 +43,8 @@ inline constexpr int kHeapOverflow = 203;
 
 // The line editor's state that other screens read or set.
 struct EditorState {
-    int cursor_column = 29;
-    int field_end = 33;
+    int cursor_column = layout::kFirstDigitColumn;
+    int field_end = layout::kFieldEnd;
     int last_menu_row = 23;
     std::uint8_t last_key = 0;  // character code of the last key read (0 for extended keys)
     bool full_redraw = true;
@@ -82,7 +83,7 @@ struct StatusPlace {
     int row;
 };
 inline constexpr StatusPlace kFrontPageStatus{29, 25};
-inline constexpr StatusPlace kLineScreenStatus{14, 28};  // over the limits line
+inline constexpr StatusPlace kLineScreenStatus{layout::kFileStatusColumn, layout::kLimitsRow};
 inline constexpr StatusPlace kHelpStatus{29, 28};
 
 // Shows a pending file message at `place`, or erases a shown one.
