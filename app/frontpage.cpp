@@ -40,11 +40,16 @@ void DrawFrontPage(Session& s) {
     WriteAttrText(s.screen, 31, 22, kMenuPrompt);
 }
 
-void StepColour(Session& s, bool background, int step) {
+// The two colours the user chooses: the screen background (F9, F10) and the menu boxes
+// (F11, F12), each shown through its palette register.
+enum class UserColour { kBackground, kMenu };
+
+void StepColour(Session& s, UserColour colour, int step) {
+    const bool background = colour == UserColour::kBackground;
     int& choice = background ? s.screen.background_colour : s.screen.menu_colour;
     choice = (choice + step + 16) % 16;
     s.colour_shown = choice;
-    ApplyColours(s.screen, choice, background ? 3 : 0);
+    ApplyColours(s.screen, choice, background ? kBackgroundIndex : kBoxInsideIndex);
     s.editor.file_status_shown = false;  // the colour status is not a file message
 }
 
@@ -75,16 +80,16 @@ void React(Session& s, std::uint8_t key) {
                 LoadConfigurationFile(s);
                 break;
             case scan::kF9:
-                StepColour(s, true, +1);
+                StepColour(s, UserColour::kBackground, +1);
                 break;
             case scan::kF10:
-                StepColour(s, true, -1);
+                StepColour(s, UserColour::kBackground, -1);
                 break;
             case scan::kF11:
-                StepColour(s, false, +1);
+                StepColour(s, UserColour::kMenu, +1);
                 break;
             case scan::kF12:
-                StepColour(s, false, -1);
+                StepColour(s, UserColour::kMenu, -1);
                 break;
             case scan::kAltX:
                 throw EndProgram{fatal::kNone, 0};

@@ -54,10 +54,6 @@ std::string Label(LineType line_type, int row) {
     return Trimmed(kLabelTable[InputIndex(line_type, row)]);
 }
 
-float Slot(const Engine& e, int row) {
-    return Input(e.parameters, e.edit.line_type, row);
-}
-
 // The sizes that the selection menu would list for a frequency, apart from User.
 std::string SuitableSizes(float freq_mhz) {
     std::string list;
@@ -77,32 +73,32 @@ std::string LimitContext(const Engine& e, int row) {
     if (IsCoaxialFamily(type) && row == row::kTestFrequency &&
         UpperLimit(e.limits, type, row::kTestFrequency) < kHighestTestFrequencyMhz) {
         return "the upper limit is the cut-off of the first higher mode of Dimension A = " +
-               WithUnit(Slot(e, row::kDimensionA), "mm") +
-               " and B = " + WithUnit(Slot(e, row::kDimensionB), "mm");
+               WithUnit(RowInput(e, row::kDimensionA), "mm") +
+               " and B = " + WithUnit(RowInput(e, row::kDimensionB), "mm");
     }
     if (IsTemLine(type) && row == row::kZo) {
         const int held = e.last_dimension_row[Index(type)];
         return "the limits of Zo follow Er and Dimension " +
                std::string(held == row::kDimensionB ? "B" : "A") + " = " +
-               WithUnit(Slot(e, held), "mm") + ", which is held";
+               WithUnit(RowInput(e, held), "mm") + ", which is held";
     }
     if (IsTemLine(type) && row == row::kDimensionA)
         return "the limits of Dimension A follow Dimension B = " +
-               WithUnit(Slot(e, row::kDimensionB), "mm");
+               WithUnit(RowInput(e, row::kDimensionB), "mm");
     if (IsTemLine(type) && row == row::kDimensionB)
         return "the limits of Dimension B follow Dimension A = " +
-               WithUnit(Slot(e, row::kDimensionA), "mm");
+               WithUnit(RowInput(e, row::kDimensionA), "mm");
     if (planar && row == row::kZo) {
         return "the limits of Zo are those of the track widths that Dimension B = " +
-               WithUnit(Slot(e, row::kDimensionB), "mm") + " allows";
+               WithUnit(RowInput(e, row::kDimensionB), "mm") + " allows";
     }
     if (planar && row == row::kDimensionA)
         return "the limits of the track width follow Dimension B = " +
-               WithUnit(Slot(e, row::kDimensionB), "mm");
+               WithUnit(RowInput(e, row::kDimensionB), "mm");
     if (planar && row == row::kThickness) {
         return "the lower limit is 1.5 skin depths of " +
                Trimmed(kMetalTable[static_cast<std::size_t>(e.metal_index)].name) + " at " +
-               WithUnit(Slot(e, row::kTestFrequency), "MHz") + ", the upper " +
+               WithUnit(RowInput(e, row::kTestFrequency), "MHz") + ", the upper " +
                (type == LineType::kStripline ? "0.75 x Dimension B" : "the track width");
     }
     return {};
@@ -201,7 +197,7 @@ class PlanRun {
         Engine& e = outcome_.engine;
         const int index = *request_.catalogue_index;
         const WaveguideSize& size = kWaveguideCatalogue[static_cast<std::size_t>(index)];
-        const float freq_mhz = Slot(e, row::kGuideFrequency);
+        const float freq_mhz = RowInput(e, row::kGuideFrequency);
         if (freq_mhz < size.lowest_mhz || freq_mhz > size.highest_mhz) {
             Refusal& r = outcome_.refusal.emplace();
             r.option = "wr";
@@ -219,7 +215,7 @@ class PlanRun {
         }
         ChooseWaveguideSize(e, index);
         for (int row = row::kGuideA; row <= row::kWallThickness; ++row)
-            Intended(row) = Slot(e, row);
+            Intended(row) = RowInput(e, row);
         Recalculate(e, surface_);
         return true;
     }
@@ -231,7 +227,7 @@ class PlanRun {
         for (int row = kFirstRow; row <= LastRow(type); ++row) {
             const bool computed =
                 IsWaveguide(type) ? row >= row::kGuideH : row == row::kZo || row == e.solved_row;
-            const float now = Slot(e, row);
+            const float now = RowInput(e, row);
             const float wanted = Intended(row);
             if (computed || now == wanted) continue;
             const std::string_view unit = InputKey(type, row).unit;
@@ -251,10 +247,10 @@ class PlanRun {
             "a user size was derived, as the frequency lay outside the band of the guide or A/B "
             "outside 1.8 to 2.5: " +
             derived);
-        const std::string suitable = SuitableSizes(Slot(e, row::kGuideFrequency));
+        const std::string suitable = SuitableSizes(RowInput(e, row::kGuideFrequency));
         if (e.catalogue_index == kUserEntry && !suitable.empty()) {
             outcome_.notes.push_back("standard sizes for " +
-                                     WithUnit(Slot(e, row::kGuideFrequency), "MHz") + ": " +
+                                     WithUnit(RowInput(e, row::kGuideFrequency), "MHz") + ": " +
                                      suitable + " (choose one with --wr)");
         }
     }

@@ -99,6 +99,14 @@ struct Engine {
     std::array<ZoLimitMemo, 4> zo_limit_memo{};  // stripline upper, lower; microstrip upper, lower
 };
 
+// The input on menu row `row` of the line type open.
+inline float& RowInput(Engine& engine, int row) {
+    return Input(engine.parameters, engine.edit.line_type, row);
+}
+inline float RowInput(const Engine& engine, int row) {
+    return Input(engine.parameters, engine.edit.line_type, row);
+}
+
 // Opens `line_type` as its line screen does: the cursor on the first row, no entry pending.
 // The recalculation that follows shows the opened line.
 void OpenLineType(EditState& edit, LineType line_type);

@@ -101,11 +101,11 @@ void StepMetal(Session& s, int step) {
 enum class After { kHighlight, kRedraw, kEndPass };
 
 After React(Session& s, std::uint8_t key) {
-    EditorState& ed = s.editor;
+    LineScreenState& ed = s.editor;
     EditState& edit = s.engine.edit;
     if (!IsExtended(key)) {
         if ((key >= '0' && key <= '9') || key == '.' || key == ' ') {
-            if (s.keyboard.insert_mode) ShiftField(s, 1);
+            if (s.keyboard.insert_mode) ShiftField(s, FieldShift::kOpenAtCursor);
             PutGlyphs(s.screen, ed.cursor_column, edit.menu_row,
                       std::string(1, static_cast<char>(key)));
             edit.entry_pending = true;
@@ -113,7 +113,7 @@ After React(Session& s, std::uint8_t key) {
         } else if (key == kBackspace) {
             if (ed.cursor_column > kFirstDigitColumn) {
                 --ed.cursor_column;
-                ShiftField(s, 0);
+                ShiftField(s, FieldShift::kDeleteAtCursor);
             }
         } else if (key == kEnter) {
             if (edit.entry_pending) RecalculateOnScreen(s);
@@ -126,7 +126,7 @@ After React(Session& s, std::uint8_t key) {
     }
     switch (s.keyboard.last_scan_code) {
         case kDelete:
-            ShiftField(s, 0);
+            ShiftField(s, FieldShift::kDeleteAtCursor);
             break;
         case kLeft:
             if (ed.cursor_column > kFieldColumn) --ed.cursor_column;
@@ -182,7 +182,8 @@ After React(Session& s, std::uint8_t key) {
 
 }  // namespace
 
-void ShiftField(Session& s, int mode) {
+void ShiftField(Session& s, FieldShift shift) {
+    const int mode = shift == FieldShift::kOpenAtCursor ? 1 : 0;  // the cells move right by one
     const int column = s.editor.cursor_column;
     const int row = s.engine.edit.menu_row;
     const std::string cells =
@@ -192,7 +193,7 @@ void ShiftField(Session& s, int mode) {
 }
 
 void LineEditor(Session& s) {
-    EditorState& ed = s.editor;
+    LineScreenState& ed = s.editor;
     EditState& edit = s.engine.edit;
     bool keep_cursor = false;  // the pass continues from F1 or W
     while (true) {

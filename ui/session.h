@@ -42,7 +42,7 @@ inline constexpr int kInvalidOperation = 207;
 inline constexpr int kHeapOverflow = 203;
 
 // The line editor's state that other screens read or set.
-struct EditorState {
+struct LineScreenState {
     int cursor_column = layout::kFirstDigitColumn;
     int field_end = layout::kFieldEnd;
     int last_menu_row = 23;
@@ -63,7 +63,7 @@ struct Session {
     Keyboard keyboard;
     DrawState draw;
     Engine engine;
-    EditorState editor;
+    LineScreenState editor;
     FileStatusState file_status;
     HelpText help;
     int help_top = 0;
