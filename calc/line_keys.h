@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "calc/option_names.h"
 #include "engine/display_tables.h"
 #include "engine/format.h"
 #include "engine/parameters.h"
@@ -24,14 +25,17 @@ inline constexpr std::array<std::string_view, kLineTypeCount> kTypeKeys{{
     "waveguide",
 }};
 
-struct Key {
+// What the command line calls an input: the option that enters it, its unit and its JSON
+// and CSV key (the counterpart of DataKey for a result).
+struct InputKey {
     std::string_view name;   // option name without "--"
     std::string_view unit;   // plain ASCII unit ("" for none)
     std::string_view field;  // JSON and CSV key: the quantity with its unit
 };
 
-// Inputs by InputIndex (18..31), like kLabelTable.
-inline constexpr std::array<Key, 32> kInputKeys{{
+// Inputs by InputIndex (18..31), like kLabelTable: the option that enters each, and the
+// computed outside sizes of the waveguide.
+inline constexpr std::array<InputKey, 32> kInputKeys{{
     {},
     {},
     {},
@@ -50,20 +54,20 @@ inline constexpr std::array<Key, 32> kInputKeys{{
     {},
     {},
     {},
-    {"er", "", "er"},                    // 18
-    {"tand", "", "tand"},                // 19
-    {"freq", "MHz", "freq_mhz"},         // 20
-    {"zo", "ohm", "zo_ohm"},             // 21
-    {"a", "mm", "a_mm"},                 // 22
-    {"b", "mm", "b_mm"},                 // 23
-    {"t", "mm", "t_mm"},                 // 24
-    {"freq", "MHz", "freq_mhz"},         // 25 guide frequency
-    {"a", "mm", "a_mm"},                 // 26
-    {"b", "mm", "b_mm"},                 // 27
-    {"wall", "mm", "wall_mm"},           // 28
-    {"wavelengths", "", "wavelengths"},  // 29
-    {"h", "mm", "h_mm"},                 // 30 outside width, computed
-    {"e", "mm", "e_mm"},                 // 31 outside height, computed
+    {InputOptionName("er"), "", "er"},                    // 18
+    {InputOptionName("tand"), "", "tand"},                // 19
+    {InputOptionName("freq"), "MHz", "freq_mhz"},         // 20
+    {InputOptionName("zo"), "ohm", "zo_ohm"},             // 21
+    {InputOptionName("a"), "mm", "a_mm"},                 // 22
+    {InputOptionName("b"), "mm", "b_mm"},                 // 23
+    {InputOptionName("t"), "mm", "t_mm"},                 // 24
+    {InputOptionName("freq"), "MHz", "freq_mhz"},         // 25 guide frequency
+    {InputOptionName("a"), "mm", "a_mm"},                 // 26
+    {InputOptionName("b"), "mm", "b_mm"},                 // 27
+    {InputOptionName("wall"), "mm", "wall_mm"},           // 28
+    {InputOptionName("wavelengths"), "", "wavelengths"},  // 29
+    {"h", "mm", "h_mm"},                                  // 30 outside width, computed
+    {"e", "mm", "e_mm"},                                  // 31 outside height, computed
 }};
 
 // A result's key, and the same quantity in the unit common to every line type where the
@@ -114,14 +118,14 @@ constexpr int DimensionBRow(LineType line_type) {
     return IsWaveguide(line_type) ? row::kGuideB : row::kDimensionB;
 }
 
-constexpr const Key& InputKey(LineType line_type, int row) {
+constexpr const InputKey& InputKeyOf(LineType line_type, int row) {
     return kInputKeys[InputIndex(line_type, row)];
 }
 
 // Menu row of the input called `name` on a line type, or 0 when the type has no such input.
 constexpr int InputRow(LineType line_type, std::string_view name) {
     for (int row = kFirstRow; row <= LastEditableRow(line_type); ++row) {
-        if (InputKey(line_type, row).name == name) return row;
+        if (InputKeyOf(line_type, row).name == name) return row;
     }
     return 0;
 }

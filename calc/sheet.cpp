@@ -109,7 +109,7 @@ Sheet MakeSheet(const Request& request, const Outcome& outcome, bool screen_text
     sheet.metal = Trimmed(kMetalTable[static_cast<std::size_t>(e.metal_index)].name);
     for (int row = kFirstRow; row <= LastRow(type); ++row) {
         const std::size_t index = InputIndex(type, row);
-        const Key& key = kInputKeys[index];
+        const InputKey& key = kInputKeys[index];
         Cell cell = MakeCell(key.field, kLabelTable[index], key.unit,
                              Input(e.parameters, type, row), kValueModes[index], screen_text);
         cell.asterisk = row == e.solved_row;
@@ -151,6 +151,16 @@ const Cell* FindCell(const Sheet& sheet, std::string_view key) {
         }
     }
     return nullptr;
+}
+
+Sheet LayoutOf(const Request& request, const std::vector<SweepPoint>& points) {
+    for (const SweepPoint& p : points) {
+        if (!p.outcome.refusal) return MakeSheet(request, p.outcome);
+    }
+    Request plain;
+    plain.line_type = request.line_type;
+    plain.length = request.length;
+    return MakeSheet(plain, Calculate(plain, plain.entries));
 }
 
 }  // namespace quarven::calc

@@ -100,10 +100,10 @@ struct Engine {
 };
 
 // The input on menu row `row` of the line type open.
-inline float& RowInput(Engine& engine, int row) {
+inline float& ValueOnRow(Engine& engine, int row) {
     return Input(engine.parameters, engine.edit.line_type, row);
 }
-inline float RowInput(const Engine& engine, int row) {
+inline float ValueOnRow(const Engine& engine, int row) {
     return Input(engine.parameters, engine.edit.line_type, row);
 }
 
