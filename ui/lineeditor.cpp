@@ -100,49 +100,63 @@ void StepMetal(Session& s, int step) {
 
 enum class After { kHighlight, kRedraw, kEndPass };
 
-After React(Session& s, std::uint8_t key) {
+// A character key: a digit, point or blank typed into the field, Backspace, Enter, or W for
+// the waveguide's selection menu.
+After ReactToCharacter(Session& s, std::uint8_t key) {
     LineScreenState& ed = s.editor;
     EditState& edit = s.engine.edit;
-    if (!IsExtended(key)) {
-        if ((key >= '0' && key <= '9') || key == '.' || key == ' ') {
-            if (s.keyboard.insert_mode) ShiftField(s, FieldShift::kOpenAtCursor);
-            PutGlyphs(s.screen, ed.cursor_column, edit.menu_row,
-                      std::string(1, static_cast<char>(key)));
-            edit.entry_pending = true;
-            if (ed.cursor_column < ed.field_end) ++ed.cursor_column;
-        } else if (key == kBackspace) {
-            if (ed.cursor_column > kFirstDigitColumn) {
-                --ed.cursor_column;
-                ShiftField(s, FieldShift::kDeleteAtCursor);
-            }
-        } else if (key == kEnter) {
-            if (edit.entry_pending) RecalculateOnScreen(s);
-        } else if (key == 'W' && IsWaveguide(edit.line_type)) {
-            WaveguideMenu(s);
-            ed.full_redraw = true;
-            return After::kRedraw;
+    if ((key >= '0' && key <= '9') || key == '.' || key == ' ') {
+        if (s.keyboard.insert_mode) ShiftField(s, FieldShift::kOpenAtCursor);
+        PutGlyphs(s.screen, ed.cursor_column, edit.menu_row,
+                  std::string(1, static_cast<char>(key)));
+        edit.entry_pending = true;
+        if (ed.cursor_column < ed.field_end) ++ed.cursor_column;
+    } else if (key == kBackspace) {
+        if (ed.cursor_column > kFirstDigitColumn) {
+            --ed.cursor_column;
+            ShiftField(s, FieldShift::kDeleteAtCursor);
         }
-        return After::kEndPass;
+    } else if (key == kEnter) {
+        if (edit.entry_pending) RecalculateOnScreen(s);
+    } else if (key == 'W' && IsWaveguide(edit.line_type)) {
+        WaveguideMenu(s);
+        ed.full_redraw = true;
+        return After::kRedraw;
     }
-    switch (s.keyboard.last_scan_code) {
+    return After::kEndPass;
+}
+
+// The keys that edit within the field: Delete, the cursor moves and Insert. False for any
+// other key.
+bool EditInField(Session& s, std::uint8_t scan_code) {
+    LineScreenState& ed = s.editor;
+    switch (scan_code) {
         case kDelete:
             ShiftField(s, FieldShift::kDeleteAtCursor);
-            break;
+            return true;
         case kLeft:
             if (ed.cursor_column > kFieldColumn) --ed.cursor_column;
-            break;
+            return true;
         case kRight:
             if (ed.cursor_column < ed.field_end) ++ed.cursor_column;
-            break;
+            return true;
         case kHome:
             ed.cursor_column = kFieldColumn;
-            break;
+            return true;
         case kEnd:
             ed.cursor_column = ed.field_end;
-            break;
+            return true;
         case kInsert:
             s.keyboard.insert_mode = !s.keyboard.insert_mode;
-            break;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The keys that act on the line screen: the row moves, help, metal, files, beep and quit.
+After ReactToCommand(Session& s, std::uint8_t scan_code) {
+    switch (scan_code) {
         case kUp:
             MoveRow(s, -1);
             return After::kHighlight;
@@ -165,7 +179,7 @@ After React(Session& s, std::uint8_t key) {
             // The loaded file replaces every input, so a half-typed entry has nothing left to
             // apply to, and the limits it would be checked against are those of the old
             // inputs: it is dropped, as Esc drops it.
-            edit.entry_pending = false;
+            s.engine.edit.entry_pending = false;
             LoadConfigurationFile(s);
             RecalculateOnScreen(s);
             break;
@@ -178,6 +192,13 @@ After React(Session& s, std::uint8_t key) {
             break;
     }
     return After::kEndPass;
+}
+
+After React(Session& s, std::uint8_t key) {
+    if (!IsExtended(key)) return ReactToCharacter(s, key);
+    const std::uint8_t scan_code = s.keyboard.last_scan_code;
+    if (EditInField(s, scan_code)) return After::kEndPass;
+    return ReactToCommand(s, scan_code);
 }
 
 }  // namespace
