@@ -37,7 +37,7 @@ constexpr const char* kUsage =
 
 // The exit status when no window or terminal can show the program: the fatal code of a
 // graphics start that failed.
-constexpr int kNoDisplayStatus = 4;
+constexpr int kNoDisplayStatus = quarven::fatal::kGraphicsError;
 
 enum class Display { kAny, kWindow, kTerminal };
 

@@ -66,11 +66,6 @@ std::string Label(LineType line_type, int row) {
     return Trimmed(kLabelTable[InputIndex(line_type, row)]);
 }
 
-// The value on a row of the open line type.
-float ValueOnRow(const Engine& e, int row) {
-    return Input(e.parameters, e.edit.line_type, row);
-}
-
 // The sizes that the selection menu would list for a frequency, apart from User.
 std::string SuitableSizes(float freq_mhz) {
     std::string list;
