@@ -3,13 +3,13 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 
 #include "app/program.h"
 #include "backends/headless/headless_platform.h"
+#include "files/whole_file.h"
 #include "screen/pc_keys.h"
 
 namespace quarven {
@@ -50,20 +50,12 @@ constexpr std::array<NamedKey, 27> kNamedKeys{{
     {"Alt+X", kQuitKey},
 }};
 
-// False when the text could not be written whole, with errno telling why.
-bool WriteText(const std::string& path, const std::string& text) {
-    if (path == "-") {
-        std::cout << text << std::flush;
-        if (!std::cout) errno = EIO;
-        return static_cast<bool>(std::cout);
-    }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const int write_errno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written && closed) errno = write_errno;
-    return written && closed;
+// The text on standard output for "-", else as the whole file; the system's reason when it
+// cannot be written, else nothing.
+std::string WriteText(const std::string& path, const std::string& text) {
+    if (path != "-") return WriteWholeFile(path, text);
+    std::cout << text << std::flush;
+    return std::cout ? std::string() : std::string(std::strerror(EIO));
 }
 
 class ScriptPlayer {
@@ -134,24 +126,24 @@ class ScriptPlayer {
     bool CursorMayBeShown() const { return ((platform_.Ticks() - 1) / 3) % 2 == 0; }
 
     void Snapshot(const std::string& text_path, const std::string& png_path) {
-        if (!text_path.empty() && !WriteText(text_path, GridAsText(screen_))) {
-            CannotWrite(text_path);
+        if (!text_path.empty()) {
+            if (const std::string reason = WriteText(text_path, GridAsText(screen_));
+                !reason.empty()) {
+                CannotWrite(text_path, reason);
+            }
         }
         if (!png_path.empty()) {
             if (png_path == "-") {
                 std::cerr << "quarven-replay: a PNG cannot go to standard output here\n";
                 result_.snapshot_failed = true;
             } else if (!WritePng(platform_.Frame(), png_path)) {
-                CannotWrite(png_path);
+                CannotWrite(png_path, std::strerror(errno));
             }
         }
     }
 
-    // Says which file and why, from errno as the failed write left it.
-    void CannotWrite(const std::string& path) {
-        const int reason = errno;
-        std::cerr << "quarven-replay: cannot write " << path << ": " << std::strerror(reason)
-                  << "\n";
+    void CannotWrite(const std::string& path, const std::string& reason) {
+        std::cerr << "quarven-replay: cannot write " << path << ": " << reason << "\n";
         result_.snapshot_failed = true;
     }
 
