@@ -219,8 +219,8 @@ class PlanRun {
             r.option = "wr";
             r.label = "Waveguide size";
             r.text = std::to_string(size.wr_number);
-            r.limits = Trimmed(FormatValue(size.lowest_mhz, FormatMode::kLowerLimit).text) + " " +
-                       Trimmed(FormatValue(size.highest_mhz, FormatMode::kMhz).text);
+            r.limits = Trimmed(FormatToFit(size.lowest_mhz, FormatMode::kLowerLimit).text) + " " +
+                       Trimmed(FormatToFit(size.highest_mhz, FormatMode::kMhz).text);
             r.problem =
                 "does not carry the guide frequency " + WithUnit(freq_mhz, "MHz") + "; its band is";
             const std::string suitable = SuitableSizes(freq_mhz);
