@@ -102,15 +102,23 @@ struct Job {
     bool stop_at_refusal = false;
 };
 
+// Every cell of a sheet in the order of the calculator's JSON, without copying them.
+template <typename Visit>
+void ForEachCell(const calc::Sheet& sheet, Visit visit) {
+    std::size_t index = 0;
+    for (const std::vector<calc::Cell>* part : {&sheet.inputs, &sheet.data, &sheet.length}) {
+        for (const calc::Cell& cell : *part)
+            visit(index++, cell);
+    }
+}
+
 // One column of NaN per cell of a sheet, in the sheet's order.
 std::vector<FieldColumn> Columns(const calc::Sheet& sheet, std::size_t count) {
     std::vector<FieldColumn> columns;
-    for (const calc::Cell& cell : calc::AllCells(sheet)) {
-        columns.push_back({std::string(cell.key),
-                           std::string(cell.unit),
-                           {},
+    ForEachCell(sheet, [&](std::size_t, const calc::Cell& cell) {
+        columns.push_back({std::string(cell.key), std::string(cell.unit),
                            std::vector<float>(count, std::numeric_limits<float>::quiet_NaN())});
-    }
+    });
     return columns;
 }
 
@@ -118,16 +126,14 @@ std::vector<FieldColumn> Columns(const calc::Sheet& sheet, std::size_t count) {
 void Gather(const calc::Sheet& sheet, std::size_t element, std::size_t count,
             std::vector<FieldColumn>& fields) {
     if (fields.empty()) fields = Columns(sheet, count);
-    const std::vector<calc::Cell> cells = calc::AllCells(sheet);
-    for (std::size_t c = 0; c < cells.size(); ++c) {
+    ForEachCell(sheet, [&](std::size_t c, const calc::Cell& cell) {
         // The cells of one request come in one order; look a key up only where they do not.
-        FieldColumn* field =
-            c < fields.size() && fields[c].key == cells[c].key ? &fields[c] : nullptr;
+        FieldColumn* field = c < fields.size() && fields[c].key == cell.key ? &fields[c] : nullptr;
         for (std::size_t f = 0; !field && f < fields.size(); ++f) {
-            if (fields[f].key == cells[c].key) field = &fields[f];
+            if (fields[f].key == cell.key) field = &fields[f];
         }
-        if (field) field->values[element] = cells[c].value;
-    }
+        if (field) field->values[element] = cell.value;
+    });
 }
 
 // Elements [begin, end) into `out`, whose vectors are sized already; `fields` may be empty
@@ -177,8 +183,10 @@ void RunRange(const Job& job, std::size_t begin, std::size_t end, std::size_t co
 
 unsigned ThreadCount(std::size_t count, unsigned asked) {
     if (asked != 0) return std::max(1u, std::min<unsigned>(asked, static_cast<unsigned>(count)));
-    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t by_size = std::max<std::size_t>(1, count / kElementsPerThread);
+    if (by_size == 1) return 1;
+    // Asking the system costs a file read: once.
+    static const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
     return static_cast<unsigned>(std::min<std::size_t>({by_size, processors, kMostThreads}));
 }
 

@@ -39,9 +39,8 @@ std::optional<Shape> BroadcastShape(const std::vector<InputArray>& inputs, std::
 
 // The results of one key in every element; NaN where an element was refused.
 struct FieldColumn {
-    std::string key;    // the JSON key ("zo_ohm")
-    std::string unit;   // plain unit ("ohm")
-    std::string label;  // the screen's label
+    std::string key;   // the JSON key ("zo_ohm")
+    std::string unit;  // plain unit ("ohm")
     std::vector<float> values;
 };
 

@@ -25,12 +25,32 @@ namespace py = pybind11;
 namespace quarven::python {
 namespace {
 
-// The keyword that chooses what a refused element does; the calculator has no such option.
+// The keywords of calculate() itself, beside the calculator's options: what a refused
+// element does, and how many threads share an array.
 constexpr const char* kErrorsKeyword = "errors";
+constexpr const char* kJobsKeyword = "jobs";
+
+// What the module takes from numpy, looked up once. The handles are kept for the life of
+// the process on purpose: released at exit, they would outlive the interpreter.
+struct NumpyNames {
+    py::handle number, bool_, asarray, array, empty;
+};
+
+const NumpyNames& Numpy() {
+    static const NumpyNames names = [] {
+        const py::module_ numpy = py::module_::import("numpy");
+        const auto kept = [&numpy](const char* name) {
+            return py::object(numpy.attr(name)).release();
+        };
+        return NumpyNames{kept("number"), kept("bool_"), kept("asarray"), kept("array"),
+                          kept("empty")};
+    }();
+    return names;
+}
 
 bool IsNumber(py::handle value) {
     return PyFloat_Check(value.ptr()) || PyLong_Check(value.ptr()) ||
-           py::isinstance(value, py::module_::import("numpy").attr("number"));
+           py::isinstance(value, Numpy().number);
 }
 
 // A keyword's value as an input: a number, a text with or without a unit suffix, True for a
@@ -40,8 +60,7 @@ std::optional<InputArray> ToInput(const std::string& name, py::handle value, boo
     InputArray input;
     input.name = name;
     if (value.is_none()) return std::nullopt;
-    if (PyBool_Check(value.ptr()) ||
-        py::isinstance(value, py::module_::import("numpy").attr("bool_"))) {
+    if (PyBool_Check(value.ptr()) || py::isinstance(value, Numpy().bool_)) {
         if (!value.cast<bool>()) return std::nullopt;
         input.is_switch = true;
         return input;
@@ -54,7 +73,7 @@ std::optional<InputArray> ToInput(const std::string& name, py::handle value, boo
         input.numbers.push_back(value.cast<double>());
         return input;
     }
-    const py::array array = py::module_::import("numpy").attr("asarray")(value);
+    const py::array array = Numpy().asarray(value);
     is_array = true;
     for (py::ssize_t axis = 0; axis < array.ndim(); ++axis)
         input.shape.push_back(static_cast<std::size_t>(array.shape(axis)));
@@ -149,8 +168,7 @@ class Result {
         py::list list;
         for (const ElementText& text : c_.texts)
             list.append(py::str(pick(text)));
-        return ReadOnly(
-            py::module_::import("numpy").attr("array")(list).attr("reshape")(ShapeTuple(c_.shape)));
+        return ReadOnly(Numpy().array(list).attr("reshape")(ShapeTuple(c_.shape)));
     }
 
     py::object Notes() const {
@@ -161,8 +179,7 @@ class Result {
             return list;
         };
         if (scalar_) return notes(c_.texts[0]);
-        const py::module_ numpy = py::module_::import("numpy");
-        py::array array = numpy.attr("empty")(c_.texts.size(), py::arg("dtype") = "object");
+        py::array array = Numpy().empty(c_.texts.size(), py::arg("dtype") = "object");
         for (std::size_t i = 0; i < c_.texts.size(); ++i)
             array[py::int_(i)] = notes(c_.texts[i]);
         return ReadOnly(array.attr("reshape")(ShapeTuple(c_.shape)));
@@ -233,12 +250,21 @@ class Result {
 
 Result Calculate(const py::object& type, const py::kwargs& keywords) {
     std::string errors;
+    unsigned jobs = 0;
     std::vector<InputArray> inputs;
     bool scalar = true;
     for (const auto& [key, value] : keywords) {
         const std::string name = py::str(key).cast<std::string>();
         if (name == kErrorsKeyword) {
             if (!value.is_none()) errors = value.cast<std::string>();
+            continue;
+        }
+        if (name == kJobsKeyword) {
+            if (!value.is_none()) {
+                const long count = value.cast<long>();
+                if (count < 1) throw py::value_error("jobs= takes a count of threads from 1");
+                jobs = static_cast<unsigned>(count);
+            }
             continue;
         }
         bool is_array = false;
@@ -257,7 +283,7 @@ Result Calculate(const py::object& type, const py::kwargs& keywords) {
     CalculationRun run;
     {
         py::gil_scoped_release unlocked;
-        run = CalculateAll(type_text, inputs, raise);
+        run = CalculateAll(type_text, inputs, raise, jobs);
     }
     if (!run.usage_error.empty()) throw py::value_error(run.usage_error);
     const Calculations& c = run.result;
@@ -333,7 +359,8 @@ py::list TypeKeys() {
     return list;
 }
 
-constexpr const char* kCalculateDoc = R"(calculate(type, *, errors=None, **inputs) -> Result
+constexpr const char* kCalculateDoc =
+    R"(calculate(type, *, errors=None, jobs=None, **inputs) -> Result
 
 Calculates one line, or one line per element of the broadcast input arrays, exactly as
 quarven-calc does.
@@ -350,6 +377,8 @@ inputs: the options of quarven-calc without "--": er, tand, freq, zo, a, b, t, w
 errors: "raise" raises ValueError with the calculator's message at the first refused
     input; "nan" gives NaN in the refused elements and marks them in r.refused. The default
     is "raise" for one calculation and "nan" for arrays.
+jobs: how many threads share the elements of arrays (at most one per element); by default
+    one per 1024 elements, at most 8 and at most one per processor. The work runs without the interpreter's lock.
 
 The result's fields carry the keys of quarven-calc --json: r.zo_ohm, r.a_mm,
 r.loss_db_per_m, ... (r.keys lists them, r.units gives their units, r.to_dict() all of them).

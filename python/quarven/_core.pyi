@@ -43,6 +43,7 @@ def calculate(
     type: Union[str, int],
     *,
     errors: Optional[Literal["raise", "nan"]] = None,
+    jobs: Optional[int] = None,
     **inputs: Input,
 ) -> Result: ...
 def types() -> list[str]: ...
