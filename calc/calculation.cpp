@@ -51,7 +51,7 @@ std::string WithUnit(float value, std::string_view unit) {
 }
 
 std::string Label(LineType line_type, int row) {
-    return Trimmed(kLabelTable[static_cast<std::size_t>(row + LabelOffset(line_type))]);
+    return Trimmed(kLabelTable[InputIndex(line_type, row)]);
 }
 
 float Slot(const Engine& e, int row) {
@@ -75,7 +75,7 @@ std::string LimitContext(const Engine& e, int row) {
     const LineType type = e.edit.line_type;
     const bool planar = IsPlanar(type);
     if (IsCoaxialFamily(type) && row == row::kTestFrequency &&
-        e.limits.upper[row::kTestFrequency] < kHighestTestFrequencyMhz) {
+        UpperLimit(e.limits, type, row::kTestFrequency) < kHighestTestFrequencyMhz) {
         return "the upper limit is the cut-off of the first higher mode of Dimension A = " +
                WithUnit(Slot(e, row::kDimensionA), "mm") +
                " and B = " + WithUnit(Slot(e, row::kDimensionB), "mm");
@@ -171,12 +171,9 @@ class PlanRun {
             r.problem = reading.error;
             return false;
         }
-        e.edit.menu_row = row;
-        const LimitsLine limits = DisplayedLimits(e);
         surface_.entry = reading.entry;
         const int marks = surface_.error_marks;
-        e.edit.entry_pending = true;
-        Recalculate(e, surface_);
+        const LimitsLine limits = EnterValue(e, surface_, row);
         if (surface_.error_marks != marks) {
             Refusal& r = outcome_.refusal.emplace();
             r.option = key.name;
@@ -223,7 +220,6 @@ class PlanRun {
         ChooseWaveguideSize(e, index);
         for (int row = row::kGuideA; row <= row::kWallThickness; ++row)
             Intended(row) = Slot(e, row);
-        e.edit.entry_pending = false;
         Recalculate(e, surface_);
         return true;
     }
@@ -233,9 +229,8 @@ class PlanRun {
         const LineType type = e.edit.line_type;
         std::string derived;  // the waveguide rows that a derived user size changed
         for (int row = kFirstRow; row <= LastRow(type); ++row) {
-            const bool computed = IsWaveguide(type)
-                                      ? row >= row::kGuideH
-                                      : row == row::kZo || row == row::kZo + e.computed_row;
+            const bool computed =
+                IsWaveguide(type) ? row >= row::kGuideH : row == row::kZo || row == e.solved_row;
             const float now = Slot(e, row);
             const float wanted = Intended(row);
             if (computed || now == wanted) continue;

@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "engine/display_tables.h"
 #include "engine/format.h"
 #include "engine/parameters.h"
 
@@ -29,7 +30,7 @@ struct Key {
     std::string_view field;  // JSON and CSV key: the quantity with its unit
 };
 
-// Inputs by label index (menu row + LabelOffset, 18..31), like kLabelTable.
+// Inputs by InputIndex (18..31), like kLabelTable.
 inline constexpr std::array<Key, 32> kInputKeys{{
     {},
     {},
@@ -73,52 +74,35 @@ struct DataKey {
     std::string_view unit{};
     std::string_view common_field{};  // "" when the screen's unit is the common one
     std::string_view common_unit{};
-    long double common_per_unit = 1.0L;  // common units per screen unit
-    int common_label = 0;                // kDataLabels index of the common figure's label
+    long double common_per_unit = 1.0L;                 // common units per screen unit
+    DataLabel common_label = DataLabel::kLossPerMetre;  // the label of the common figure
 };
 
-// Results by kDataLabels index (17..31). The cut-off (23) is in GHz on the TEM lines and in
-// MHz on the waveguide, so it is chosen by the format mode (see DataKeyOf).
-inline constexpr std::array<DataKey, 32> kDataKeys{{
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {"loss_db_per_m", "dB/m"},                                            // 17
-    {"loss_db_per_100m", "dB/100m", "loss_db_per_m", "dB/m", 0.01L, 17},  // 18
-    {"line_lambda_mm", "mm"},                                             // 19
-    {"capacitance_pf_per_m", "pF/m"},                                     // 20
-    {"inductance_nh_per_m", "nH/m"},                                      // 21
-    {"velocity_factor_percent", "%"},                                     // 22
-    {"cutoff_ghz", "GHz", "cutoff_mhz", "MHz", 1000.0L, 23},              // 23
-    {"dispersion_percent", "%"},                                          // 24
-    {"effective_er", ""},                                                 // 25
-    {"skin_depth_um", "um"},                                              // 26
-    {"next_mode_mhz", "MHz"},                                             // 27
-    {"physical_length_mm", "mm"},                                         // 28
-    {"guide_lambda_mm", "mm"},                                            // 29
-    {"waveguide_zo_ohm", "ohm"},                                          // 30
-    {"below_cutoff_db_per_mm", "dB/mm"},                                  // 31
+// Results by DataLabel. The cut-off is in GHz on the TEM lines and in MHz on the waveguide,
+// so it is chosen by the format mode (see DataKeyOf).
+inline constexpr std::array<DataKey, kDataLabelCount> kDataKeys{{
+    {"loss_db_per_m", "dB/m"},
+    {"loss_db_per_100m", "dB/100m", "loss_db_per_m", "dB/m", 0.01L, DataLabel::kLossPerMetre},
+    {"line_lambda_mm", "mm"},
+    {"capacitance_pf_per_m", "pF/m"},
+    {"inductance_nh_per_m", "nH/m"},
+    {"velocity_factor_percent", "%"},
+    {"cutoff_ghz", "GHz", "cutoff_mhz", "MHz", 1000.0L, DataLabel::kCutOff},
+    {"dispersion_percent", "%"},
+    {"effective_er", ""},
+    {"skin_depth_um", "um"},
+    {"next_mode_mhz", "MHz"},
+    {"physical_length_mm", "mm"},
+    {"guide_lambda_mm", "mm"},
+    {"waveguide_zo_ohm", "ohm"},
+    {"below_cutoff_db_per_mm", "dB/mm"},
 }};
 
 // The waveguide's cut-off, shown in MHz.
 inline constexpr DataKey kCutoffMhzKey{"cutoff_mhz", "MHz"};
 
-constexpr const DataKey& DataKeyOf(int label, FormatMode mode) {
-    if (label == 23 && mode == FormatMode::kMhz) return kCutoffMhzKey;
+constexpr const DataKey& DataKeyOf(DataLabel label, FormatMode mode) {
+    if (label == DataLabel::kCutOff && mode == FormatMode::kMhz) return kCutoffMhzKey;
     return kDataKeys[static_cast<std::size_t>(label)];
 }
 
@@ -131,7 +115,7 @@ constexpr int DimensionBRow(LineType line_type) {
 }
 
 constexpr const Key& InputKey(LineType line_type, int row) {
-    return kInputKeys[static_cast<std::size_t>(row + LabelOffset(line_type))];
+    return kInputKeys[InputIndex(line_type, row)];
 }
 
 // Menu row of the input called `name` on a line type, or 0 when the type has no such input.
