@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdio>
 
+#include "calc/insulator_lookup.h"
 #include "calc/line_keys.h"
-#include "calc/materials.h"
 #include "calc/units.h"
 #include "engine/format.h"
 #include "engine/parameters.h"
@@ -44,6 +44,18 @@ std::string Number(float value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.6g", static_cast<double>(value));
     return buffer;
+}
+
+// A factor of a rule, as the prose of a message writes it ("0.75", "1.5").
+std::string Factor(long double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.3Lg", value);
+    return buffer;
+}
+
+// "0.75 x Dimension B": the thickest stripline track.
+std::string ThickestStriplineTrack() {
+    return Factor(kStriplineThicknessToB) + " x Dimension B";
 }
 
 std::string WithUnit(float value, std::string_view unit) {
@@ -100,10 +112,10 @@ std::string LimitContext(const Engine& e, int row) {
         return "the limits of the track width follow Dimension B = " +
                WithUnit(Slot(e, row::kDimensionB), "mm");
     if (planar && row == row::kThickness) {
-        return "the lower limit is 1.5 skin depths of " +
+        return "the lower limit is " + SkinDepthsOfThinnestTrack() + " skin depths of " +
                Trimmed(kMetalTable[static_cast<std::size_t>(e.metal_index)].name) + " at " +
                WithUnit(Slot(e, row::kTestFrequency), "MHz") + ", the upper " +
-               (type == LineType::kStripline ? "0.75 x Dimension B" : "the track width");
+               (type == LineType::kStripline ? ThickestStriplineTrack() : "the track width");
     }
     return {};
 }
@@ -111,9 +123,13 @@ std::string LimitContext(const Engine& e, int row) {
 // Why a recalculation moved an input away from what was given (or from its default).
 std::string ChangeReason(LineType type, int row, bool raised) {
     if (IsPlanar(type) && row == row::kThickness) {
-        if (raised) return "a track is at least 1.5 skin depths thick at the test frequency";
-        return type == LineType::kStripline ? "a track is at most 0.75 x Dimension B thick"
-                                            : "a track is at most as thick as it is wide";
+        if (raised) {
+            return "a track is at least " + SkinDepthsOfThinnestTrack() +
+                   " skin depths thick at the test frequency";
+        }
+        return type == LineType::kStripline
+                   ? "a track is at most " + ThickestStriplineTrack() + " thick"
+                   : "a track is at most as thick as it is wide";
     }
     if (IsCoaxialFamily(type) && row == row::kTestFrequency && !raised) {
         return "the test frequency is held at the cut-off of the first higher mode";
@@ -249,8 +265,8 @@ class PlanRun {
         if (derived.empty()) return;
         outcome_.notes.push_back(
             "a user size was derived, as the frequency lay outside the band of the guide or A/B "
-            "outside 1.8 to 2.5: " +
-            derived);
+            "outside " +
+            Factor(kGuideNarrowestAspect) + " to " + Factor(kGuideWidestAspect) + ": " + derived);
         const std::string suitable = SuitableSizes(Slot(e, row::kGuideFrequency));
         if (e.catalogue_index == kUserEntry && !suitable.empty()) {
             outcome_.notes.push_back("standard sizes for " +
@@ -315,6 +331,15 @@ std::string Trimmed(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
+std::string JoinedNotes(const std::vector<std::string>& notes) {
+    std::string joined;
+    for (const std::string& note : notes) {
+        if (!joined.empty()) joined += "; ";
+        joined += note;
+    }
+    return joined;
+}
+
 Outcome Calculate(const Request& request, const Entries& given) {
     Entries entries = given;
     std::string insulator_note;
@@ -349,6 +374,10 @@ Outcome Calculate(const Request& request, const Entries& given) {
     Outcome outcome = accepted ? std::move(*accepted) : std::move(*first);
     if (!outcome.refusal && !insulator_note.empty()) outcome.notes.push_back(insulator_note);
     return outcome;
+}
+
+std::string SkinDepthsOfThinnestTrack() {
+    return Factor(1.0L / kSkinDepthPerThinnestTrack);
 }
 
 std::string TerminalText(std::string_view cp437, bool ascii) {

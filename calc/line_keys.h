@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "calc/option_names.h"
 #include "engine/display_tables.h"
 #include "engine/format.h"
 #include "engine/parameters.h"
@@ -30,7 +31,8 @@ struct Key {
     std::string_view field;  // JSON and CSV key: the quantity with its unit
 };
 
-// Inputs by InputIndex (18..31), like kLabelTable.
+// Inputs by InputIndex (18..31), like kLabelTable: the option that enters each, and the
+// computed outside sizes of the waveguide.
 inline constexpr std::array<Key, 32> kInputKeys{{
     {},
     {},
@@ -50,20 +52,20 @@ inline constexpr std::array<Key, 32> kInputKeys{{
     {},
     {},
     {},
-    {"er", "", "er"},                    // 18
-    {"tand", "", "tand"},                // 19
-    {"freq", "MHz", "freq_mhz"},         // 20
-    {"zo", "ohm", "zo_ohm"},             // 21
-    {"a", "mm", "a_mm"},                 // 22
-    {"b", "mm", "b_mm"},                 // 23
-    {"t", "mm", "t_mm"},                 // 24
-    {"freq", "MHz", "freq_mhz"},         // 25 guide frequency
-    {"a", "mm", "a_mm"},                 // 26
-    {"b", "mm", "b_mm"},                 // 27
-    {"wall", "mm", "wall_mm"},           // 28
-    {"wavelengths", "", "wavelengths"},  // 29
-    {"h", "mm", "h_mm"},                 // 30 outside width, computed
-    {"e", "mm", "e_mm"},                 // 31 outside height, computed
+    {InputOptionName("er"), "", "er"},                    // 18
+    {InputOptionName("tand"), "", "tand"},                // 19
+    {InputOptionName("freq"), "MHz", "freq_mhz"},         // 20
+    {InputOptionName("zo"), "ohm", "zo_ohm"},             // 21
+    {InputOptionName("a"), "mm", "a_mm"},                 // 22
+    {InputOptionName("b"), "mm", "b_mm"},                 // 23
+    {InputOptionName("t"), "mm", "t_mm"},                 // 24
+    {InputOptionName("freq"), "MHz", "freq_mhz"},         // 25 guide frequency
+    {InputOptionName("a"), "mm", "a_mm"},                 // 26
+    {InputOptionName("b"), "mm", "b_mm"},                 // 27
+    {InputOptionName("wall"), "mm", "wall_mm"},           // 28
+    {InputOptionName("wavelengths"), "", "wavelengths"},  // 29
+    {"h", "mm", "h_mm"},                                  // 30 outside width, computed
+    {"e", "mm", "e_mm"},                                  // 31 outside height, computed
 }};
 
 // A result's key, and the same quantity in the unit common to every line type where the

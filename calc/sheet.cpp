@@ -153,4 +153,14 @@ const Cell* FindCell(const Sheet& sheet, std::string_view key) {
     return nullptr;
 }
 
+Sheet LayoutOf(const Request& request, const std::vector<SweepPoint>& points) {
+    for (const SweepPoint& p : points) {
+        if (!p.outcome.refusal) return MakeSheet(request, p.outcome);
+    }
+    Request plain;
+    plain.line_type = request.line_type;
+    plain.length = request.length;
+    return MakeSheet(plain, Calculate(plain, plain.entries));
+}
+
 }  // namespace quarven::calc

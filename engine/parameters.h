@@ -218,7 +218,10 @@ inline float Store(long double value) {
 inline constexpr float kHighestTestFrequencyMhz = 10000.0f;  // before the coaxial cut-off
 inline constexpr float kNarrowestWidthMm = 0.1f;   // floor of the lower limit of Dimension A
 inline constexpr float kThinnestTrackMm = 0.001f;  // floor of the lower thickness limit
-inline constexpr float kPlanarLowestBMm = 0.2f;    // stripline spacing, microstrip height
+// A planar track is at least 1.5 skin depths thick: the skin depth divided by 2/3, the
+// single 0.666667.
+inline constexpr float kSkinDepthPerThinnestTrack = 0.666667f;
+inline constexpr float kPlanarLowestBMm = 0.2f;  // stripline spacing, microstrip height
 inline constexpr float kPlanarHighestBMm = 100.0f;
 inline constexpr float kPlanarWidthToB = 20.0f;         // the track within B / 20 .. 20 B
 inline constexpr float kPlanarWidestTrackMm = 1000.0f;  // cap of the upper width limit

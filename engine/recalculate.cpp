@@ -99,7 +99,7 @@ void UpdateLimits(Engine& e) {
     } else {
         // Planar lines: the track at least 1.5 skin depths (and 1 micrometre) thick.
         Lower(e, row::kThickness) =
-            Store(static_cast<Real>(w.skin_depth) / static_cast<Real>(0.666667f));
+            Store(static_cast<Real>(w.skin_depth) / static_cast<Real>(kSkinDepthPerThinnestTrack));
         if (Lower(e, row::kThickness) < kThinnestTrackMm)
             Lower(e, row::kThickness) = kThinnestTrackMm;
         if (Input(p, type, row::kThickness) < Lower(e, row::kThickness))

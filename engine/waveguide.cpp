@@ -75,7 +75,8 @@ void WaveguideEntryStep(Engine& e, EditorSurface& surface) {
     // dimension can leave the frequency at or below its own cut-off even though the band
     // test passes; such a size cannot carry the guide frequency and counts as out of range.
     const bool out_of_range = f < CatalogueLowest(e, i) || f > CatalogueHighest(e, i) ||
-                              2.5L * b < a || 1.8L * b > a || AtOrBelowCutOff(f, a);
+                              kGuideWidestAspect * b < a || kGuideNarrowestAspect * b > a ||
+                              AtOrBelowCutOff(f, a);
     if (!out_of_range) return;
 
     DeriveUserSize(e, row);

@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "calc/calculation.h"
+#include "calc/insulator_lookup.h"
 #include "calc/line_keys.h"
-#include "calc/materials.h"
-#include "calc/report.h"
+#include "calc/option_names.h"
 #include "calc/request.h"
 #include "calc/sheet.h"
 
@@ -24,20 +24,20 @@ namespace {
 constexpr std::size_t kElementsPerThread = 1024;
 constexpr unsigned kMostThreads = 8;
 
-// The command-line words of one element: the TYPE, then --name=text or a bare --name switch.
-// The "=" form keeps a value that starts with "-" a value.
-std::vector<std::string> Words(std::string_view type, const std::vector<InputArray>& inputs,
-                               const std::vector<std::size_t>& at) {
-    std::vector<std::string> words{std::string(type)};
+// The options of one element, as the calculator's option table reads them: the line type,
+// then each input's name with its text, or a switch's name alone.
+std::vector<calc::OptionValue> Options(std::string_view type, const std::vector<InputArray>& inputs,
+                                       const std::vector<std::size_t>& at) {
+    std::vector<calc::OptionValue> options{{"type", std::string(type)}};
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const InputArray& input = inputs[i];
         if (input.is_switch) {
-            words.push_back("--" + input.name);
+            options.push_back({input.name, std::nullopt});
         } else if (!IsEmpty(input)) {
-            words.push_back("--" + input.name + "=" + TextAt(input, at[i]));
+            options.push_back({input.name, TextAt(input, at[i])});
         }
     }
-    return words;
+    return options;
 }
 
 // What a Request holds that one calculation has no use for: output forms, sweeps, batches.
@@ -48,18 +48,18 @@ bool IsOneCalculation(const calc::Request& r) {
 
 calc::ParsedArguments Parse(std::string_view type, const std::vector<InputArray>& inputs,
                             const std::vector<std::size_t>& at) {
-    calc::ParsedArguments parsed = calc::ParseArguments(Words(type, inputs, at));
+    calc::ParsedArguments parsed = calc::ParseOptions(Options(type, inputs, at));
     if (!parsed.error.empty() || IsOneCalculation(parsed.request)) return parsed;
-    // Name the input that asked for more than one calculation, or for an output form.
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-        const calc::ParsedArguments alone = calc::ParseArguments(Words(type, {inputs[i]}, {at[i]}));
-        if (!alone.error.empty() || IsOneCalculation(alone.request)) continue;
-        parsed.error = inputs[i].name +
-                       "= is not an input of one calculation (give arrays of values in place of "
-                       "sweeps and batches)";
-        return parsed;
+    // Name the option of the output part of the table that asked for it.
+    std::string names;
+    for (const InputArray& input : inputs) {
+        const calc::Option* option = calc::FindOption(input.name);
+        if (option == nullptr || option->section != calc::HelpSection::kOutput) continue;
+        names += (names.empty() ? "" : ", ") + input.name + "=";
     }
-    parsed.error = "the inputs ask for more than one calculation";
+    parsed.error = "calculate() takes the options of one calculation, not " +
+                   (names.empty() ? std::string("those of an output form") : names) +
+                   " (arrays of values take the place of sweeps and batches)";
     return parsed;
 }
 
@@ -164,7 +164,7 @@ void RunRange(const Job& job, std::size_t begin, std::size_t end, std::size_t co
             }
         }
         calc::Outcome outcome = calc::Calculate(*request, entries);
-        text.mode = calc::IsDesign(*request) ? "design" : "analysis";
+        text.mode = calc::ModeName(*request);
         if (request->insulator_index)
             text.insulator = calc::InsulatorName(*request->insulator_index);
         if (outcome.refusal) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "calc/calculation.h"
-#include "calc/json.h"
+#include "calc/json_writer.h"
 #include "calc/line_keys.h"
 #include "engine/insulators.h"
 #include "engine/parameters.h"

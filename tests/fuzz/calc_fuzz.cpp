@@ -12,8 +12,8 @@
 
 #include "calc/calculation.h"
 #include "calc/command.h"
-#include "calc/report.h"
 #include "calc/request.h"
+#include "calc/sheet.h"
 #include "fuzz_check.h"
 
 namespace quarven::calc {

@@ -134,8 +134,8 @@ def test_a_unit_that_does_not_fit_is_refused_with_the_calculators_message():
     (dict(type="coax", bogus=1), "unknown option --bogus"),
     (dict(type="coax", metal="unobtainium"), "unknown metal unobtainium"),
     (dict(type="coax", zo=50, a=1, b=3), "--zo solves one dimension"),
-    (dict(type="coax", sweep="a=1:2:0.5"), "sweep= is not an input of one calculation"),
-    (dict(type="coax", json=True), "json= is not an input of one calculation"),
+    (dict(type="coax", sweep="a=1:2:0.5"), "one calculation, not sweep="),
+    (dict(type="coax", json=True, batch="x.csv"), "one calculation, not json=, batch="),
     (dict(type="coax", errors="ignore"), "errors= takes"),
 ])
 def test_unusable_calls_raise_value_error(call, words):
