@@ -30,6 +30,15 @@ def best_of(repeats, call):
     return best
 
 
+def call_and_calculation(line_type, inputs, calls, repeats):
+    """Seconds of one scalar call, and of its calculation alone (from an array call)."""
+    call_s = best_of(repeats, lambda: [quarven.calculate(line_type, **inputs)
+                                       for _ in range(calls)]) / calls
+    same = {name: numpy.full(WIDTHS_MM.size, value) for name, value in inputs.items()}
+    compute_s = best_of(repeats, lambda: quarven.calculate(line_type, jobs=1, **same))
+    return call_s, compute_s / WIDTHS_MM.size
+
+
 def quarven_array(jobs=None):
     return quarven.calculate("microstrip", a=WIDTHS_MM, b=H_MM, t=T_MM, er=ER, tand=TAND,
                              freq=FREQ_MHZ, jobs=jobs)
@@ -65,18 +74,18 @@ def main():
         skrf_zo = skrf_lines(WIDTHS_MM[::1000])
 
     calls = 2000 if quick else 20000
+    # A scalar call against the same calculation made 10,000 times in one array call on one
+    # thread, without Python between: the difference is what the call itself costs, and the
+    # opening of the line screen, which an array makes once for all its elements (a
+    # recalculation: some microseconds on the microstrip, well under one on the coaxial
+    # line, whose difference is therefore nearly all the call's own cost).
     scalar = dict(a=2.8, b=H_MM, t=T_MM, er=ER, tand=TAND, freq=FREQ_MHZ)
-    scalar_s = best_of(repeats, lambda: [quarven.calculate("microstrip", **scalar)
-                                         for _ in range(calls)]) / calls
-    # The same calculation 10,000 times on one thread, without Python between: what a scalar
-    # call costs beyond it is the call's overhead.
-    same = {name: numpy.full(widths, value) for name, value in scalar.items()}
-    compute_s = best_of(repeats, lambda: quarven.calculate("microstrip", jobs=1, **same)) / widths
+    scalar_s, compute_s = call_and_calculation("microstrip", scalar, calls, repeats)
+    coax_s, coax_compute_s = call_and_calculation("coax", dict(er=1.0), calls, repeats)
 
     array_per = array_s / widths
     one_thread_per = one_thread_s / widths
     skrf_per = skrf_s / skrf_widths.size
-    overhead = scalar_s - compute_s
     zo_difference = numpy.max(numpy.abs(result.zo_ohm[::1000] / skrf_zo - 1.0)) * 100.0
     print(f"microstrip widths: {widths} from {WIDTHS_MM[0]} to {WIDTHS_MM[-1]} mm, "
           f"H {H_MM} mm, t {T_MM} mm, Er {ER}, {FREQ_MHZ:g} MHz")
@@ -87,8 +96,11 @@ def main():
           f"({skrf_widths.size} widths)")
     print(f"ratio, array against MLine:      {skrf_per / array_per:8.0f} x "
           f"(one thread: {skrf_per / one_thread_per:.0f} x; goal 1000 x)")
-    print(f"scalar call:                     {scalar_s * 1e6:8.2f} us, of which the "
-          f"calculation {compute_s * 1e6:.2f} us: overhead {overhead * 1e6:.2f} us (goal < 5 us)")
+    for name, call, calculation in (("microstrip", scalar_s, compute_s),
+                                    ("coax", coax_s, coax_compute_s)):
+        print(f"scalar call, {name + ':':22}{call * 1e6:8.2f} us, of which the calculation "
+              f"{calculation * 1e6:.2f} us: overhead {(call - calculation) * 1e6:.2f} us "
+              f"(goal < 5 us)")
     print(f"Zo against MLine:                {zo_difference:8.2f} % at most")
 
 

@@ -100,6 +100,8 @@ struct Job {
     std::vector<int> entry_rows;  // per input: its menu row, or 0 where it is not an entry
     bool parse_each = false;      // an input other than an entry varies
     bool stop_at_refusal = false;
+    // Where only entries vary: the entries before the first varying one, made once.
+    const calc::SharedCalculation* shared_steps = nullptr;
 };
 
 // Every cell of a sheet in the order of the calculator's JSON, without copying them.
@@ -163,7 +165,8 @@ void RunRange(const Job& job, std::size_t begin, std::size_t end, std::size_t co
                     calc::EntryAt(entries, job.entry_rows[i]) = TextAt(job.inputs[i], at[i]);
             }
         }
-        calc::Outcome outcome = calc::Calculate(*request, entries);
+        calc::Outcome outcome = job.shared_steps ? job.shared_steps->Calculate(entries)
+                                                 : calc::Calculate(*request, entries);
         text.mode = calc::ModeName(*request);
         if (request->insulator_index)
             text.insulator = calc::InsulatorName(*request->insulator_index);
@@ -257,10 +260,18 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
 
     const Indexer indexer(out.shape, inputs);
     Job job{type, inputs, indexer, request, {}, false, stop_at_refusal};
+    std::vector<int> varying_rows;
     for (const InputArray& input : inputs) {
         const int row = input.is_switch ? 0 : calc::InputRow(request.line_type, input.name);
         job.entry_rows.push_back(row);
-        if (row == 0 && ElementCount(input.shape) > 1) job.parse_each = true;
+        if (ElementCount(input.shape) <= 1) continue;
+        if (row == 0) job.parse_each = true;
+        varying_rows.push_back(row);
+    }
+    std::optional<calc::SharedCalculation> shared_steps;
+    if (!job.parse_each && count > 1) {
+        shared_steps.emplace(request, request.entries, varying_rows);
+        job.shared_steps = &*shared_steps;
     }
 
     out.refused.assign(count, 0);
