@@ -149,6 +149,65 @@ void WriteRow(std::ostream& out, const Request& base, const CsvColumns& columns,
     }
 }
 
+// The file that --batch names, or standard input for "-"; nullptr, and why on `err`, when
+// it cannot be read.
+std::istream* OpenSource(const std::string& name, std::istream& in, std::ifstream& file,
+                         std::ostream& err) {
+    if (name == "-") return &in;
+    std::error_code ignored;
+    if (std::filesystem::is_directory(name, ignored)) {
+        err << "quarven-calc: --batch " << name << " is a directory\n";
+        return nullptr;
+    }
+    file.open(name);
+    if (!file) {
+        err << "quarven-calc: cannot read --batch " << name << '\n';
+        return nullptr;
+    }
+    return &file;
+}
+
+// The CSV header: the column names in lower case; why they cannot be taken, or nothing.
+std::string ReadHeader(std::string_view text, std::optional<std::vector<std::string>>& header) {
+    header = SplitCsvLine(text);
+    if (!header) return "an unclosed quote";
+    for (std::size_t i = 0; i < header->size(); ++i) {
+        std::string& name = (*header)[i];
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!IsBatchColumn(name)) return "unknown column \"" + name + "\"";
+        for (std::size_t j = 0; j < i; ++j) {
+            if ((*header)[j] == name) return "column " + name + " given twice";
+        }
+    }
+    return {};
+}
+
+// The fields of a row: the members of a JSON line, or the CSV values under the header.
+BatchFields FieldsOf(std::string_view text, const std::optional<std::vector<std::string>>& header) {
+    BatchFields fields;
+    if (!header) {
+        fields = ReadJsonLine(text);
+        for (const auto& field : fields.fields) {
+            if (fields.error.empty() && !IsBatchColumn(field.first))
+                fields.error =
+                    "unknown member \"" + field.first + "\" (names: " + ColumnList() + ")";
+        }
+        return fields;
+    }
+    const auto values = SplitCsvLine(text);
+    if (!values) {
+        fields.error = "an unclosed quote";
+    } else if (values->size() > header->size()) {
+        fields.error = "more fields than the header names";
+    } else {
+        for (std::size_t i = 0; i < values->size(); ++i) {
+            if (!(*values)[i].empty()) fields.fields.emplace_back((*header)[i], (*values)[i]);
+        }
+    }
+    return fields;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line) {
@@ -187,20 +246,8 @@ std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line) {
 int RunBatch(const Request& request, const std::vector<std::string>& args, std::istream& in,
              std::ostream& out, std::ostream& err) {
     std::ifstream file;
-    std::istream* source = &in;
-    if (*request.batch != "-") {
-        std::error_code ignored;
-        if (std::filesystem::is_directory(*request.batch, ignored)) {
-            err << "quarven-calc: --batch " << *request.batch << " is a directory\n";
-            return kExitUsage;
-        }
-        file.open(*request.batch);
-        if (!file) {
-            err << "quarven-calc: cannot read --batch " << *request.batch << '\n';
-            return kExitUsage;
-        }
-        source = &file;
-    }
+    std::istream* source = OpenSource(*request.batch, in, file, err);
+    if (source == nullptr) return kExitUsage;
     const std::vector<OptionValue> base = BaseOptions(args);
     CsvColumns columns;
     if (request.format == OutputFormat::kCsv) {
@@ -218,22 +265,11 @@ int RunBatch(const Request& request, const std::vector<std::string>& args, std::
     for (long line_number = 1; ReadLine(*source, line, too_long); ++line_number) {
         const std::string_view text = Stripped(line);
         if (text.empty() || text[0] == '#') continue;
+        // The first line tells JSON lines from CSV, whose first line is the header.
         if (!header && !json_lines) {
-            if (text[0] == '{') {
-                json_lines = true;
-            } else {
-                header = SplitCsvLine(text);
-                std::string problem = header ? "" : "an unclosed quote";
-                for (std::size_t i = 0; header && i < header->size() && problem.empty(); ++i) {
-                    std::string& name = (*header)[i];
-                    for (char& c : name)
-                        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                    if (!IsBatchColumn(name)) problem = "unknown column \"" + name + "\"";
-                    for (std::size_t j = 0; j < i && problem.empty(); ++j) {
-                        if ((*header)[j] == name) problem = "column " + name + " given twice";
-                    }
-                }
-                if (!problem.empty()) {
+            json_lines = text[0] == '{';
+            if (!json_lines) {
+                if (const std::string problem = ReadHeader(text, header); !problem.empty()) {
                     err << "quarven-calc: --batch line " << line_number << ": " << problem
                         << " (columns: " << ColumnList() << ")\n";
                     return kExitUsage;
@@ -245,25 +281,8 @@ int RunBatch(const Request& request, const std::vector<std::string>& args, std::
         BatchFields fields;
         if (too_long) {
             fields.error = "line " + std::to_string(line_number) + " is too long";
-        } else if (json_lines) {
-            fields = ReadJsonLine(text);
-            for (const auto& field : fields.fields) {
-                if (fields.error.empty() && !IsBatchColumn(field.first))
-                    fields.error =
-                        "unknown member \"" + field.first + "\" (names: " + ColumnList() + ")";
-            }
         } else {
-            const auto values = SplitCsvLine(text);
-            if (!values) {
-                fields.error = "an unclosed quote";
-            } else if (values->size() > header->size()) {
-                fields.error = "more fields than the header names";
-            } else {
-                for (std::size_t i = 0; i < values->size(); ++i) {
-                    if (!(*values)[i].empty())
-                        fields.fields.emplace_back((*header)[i], (*values)[i]);
-                }
-            }
+            fields = FieldsOf(text, header);
         }
         if (!fields.error.empty())
             fields.error = "line " + std::to_string(line_number) + ": " + fields.error;

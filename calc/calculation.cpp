@@ -67,7 +67,8 @@ std::string Label(LineType line_type, int row) {
     return Trimmed(kLabelTable[InputIndex(line_type, row)]);
 }
 
-float Slot(const Engine& e, int row) {
+// The value on a row of the open line type.
+float ValueOnRow(const Engine& e, int row) {
     return Input(e.parameters, e.edit.line_type, row);
 }
 
@@ -90,32 +91,32 @@ std::string LimitContext(const Engine& e, int row) {
     if (IsCoaxialFamily(type) && row == row::kTestFrequency &&
         UpperLimit(e.limits, type, row::kTestFrequency) < kHighestTestFrequencyMhz) {
         return "the upper limit is the cut-off of the first higher mode of Dimension A = " +
-               WithUnit(Slot(e, row::kDimensionA), "mm") +
-               " and B = " + WithUnit(Slot(e, row::kDimensionB), "mm");
+               WithUnit(ValueOnRow(e, row::kDimensionA), "mm") +
+               " and B = " + WithUnit(ValueOnRow(e, row::kDimensionB), "mm");
     }
     if (IsTemLine(type) && row == row::kZo) {
         const int held = e.last_dimension_row[Index(type)];
         return "the limits of Zo follow Er and Dimension " +
                std::string(held == row::kDimensionB ? "B" : "A") + " = " +
-               WithUnit(Slot(e, held), "mm") + ", which is held";
+               WithUnit(ValueOnRow(e, held), "mm") + ", which is held";
     }
     if (IsTemLine(type) && row == row::kDimensionA)
         return "the limits of Dimension A follow Dimension B = " +
-               WithUnit(Slot(e, row::kDimensionB), "mm");
+               WithUnit(ValueOnRow(e, row::kDimensionB), "mm");
     if (IsTemLine(type) && row == row::kDimensionB)
         return "the limits of Dimension B follow Dimension A = " +
-               WithUnit(Slot(e, row::kDimensionA), "mm");
+               WithUnit(ValueOnRow(e, row::kDimensionA), "mm");
     if (planar && row == row::kZo) {
         return "the limits of Zo are those of the track widths that Dimension B = " +
-               WithUnit(Slot(e, row::kDimensionB), "mm") + " allows";
+               WithUnit(ValueOnRow(e, row::kDimensionB), "mm") + " allows";
     }
     if (planar && row == row::kDimensionA)
         return "the limits of the track width follow Dimension B = " +
-               WithUnit(Slot(e, row::kDimensionB), "mm");
+               WithUnit(ValueOnRow(e, row::kDimensionB), "mm");
     if (planar && row == row::kThickness) {
         return "the lower limit is " + SkinDepthsOfThinnestTrack() + " skin depths of " +
                Trimmed(kMetalTable[static_cast<std::size_t>(e.metal_index)].name) + " at " +
-               WithUnit(Slot(e, row::kTestFrequency), "MHz") + ", the upper " +
+               WithUnit(ValueOnRow(e, row::kTestFrequency), "MHz") + ", the upper " +
                (type == LineType::kStripline ? ThickestStriplineTrack() : "the track width");
     }
     return {};
@@ -191,7 +192,7 @@ class PlanRun {
     bool Enter(int row) {
         Engine& e = outcome_.engine;
         const std::string& given = *EntryAt(*entries_, row);
-        const Key& key = InputKey(e.edit.line_type, row);
+        const InputKey& key = InputKeyOf(e.edit.line_type, row);
         const UnitReading reading = ReadWithUnit(given, QuantityOf(key.name, key.unit));
         if (!reading.error.empty()) {
             Refusal& r = outcome_.refusal.emplace();
@@ -231,7 +232,7 @@ class PlanRun {
         Engine& e = outcome_.engine;
         const int index = *request_.catalogue_index;
         const WaveguideSize& size = kWaveguideCatalogue[static_cast<std::size_t>(index)];
-        const float freq_mhz = Slot(e, row::kGuideFrequency);
+        const float freq_mhz = ValueOnRow(e, row::kGuideFrequency);
         if (freq_mhz < size.lowest_mhz || freq_mhz > size.highest_mhz) {
             Refusal& r = outcome_.refusal.emplace();
             r.option = "wr";
@@ -249,7 +250,7 @@ class PlanRun {
         }
         ChooseWaveguideSize(e, index);
         for (int row = row::kGuideA; row <= row::kWallThickness; ++row)
-            Intended(row) = Slot(e, row);
+            Intended(row) = ValueOnRow(e, row);
         Recalculate(e, surface_);
         return true;
     }
@@ -261,10 +262,10 @@ class PlanRun {
         for (int row = kFirstRow; row <= LastRow(type); ++row) {
             const bool computed =
                 IsWaveguide(type) ? row >= row::kGuideH : row == row::kZo || row == e.solved_row;
-            const float now = Slot(e, row);
+            const float now = ValueOnRow(e, row);
             const float wanted = Intended(row);
             if (computed || now == wanted) continue;
-            const std::string_view unit = InputKey(type, row).unit;
+            const std::string_view unit = InputKeyOf(type, row).unit;
             const std::string change =
                 Label(type, row) + " " + WithUnit(wanted, unit) + " -> " + WithUnit(now, unit);
             if (IsWaveguide(type) && row <= row::kGuideB) {
@@ -281,10 +282,10 @@ class PlanRun {
             "a user size was derived, as the frequency lay outside the band of the guide or A/B "
             "outside " +
             Factor(kGuideNarrowestAspect) + " to " + Factor(kGuideWidestAspect) + ": " + derived);
-        const std::string suitable = SuitableSizes(Slot(e, row::kGuideFrequency));
+        const std::string suitable = SuitableSizes(ValueOnRow(e, row::kGuideFrequency));
         if (e.catalogue_index == kUserEntry && !suitable.empty()) {
             outcome_.notes.push_back("standard sizes for " +
-                                     WithUnit(Slot(e, row::kGuideFrequency), "MHz") + ": " +
+                                     WithUnit(ValueOnRow(e, row::kGuideFrequency), "MHz") + ": " +
                                      suitable + " (choose one with --wr)");
         }
     }

@@ -101,7 +101,7 @@ void WriteSweepJson(std::ostream& out, const Request& request,
     WriteHead(json, request, layout);
     const int row = request.sweep ? request.sweep->row : 0;
     json.Key("sweep");
-    json.String(row ? InputKey(request.line_type, row).name : std::string_view());
+    json.String(row ? InputKeyOf(request.line_type, row).name : std::string_view());
     json.Key("points");
     json.BeginArray();
     for (const SweepPoint& p : points) {

@@ -76,7 +76,7 @@ std::string OptionList(LineType line_type) {
     std::string list;
     for (int row = kFirstRow; row <= LastEditableRow(line_type); ++row) {
         if (!list.empty()) list += ' ';
-        list += "--" + std::string(InputKey(line_type, row).name);
+        list += "--" + std::string(InputKeyOf(line_type, row).name);
     }
     return list;
 }
@@ -369,7 +369,7 @@ std::string ReadSweep(const std::string& sweep, Request& r) {
     if (EntryAt(r.entries, s.row)) return "--" + name + " is both given and swept";
     if (r.insulator_index && s.row <= row::kLossTangent)
         return "--insulator sets " + name + ": it cannot be swept as well";
-    const Key& key = InputKey(r.line_type, s.row);
+    const InputKey& key = InputKeyOf(r.line_type, s.row);
     std::string error;
     s.point_texts = SweepPoints(std::string_view(sweep).substr(equals + 1),
                                 QuantityOf(key.name, key.unit), error);

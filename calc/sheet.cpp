@@ -109,7 +109,7 @@ Sheet MakeSheet(const Request& request, const Outcome& outcome, bool screen_text
     sheet.metal = Trimmed(kMetalTable[static_cast<std::size_t>(e.metal_index)].name);
     for (int row = kFirstRow; row <= LastRow(type); ++row) {
         const std::size_t index = InputIndex(type, row);
-        const Key& key = kInputKeys[index];
+        const InputKey& key = kInputKeys[index];
         Cell cell = MakeCell(key.field, kLabelTable[index], key.unit,
                              Input(e.parameters, type, row), kValueModes[index], screen_text);
         cell.asterisk = row == e.solved_row;

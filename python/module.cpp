@@ -335,7 +335,7 @@ py::list Metals() {
 
 py::list WaveguideSizes() {
     const auto key = [](int row) {
-        return std::string(calc::InputKey(LineType::kWaveguide, row).field);
+        return std::string(calc::InputKeyOf(LineType::kWaveguide, row).field);
     };
     py::list list;
     for (int i = 1; i < kUserEntry; ++i) {
