@@ -20,6 +20,10 @@ def test_every_public_function_and_property_has_a_docstring():
         assert len(getattr(quarven, name).__doc__) > 40, name
     assert "Example" in quarven.calculate.__doc__ and ">>>" in quarven.calculate.__doc__
     assert ">>>" in quarven.skrf.media.__doc__
+    # The help names every type and takes its signature from the docstring.
+    assert all(f'"{key}"' in quarven.calculate.__doc__ for key in quarven.types())
+    assert list(inspect.signature(quarven.calculate).parameters) == \
+        ["type", "errors", "jobs", "inputs"]
     for name, member in inspect.getmembers(quarven.Result):
         if isinstance(member, property) or (callable(member) and not name.startswith("_")):
             assert member.__doc__, name
