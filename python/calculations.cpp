@@ -104,14 +104,13 @@ struct Job {
     const calc::SharedCalculation* shared_steps = nullptr;
 };
 
-// Every cell of a sheet in the order of the calculator's JSON, without copying them.
+// Every cell of a sheet in the order of the calculator's JSON and CSV: AllCells is the one
+// list of what a sheet holds (inputs, results, the length and what later parts add).
 template <typename Visit>
 void ForEachCell(const calc::Sheet& sheet, Visit visit) {
-    std::size_t index = 0;
-    for (const std::vector<calc::Cell>* part : {&sheet.inputs, &sheet.data, &sheet.length}) {
-        for (const calc::Cell& cell : *part)
-            visit(index++, cell);
-    }
+    const std::vector<calc::Cell> cells = calc::AllCells(sheet);
+    for (std::size_t index = 0; index < cells.size(); ++index)
+        visit(index, cells[index]);
 }
 
 // One column of NaN per cell of a sheet, in the sheet's order.

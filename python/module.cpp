@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <string>
@@ -99,6 +100,16 @@ std::optional<InputArray> ToInput(const std::string& name, py::handle value, boo
     }
     throw py::type_error(name + "= takes numbers or texts, not an array of dtype " +
                          py::str(array.dtype()).cast<std::string>());
+}
+
+// The calculator's option that a keyword names: its own name, or where the table has no
+// such name, the name with hyphens for its underscores (field_tolerance= for
+// --field-tolerance), as a keyword cannot hold a hyphen.
+std::string OptionName(std::string keyword) {
+    if (calc::FindOption(keyword) != nullptr) return keyword;
+    std::string hyphenated = keyword;
+    std::replace(hyphenated.begin(), hyphenated.end(), '_', '-');
+    return calc::FindOption(hyphenated) != nullptr ? hyphenated : keyword;
 }
 
 py::tuple ShapeTuple(const Shape& shape) {
@@ -269,7 +280,7 @@ Result Calculate(const py::object& type, const py::kwargs& keywords) {
             continue;
         }
         bool is_array = false;
-        std::optional<InputArray> input = ToInput(name, value, is_array);
+        std::optional<InputArray> input = ToInput(OptionName(name), value, is_array);
         if (!input) continue;
         if (is_array) scalar = false;
         inputs.push_back(std::move(*input));
@@ -368,7 +379,8 @@ quarven-calc does.
 
 type: the line type as quarven-calc names it (quarven.types() lists them), or its menu digit:
 {types}
-inputs: the options of quarven-calc without "--":
+inputs: the options of quarven-calc without "--" (a hyphen in a name is an underscore in
+    the keyword):
 {options}
     A number is in the screen's unit (mm, MHz, ohm); a text may carry a unit suffix
     ("62mil", "2.4GHz", "1oz"). zo= designs, as on the command line. Any input may be an

@@ -54,3 +54,14 @@ def test_true_is_a_switch_false_and_none_leave_an_option_out():
         raise AssertionError("json=True was not handed over as a switch")
     plain = quarven.calculate("coax").to_dict()
     assert quarven.calculate("coax", json=False, a=None).to_dict() == plain
+
+
+def test_an_underscore_names_the_hyphenated_option():
+    # --plot-y is the only hyphenated option today; plot_y= reaches it (and is refused here,
+    # as it belongs to sweeps), where an unknown name stays unknown.
+    try:
+        quarven.calculate("coax", plot_y="zo_ohm")
+    except ValueError as error:
+        assert "plot-y" in str(error)
+    else:
+        raise AssertionError("plot_y= was not read as --plot-y")
