@@ -104,37 +104,31 @@ struct Job {
     const calc::SharedCalculation* shared_steps = nullptr;
 };
 
-// Every cell of a sheet in the order of the calculator's JSON and CSV: AllCells is the one
-// list of what a sheet holds (inputs, results, the length and what later parts add).
-template <typename Visit>
-void ForEachCell(const calc::Sheet& sheet, Visit visit) {
-    const std::vector<calc::Cell> cells = calc::AllCells(sheet);
-    for (std::size_t index = 0; index < cells.size(); ++index)
-        visit(index, cells[index]);
-}
-
-// One column of NaN per cell of a sheet, in the sheet's order.
-std::vector<FieldColumn> Columns(const calc::Sheet& sheet, std::size_t count) {
+// One column of NaN per cell, in the order of the calculator's JSON and CSV: AllCells is the
+// one list of what a sheet holds (inputs, results, the length and what later parts add).
+std::vector<FieldColumn> Columns(const std::vector<calc::Cell>& cells, std::size_t count) {
     std::vector<FieldColumn> columns;
-    ForEachCell(sheet, [&](std::size_t, const calc::Cell& cell) {
+    for (const calc::Cell& cell : cells) {
         columns.push_back({std::string(cell.key), std::string(cell.unit),
                            std::vector<float>(count, std::numeric_limits<float>::quiet_NaN())});
-    });
+    }
     return columns;
 }
 
 // The cells of an accepted element into the columns; the columns are made from the first.
 void Gather(const calc::Sheet& sheet, std::size_t element, std::size_t count,
             std::vector<FieldColumn>& fields) {
-    if (fields.empty()) fields = Columns(sheet, count);
-    ForEachCell(sheet, [&](std::size_t c, const calc::Cell& cell) {
+    const std::vector<calc::Cell> cells = calc::AllCells(sheet);
+    if (fields.empty()) fields = Columns(cells, count);
+    for (std::size_t c = 0; c < cells.size(); ++c) {
         // The cells of one request come in one order; look a key up only where they do not.
+        const calc::Cell& cell = cells[c];
         FieldColumn* field = c < fields.size() && fields[c].key == cell.key ? &fields[c] : nullptr;
         for (std::size_t f = 0; !field && f < fields.size(); ++f) {
             if (fields[f].key == cell.key) field = &fields[f];
         }
         if (field) field->values[element] = cell.value;
-    });
+    }
 }
 
 // Elements [begin, end) into `out`, whose vectors are sized already; `fields` may be empty
@@ -311,7 +305,7 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
     }
     if (out.fields.empty()) {
         // Every element refused, or none there: the columns of the line's layout, all NaN.
-        out.fields = Columns(calc::LayoutOf(request, {}), count);
+        out.fields = Columns(calc::AllCells(calc::LayoutOf(request, {})), count);
     }
     for (std::size_t i = 0; i < count; ++i) {
         if (out.refused[i]) {
