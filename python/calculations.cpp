@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <thread>
 
@@ -23,6 +24,8 @@ namespace {
 // about as much as a few hundred calculations.
 constexpr std::size_t kElementsPerThread = 1024;
 constexpr unsigned kMostThreads = 8;
+// The most that a caller may ask for.
+constexpr unsigned kMostAskedThreads = 64;
 
 // The options of one element, as the calculator's option table reads them: the line type,
 // then each input's name with its text, or a switch's name alone.
@@ -178,7 +181,10 @@ void RunRange(const Job& job, std::size_t begin, std::size_t end, std::size_t co
 }
 
 unsigned ThreadCount(std::size_t count, unsigned asked) {
-    if (asked != 0) return std::max(1u, std::min<unsigned>(asked, static_cast<unsigned>(count)));
+    if (asked != 0) {
+        const std::size_t most = std::min<std::size_t>(count, kMostAskedThreads);
+        return static_cast<unsigned>(std::clamp<std::size_t>(asked, 1, most));
+    }
     const std::size_t by_size = std::max<std::size_t>(1, count / kElementsPerThread);
     if (by_size == 1) return 1;
     // Asking the system costs a file read: once.
@@ -274,15 +280,32 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
     if (used == 1) {
         RunRange(job, 0, count, count, out, parts[0]);
     } else {
+        // A failure on a worker (out of memory) is carried to the caller once all have ended;
+        // so is one in starting a worker, after the ones started have ended.
+        std::vector<std::exception_ptr> failures(used);
         std::vector<std::thread> workers;
-        for (unsigned t = 0; t < used; ++t) {
-            const std::size_t begin = count * t / used;
-            const std::size_t end = count * (t + 1) / used;
-            workers.emplace_back(
-                [&, t, begin, end] { RunRange(job, begin, end, count, out, parts[t]); });
+        try {
+            for (unsigned t = 0; t < used; ++t) {
+                const std::size_t begin = count * t / used;
+                const std::size_t end = count * (t + 1) / used;
+                workers.emplace_back([&, t, begin, end] {
+                    try {
+                        RunRange(job, begin, end, count, out, parts[t]);
+                    } catch (...) {
+                        failures[t] = std::current_exception();
+                    }
+                });
+            }
+        } catch (...) {
+            for (std::thread& worker : workers)
+                worker.join();
+            throw;
         }
         for (std::thread& worker : workers)
             worker.join();
+        for (const std::exception_ptr& failure : failures) {
+            if (failure) std::rethrow_exception(failure);
+        }
     }
 
     // Each range made its own columns and filled its own elements of them.

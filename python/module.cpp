@@ -390,7 +390,7 @@ inputs: the options of quarven-calc without "--" (a hyphen in a name is an under
 errors: "raise" raises ValueError with the calculator's message at the first refused
     input; "nan" gives NaN in the refused elements and marks them in r.refused. The
     default is "raise" for one calculation and "nan" for arrays.
-jobs: how many threads share the elements of arrays (at most one per element); by
+jobs: how many threads share the elements of arrays (at most one per element, and 64); by
     default one per 1024 elements, at most 8 and at most one per processor. The work runs
     without the interpreter's lock.
 
