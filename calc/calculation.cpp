@@ -67,11 +67,6 @@ std::string Label(LineType line_type, int row) {
     return Trimmed(kLabelTable[InputIndex(line_type, row)]);
 }
 
-// The value on a row of the open line type.
-float ValueOnRow(const Engine& e, int row) {
-    return Input(e.parameters, e.edit.line_type, row);
-}
-
 // The sizes that the selection menu would list for a frequency, apart from User.
 std::string SuitableSizes(float freq_mhz) {
     std::string list;
@@ -238,8 +233,8 @@ class PlanRun {
             r.option = "wr";
             r.label = "Waveguide size";
             r.text = std::to_string(size.wr_number);
-            r.limits = Trimmed(FormatValue(size.lowest_mhz, FormatMode::kLowerLimit).text) + " " +
-                       Trimmed(FormatValue(size.highest_mhz, FormatMode::kMhz).text);
+            r.limits = Trimmed(FormatToFit(size.lowest_mhz, FormatMode::kLowerLimit).text) + " " +
+                       Trimmed(FormatToFit(size.highest_mhz, FormatMode::kMhz).text);
             r.problem =
                 "does not carry the guide frequency " + WithUnit(freq_mhz, "MHz") + "; its band is";
             const std::string suitable = SuitableSizes(freq_mhz);

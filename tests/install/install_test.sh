@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build tree into a scratch prefix with cmake --install and checks what a user
 # or a packager gets: the three programs with their version, a manual page each that man
-# reads without warnings, a desktop entry and AppStream metainfo that their validators pass,
+# reads without warnings, a desktop entry and AppStream metainfo that their validators pass
+# (the entry starting the program in its configuration folder),
 # and the icon in every size, square, with the inner conductor of the cross-section at its
 # centre and a transparent corner; with PYTHON_DIR, the Python package quarven in that folder
 # of the prefix, importable by PYTHON with its stubs beside it.
@@ -37,7 +38,12 @@ done
 
 desktop="$prefix/share/applications/quarven.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate refuses quarven.desktop"
-grep -qx 'Exec=quarven' "$desktop" || fail "the desktop entry does not start quarven"
+grep -qx 'Exec=quarven --config-folder' "$desktop" ||
+    fail "the desktop entry does not start quarven in its configuration folder"
+# Started as the desktop entry says, the files go to the configuration folder; from a shell,
+# to the current directory.
+bash "$(dirname "$0")/config_folder_check.sh" "$prefix/bin/quarven" "$desktop" ||
+    fail "quarven keeps its files in the wrong folder"
 grep -qx 'Terminal=false' "$desktop" || fail "the desktop entry asks for a terminal"
 grep -qx 'Categories=Science;Electronics;Engineering;HamRadio;' "$desktop" ||
     fail "the desktop entry's categories are $(grep Categories "$desktop")"

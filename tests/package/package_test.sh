@@ -60,6 +60,9 @@ for page in quarven quarven-replay quarven-calc; do
     [ -f "$root/usr/share/man/man1/$page.1.gz" ] || fail "no manual page $page.1"
 done
 desktop-file-validate "$root/usr/share/applications/quarven.desktop" || fail "desktop entry"
+bash "$(dirname "$0")/../install/config_folder_check.sh" "$bin/quarven" \
+    "$root/usr/share/applications/quarven.desktop" ||
+    fail "the packaged quarven keeps its files in the wrong folder"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.quarven.quarven.metainfo.xml" \
     >/dev/null || fail "metainfo"
 [ -f "$root/usr/share/icons/hicolor/128x128/apps/quarven.png" ] || fail "no 128x128 icon"
