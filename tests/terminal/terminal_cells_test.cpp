@@ -20,16 +20,6 @@ CellPixels Cell(const std::array<std::string_view, kCellHeight>& rows) {
     return pixels;
 }
 
-// The pixels around a cell all of one colour.
-CellSurround Around(std::uint8_t colour) {
-    CellSurround surround;
-    surround.above.fill(colour);
-    surround.below.fill(colour);
-    surround.left.fill(colour);
-    surround.right.fill(colour);
-    return surround;
-}
-
 CellPattern Lit(const std::array<std::string_view, kCellHeight>& rows) {
     CellPattern pattern{};
     for (int y = 0; y < kCellHeight; ++y) {
@@ -159,7 +149,7 @@ TEST(TerminalCells, LineColourOverTheGroundAndTheEdgeOfABox) {
         Cell({"........", "........", "........", "........", "........", "........", "########",
               "........", "........", "########", "........", "........", "........", "........",
               "........", "oooooooo"});
-    const std::optional<ThinLineLook> look = FindThinLines(bottom, Around(0), 0);
+    const std::optional<ThinLineLook> look = FindThinLines(bottom, UniformSurround(0), 0);
     ASSERT_TRUE(look.has_value());
     EXPECT_EQ(look->character, U'═');
     EXPECT_EQ(look->ink, 15);
@@ -169,7 +159,7 @@ TEST(TerminalCells, LineColourOverTheGroundAndTheEdgeOfABox) {
         Cell({"oooooooo", "oooooooo", ".......o", ".......o", ".......o", ".......o", ".......o",
               "##.....o", ".#.....o", ".#.....o", ".#.....o", ".#.....o", ".#.....o", ".#.....o",
               ".#.....o", ".#.....o"});
-    const std::optional<ThinLineLook> corner_look = FindThinLines(corner, Around(0), 0);
+    const std::optional<ThinLineLook> corner_look = FindThinLines(corner, UniformSurround(0), 0);
     ASSERT_TRUE(corner_look.has_value());
     EXPECT_EQ(corner_look->character, U'┐');
     EXPECT_EQ(corner_look->ink, 15);
@@ -179,14 +169,14 @@ TEST(TerminalCells, LineColourOverTheGroundAndTheEdgeOfABox) {
         Cell({"........", "........", "........", "...ooo..", "...ooo..", "...ooo..", "########",
               "........", "........", "........", "........", "........", "........", "........",
               "........", "........"});
-    EXPECT_EQ(FindThinLines(conductor, Around(0), 0), std::nullopt);
+    EXPECT_EQ(FindThinLines(conductor, UniformSurround(0), 0), std::nullopt);
 
     // The edge of a filled area is no line: the fill ends 3 pixels into the cell.
     const CellPixels fill_edge =
         Cell({".....ooo", ".....ooo", ".....ooo", ".....ooo", ".....ooo", ".....ooo", ".....ooo",
               ".....ooo", ".....ooo", ".....ooo", ".....ooo", ".....ooo", ".....ooo", ".....ooo",
               ".....ooo", ".....ooo"});
-    EXPECT_EQ(FindThinLines(fill_edge, Around(0), 0), std::nullopt);
+    EXPECT_EQ(FindThinLines(fill_edge, UniformSurround(0), 0), std::nullopt);
 }
 
 TEST(TerminalCells, PixelsAroundTheCell) {
@@ -212,7 +202,7 @@ TEST(TerminalCells, PixelsAroundTheCell) {
     EXPECT_EQ(ThinLineCharacter(Row(5, 0, 3) | Column(3, 5) | Column(0, 8), coming_in), U'╗');
 
     // The same from the colours: a conductor's side against a white line.
-    CellSurround surround = Around(0);
+    CellSurround surround = UniformSurround(0);
     surround.right.fill(4);
     const CellPixels side =
         Cell({".......#", ".......#", ".......#", ".......#", ".......#", ".......#", ".......#",
