@@ -46,6 +46,17 @@ void DrawFrontPage(Session& s) {
 // (F11, F12), each shown through its palette register.
 enum class UserColour { kBackground, kMenu };
 
+// F1 opens the help, F5 saves the inputs, F7 loads them.
+struct ScreenKey {
+    std::uint8_t scan_code;
+    void (*run)(Session&);
+};
+constexpr std::array<ScreenKey, 3> kScreenKeys{{
+    {scan::kF1, HelpViewer},
+    {scan::kF5, SaveConfiguration},
+    {scan::kF7, LoadConfigurationFile},
+}};
+
 // F9 and F10 step the background colour up and down, F11 and F12 the menu colour.
 struct ColourKey {
     std::uint8_t scan_code;
@@ -85,26 +96,15 @@ void React(Session& s, std::uint8_t key) {
                 HighlightChoice(s);
                 break;
             }
-            case scan::kF1:
-                HelpViewer(s);
-                break;
-            case scan::kF5:
-                SaveConfiguration(s);
-                break;
-            case scan::kF7:
-                LoadConfigurationFile(s);
-                break;
-            case scan::kF9:
-            case scan::kF10:
-            case scan::kF11:
-            case scan::kF12:
-                for (const ColourKey& k : kColourKeys) {
-                    if (k.scan_code == s.keyboard.last_scan_code) StepColour(s, k.colour, k.step);
-                }
-                break;
             case scan::kAltX:
                 throw EndProgram{fatal::kNone, 0};
             default:
+                for (const ScreenKey& k : kScreenKeys) {
+                    if (k.scan_code == s.keyboard.last_scan_code) k.run(s);
+                }
+                for (const ColourKey& k : kColourKeys) {
+                    if (k.scan_code == s.keyboard.last_scan_code) StepColour(s, k.colour, k.step);
+                }
                 break;
         }
     }
