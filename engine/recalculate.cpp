@@ -255,9 +255,9 @@ void OpenLineType(EditState& edit, LineType line_type) {
 LimitsLine ShownLimits(const Engine& e, int row) {
     const LineType type = e.edit.line_type;
     const FormattedValue lower =
-        FormatValue(LowerLimit(e.limits, type, row), FormatMode::kLowerLimit);
+        FormatToFit(LowerLimit(e.limits, type, row), FormatMode::kLowerLimit);
     const FormattedValue upper =
-        FormatValue(UpperLimit(e.limits, type, row), kUpperLimitModes[InputIndex(type, row)]);
+        FormatToFit(UpperLimit(e.limits, type, row), kUpperLimitModes[InputIndex(type, row)]);
     return {lower.text, upper.text, lower.displayed_value, upper.displayed_value};
 }
 

@@ -1,5 +1,6 @@
 // Rectangular waveguide in its fundamental TE10 mode: the entry step that keeps
 // the guide frequency within a usable band and the data step with all guide results.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -122,9 +123,12 @@ void WaveguideDataStep(Engine& e, EditorSurface& surface) {
     }
     surface.ShowCaption(text);
 
-    // The User band always belongs to the present dimensions.
-    e.user_lowest_mhz = Store(kUserLowestMhzMm / a);
-    e.user_highest_mhz = UserHighestMhz(a, b);
+    // The User band always belongs to the present dimensions, and reaches no further than the
+    // guide frequency may be entered (a guide narrower than 1.59 mm would go past 90000 MHz).
+    const float lowest_entry = LowerLimit(e.limits, LineType::kWaveguide, row::kGuideFrequency);
+    const float highest_entry = UpperLimit(e.limits, LineType::kWaveguide, row::kGuideFrequency);
+    e.user_lowest_mhz = std::max(Store(kUserLowestMhzMm / a), lowest_entry);
+    e.user_highest_mhz = std::min(UserHighestMhz(a, b), highest_entry);
 
     GuideInput(e, row::kGuideH) = Store(a + 2.0L * wall);  // outside width H
     GuideInput(e, row::kGuideE) = Store(b + 2.0L * wall);  // outside height E

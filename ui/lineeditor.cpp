@@ -70,7 +70,7 @@ void DrawBoxRows(Session& s) {
         if (e.edit.values_changed) {
             s.screen.text_attribute = kOrangeIndex;
             PutGlyphs(s.screen, kDataValueColumn, n,
-                      FormatValue(e.electrical_data.entries[i], data.mode).text);
+                      FormatToFit(e.electrical_data.entries[i], data.mode).text);
         }
         if (s.editor.full_redraw)
             PutGlyphs(s.screen, kDataLabelColumn, n, DataLabelText(data.label));

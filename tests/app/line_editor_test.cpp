@@ -79,6 +79,19 @@ TEST(LineEditor, AltXEndsTheProgram) {
     EXPECT_FALSE(s.result.keys_ran_out);
 }
 
+// At 77 GHz the derived user size is A = 180000 / (1.25 x 77000) = 2.857 mm and B = A / 2.1 =
+// 1.361 mm. Its User band, 180000 / A = 63000 to 286000 / A = 100100 MHz (A > 2B), is offered
+// only up to the 90000 MHz that the guide frequency accepts; its next mode, c / A = 104928 MHz,
+// is too long for the data field as MHz and shows as 104.9 GHz, clear of its label.
+TEST(WaveguideMenu, TheUserBandEndsWhereTheFrequencyInputEnds) {
+    ScriptedRun s;
+    s.Run("977000<Enter><Snap:menu><Esc>");
+    EXPECT_EQ(s.SnapAt("menu", 20, 41, 25), "A   12 60000 to 90000 MHz");
+    EXPECT_EQ(s.SnapAt("menu", 21, 41, 25), "B User 63000 to 90000 MHz");
+    EXPECT_EQ(s.At(21, 41, 25), "Next mode freq. 104.9 Ghz");
+    EXPECT_EQ(s.At(20, 41, 25), "Cut-off freq.   52464 MHz");
+}
+
 TEST(WaveguideMenu, OtherKeysChangeNothing) {
     for (const char* key : {"<Esc>", "E", "5", "<Down>"}) {
         ScriptedRun s;
