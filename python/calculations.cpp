@@ -245,10 +245,23 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
     out.shape = *shape;
     const std::size_t count = ElementCount(out.shape);
 
-    // The options are checked on the first element; an empty array has none, and then only
-    // the other inputs are checked.
-    const calc::ParsedArguments first =
-        Parse(type, inputs, std::vector<std::size_t>(inputs.size(), 0));
+    // The options are read on the first element; an empty array has none, and then only the
+    // other inputs are read. Where options other than inputs vary (metal=[...]), the first
+    // element that reads is taken instead, and the others are refused one by one.
+    std::vector<std::size_t> at(inputs.size(), 0);
+    calc::ParsedArguments first = Parse(type, inputs, at);
+    const bool options_vary = std::any_of(inputs.begin(), inputs.end(), [](const InputArray& i) {
+        const calc::Option* option = calc::FindOption(i.name);
+        return ElementCount(i.shape) > 1 && (!option || option->kind != calc::OptionKind::kInput);
+    });
+    if (!first.error.empty() && options_vary) {
+        const Indexer scan(out.shape, inputs);
+        for (std::size_t element = 1; element < count && !first.error.empty(); ++element) {
+            scan.At(element, at);
+            calc::ParsedArguments other = Parse(type, inputs, at);
+            if (other.error.empty()) first = std::move(other);
+        }
+    }
     if (!first.error.empty()) {
         run.usage_error = first.error;
         return run;
