@@ -198,8 +198,8 @@ class Result {
     }
 
     py::object Insulator() const {
-        if (scalar_ && c_.texts[0].insulator.empty()) return py::none();
-        return Text([](const ElementText& t) { return t.insulator; });
+        if (scalar_ && c_.texts[0].insulator < 0) return py::none();
+        return Text([](const ElementText& t) { return InsulatorName(t); });
     }
 
     py::dict ToDict() {
@@ -480,12 +480,13 @@ float32 array of the broadcast shape for arrays, NaN where an element was refuse
             "line", [](const Result& r) { return r.calculations().line; },
             "The line type's name as its screen shows it (\"Microstrip\").")
         .def_property_readonly(
-            "mode",
-            [](const Result& r) { return r.Text([](const ElementText& t) { return t.mode; }); },
+            "mode", [](const Result& r) { return r.calculations().mode; },
             "\"design\" where Zo was given, else \"analysis\".")
         .def_property_readonly(
             "metal",
-            [](const Result& r) { return r.Text([](const ElementText& t) { return t.metal; }); },
+            [](const Result& r) {
+                return r.Text([](const ElementText& t) { return MetalName(t); });
+            },
             "The conductor metal (empty where refused).")
         .def_property_readonly(
             "caption",

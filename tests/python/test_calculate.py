@@ -50,10 +50,10 @@ def assert_same_as_json(result, document, index=()):
             else:
                 assert single(value) == single(cell["value"]), (key, value, cell["value"])
     assert set(result.keys) == set(document["inputs"]) | set(document["data"])
-    texts = {"mode": result.mode, "metal": result.metal, "notes": result.notes}
+    texts = {"metal": result.metal, "notes": result.notes}
     if index != ():
         texts = {name: value[index] for name, value in texts.items()}
-    assert texts["mode"] == document["mode"]
+    assert result.mode == document["mode"]
     assert texts["metal"] == document["metal"]
     assert list(texts["notes"]) == document["notes"]
     if "caption" in document:
