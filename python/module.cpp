@@ -152,6 +152,13 @@ class Result {
   public:
     Result(Calculations calculations, bool scalar) : c_(std::move(calculations)), scalar_(scalar) {}
 
+    bool Has(const std::string& key) const {
+        for (const FieldColumn& field : c_.fields) {
+            if (field.key == key) return true;
+        }
+        return false;
+    }
+
     py::object Field(const std::string& key) {
         for (const FieldColumn& field : c_.fields) {
             if (field.key != key) continue;
@@ -463,7 +470,14 @@ PYBIND11_MODULE(_core, m) {
 Each key of quarven-calc --json is an attribute: a float for one calculation, a read-only
 float32 array of the broadcast shape for arrays, NaN where an element was refused.)")
         .def("__getattr__", &Result::Field, py::arg("key"))
-        .def("__getitem__", &Result::Field, py::arg("key"))
+        .def(
+            "__getitem__",
+            [](Result& r, const std::string& key) {
+                if (!r.Has(key)) throw py::key_error(key);
+                return r.Field(key);
+            },
+            py::arg("key"))
+        .def("__contains__", &Result::Has, py::arg("key"))
         .def("__dir__", &Result::Dir)
         .def("__repr__", &Result::Repr)
         .def("to_dict", &Result::ToDict, "Every field by its key, in the calculator's order.")
