@@ -1,7 +1,6 @@
 // The extension module quarven._core: calculate() over python/calculations, the Result it
-// gives back, and the program's tables of metals, insulators and waveguide sizes. Python
-// values are turned into entry texts here and nowhere else; the calculations run without the
-// interpreter's lock.
+// gives back, and the functions of python/tables. Python values are turned into inputs here
+// and nowhere else; the calculations run without the interpreter's lock.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -16,10 +15,9 @@
 #include "calc/json_writer.h"
 #include "calc/line_keys.h"
 #include "calc/option_names.h"
-#include "engine/insulators.h"
 #include "engine/parameters.h"
-#include "engine/waveguide_catalogue.h"
 #include "python/calculations.h"
+#include "python/tables.h"
 #include "quarven_version.h"
 
 namespace py = pybind11;
@@ -312,70 +310,6 @@ Result Calculate(const py::object& type, const py::kwargs& keywords) {
             scalar ? message : "element " + IndexText(c.shape, *c.first_refused) + ": " + message);
     }
     return Result(std::move(run.result), scalar);
-}
-
-py::object FigureOrNone(std::string_view text) {
-    const std::string figure(text);
-    char* end = nullptr;
-    const double value = std::strtod(figure.c_str(), &end);
-    if (figure.empty() || *end != '\0') return py::none();
-    return py::float_(value);
-}
-
-py::list Insulators() {
-    py::list list;
-    for (const Insulator& insulator : kInsulators) {
-        py::dict row;
-        row["name"] = std::string(insulator.name);
-        py::list er, loss_tangent;
-        for (std::size_t i = 0; i < kInsulatorFreqsMhz.size(); ++i) {
-            er.append(FigureOrNone(insulator.er[i]));
-            loss_tangent.append(FigureOrNone(insulator.loss_tangent[i]));
-        }
-        row["freq_mhz"] = py::cast(kInsulatorFreqsMhz);
-        row["er"] = er;
-        row["tand"] = loss_tangent;
-        row["softening_c"] = FigureOrNone(insulator.softening_c);
-        list.append(row);
-    }
-    return list;
-}
-
-py::list Metals() {
-    py::list list;
-    for (const Metal& metal : kMetalTable) {
-        py::dict row;
-        row["name"] = calc::Trimmed(metal.name);
-        row["conductivity_s_per_m"] = metal.conductivity_s_per_m;
-        list.append(row);
-    }
-    return list;
-}
-
-py::list WaveguideSizes() {
-    const auto key = [](int row) {
-        return std::string(calc::InputKeyOf(LineType::kWaveguide, row).field);
-    };
-    py::list list;
-    for (int i = 1; i < kUserEntry; ++i) {
-        const WaveguideSize& size = kWaveguideCatalogue[static_cast<std::size_t>(i)];
-        py::dict row;
-        row["wr"] = size.wr_number;
-        row["lowest_mhz"] = size.lowest_mhz;
-        row["highest_mhz"] = size.highest_mhz;
-        row[key(row::kGuideA).c_str()] = size.width_mm;
-        row[key(row::kGuideB).c_str()] = size.height_mm;
-        row[key(row::kWallThickness).c_str()] = WallThickness(i);
-        list.append(row);
-    }
-    return list;
-}
-
-py::list TypeKeys() {
-    py::list list;
-    for (const std::string_view key : calc::kTypeKeys)
-        list.append(std::string(key));
-    return list;
 }
 
 constexpr const char* kCalculateDoc = R"(calculate(type, *, errors=None, jobs=None, **inputs)
