@@ -23,15 +23,28 @@ inline constexpr Real kLightSpeed = 299793.0L;
 
 // Hyperbolic cosine of a single, (e^x + 1/e^x) / 2, with e^x formed once and kept in
 // extended precision: only the result is a single.
-inline float Cosh(float x) {
-    const Real ex = std::exp(static_cast<Real>(x));
-    return Store((ex + 1.0L / ex) / 2.0L);
+template <class Ev>
+float Cosh(Ev& ev, float x) {
+    using R = typename Ev::Real;
+    const R ex = Exp(R(x));
+    return ev.Store((ex + 1.0L / ex) / 2.0L);
 }
 
 // Inverse hyperbolic cosine of a single x >= 1: ln(x + sqrt(x^2 - 1)).
+template <class Ev>
+float Acosh(Ev& ev, float x) {
+    using R = typename Ev::Real;
+    const R xr = x;
+    return ev.Store(Log(xr + Sqrt(xr * xr - 1.0L)));
+}
+
+inline float Cosh(float x) {
+    LongDoubleEvaluation ev;
+    return Cosh(ev, x);
+}
 inline float Acosh(float x) {
-    const Real xr = x;
-    return Store(std::log(xr + std::sqrt(xr * xr - 1.0L)));
+    LongDoubleEvaluation ev;
+    return Acosh(ev, x);
 }
 
 // The Zo limit rows kept in Engine::zo_limit_memo.
@@ -75,14 +88,6 @@ void CoaxialStep(Engine& engine, bool design);   // IsCoaxialFamily
 void WireLineStep(Engine& engine, bool design);  // the wire lines
 void StriplineStep(Engine& engine, bool design);
 void MicrostripStep(Engine& engine, bool design);
-
-// Stripline impedance for a track width; leaves the conductor loss of that width.
-float StriplineZo(Engine& engine, float width_mm);
-
-// Microstrip formulas of the width ratio u = W/H.
-float MicrostripAirZo(float u);
-float MicrostripStatic(Engine& engine, float u);
-void MicrostripDispersion(Engine& engine, float u);
 
 // Waveguide steps of the recalculation.
 void WaveguideEntryStep(Engine& engine, EditorSurface& surface);

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/bounded.h"
+#include "engine/line_terms.h"
 #include "engine/parameters.h"
 #include "engine/waveguide_catalogue.h"
 
@@ -91,6 +93,9 @@ struct Engine {
     WorkingValues work;
     EditState edit;
     std::array<ZoLimitMemo, 4> zo_limit_memo{};  // stripline upper, lower; microstrip upper, lower
+    TermsMemo<StriplineGeometry, 2> stripline_terms;     // of b and t
+    TermsMemo<MicrostripSubstrate, 3> microstrip_terms;  // of Er, H and f
+    EvaluationCounts evaluations;                        // diagnostics: double or long double
 };
 
 // Opens `line_type` as its line screen does: the cursor on the first row, no entry pending.

@@ -1,0 +1,63 @@
+// The terms of the planar formulas that depend only on some inputs, kept by the engine from
+// one recalculation to the next: the stripline's on b and t, the microstrip's on Er, H and
+// the test frequency. Each is held as the double evaluation forms it and, once it was
+// needed, as the long double evaluation does. Standard library only.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/bounded.h"
+
+namespace quarven {
+
+// Everything of Wheeler's and Cohn's stripline formulas that depends on b and t alone.
+template <class R>
+struct StriplineGeometry {
+    R b;
+    R t;
+    float x;          // t/b, held as a single
+    R m;              // exponent of the fringing term
+    R thin_squared;   // (x / (2 - x))^2
+    R fringe_scale;   // 0.0796 x
+    R fringe_offset;  // 1.1 x
+    R dw_scale;       // x / (pi (1 - x))
+    R b_minus_t;      //
+    R b_s;            // b (1 - t/b), Cohn
+    R c_over_pi;      // Cohn's fringing capacitance / pi
+    R a2_thickness;   // (3x / (2 - x) + ln(x / (2 - x))) / pi
+};
+
+// The microstrip terms that depend only on the substrate and the test frequency.
+template <class R>
+struct MicrostripSubstrate {
+    R er;
+    R h;
+    R sech;          // sech(sqrt(Er - 1)), through the single cosh
+    R b;             // 0.564 ((Er - 0.9) / (Er + 3))^0.053
+    R fn;            // f H / 1000, GHz mm
+    R p1_slope;      // 0.6315 + 0.525 / (1 + 0.0157 fn)^20
+    R p2;            // 0.33622 (1 - exp(-0.03442 Er))
+    R p3_frequency;  // 1 - exp(-(fn / 38.7)^4.97)
+    R p4;            // 1 + 2.751 (1 - exp(-(Er / 15.916)^8))
+};
+
+// Terms remembered with the inputs they were formed from (compared bit for bit).
+template <template <class> class Terms, std::size_t N>
+struct TermsMemo {
+    std::array<float, N> key{};
+    bool valid = false;
+    bool double_unsure = false;  // a rounding inside the terms needs long double
+    bool has_long_double = false;
+    Terms<Bounded> in_double{};
+    Terms<long double> in_long_double{};
+};
+
+template <template <class> class Terms, std::size_t N>
+bool Holds(const TermsMemo<Terms, N>& memo, const std::array<float, N>& key) {
+    return memo.valid && std::memcmp(memo.key.data(), key.data(), sizeof(float) * N) == 0;
+}
+
+}  // namespace quarven
