@@ -13,7 +13,12 @@ trap 'rm -rf "$work"' EXIT
 
 git archive "$base_commit" | tar -x -C "$work"
 cp bench/engine_bench.cpp "$work/bench/engine_bench.cpp"
-cmake -S "$work" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DQUARVEN_TESTS=OFF >/dev/null
+# The benchmark names its includes with their folder ("engine/format.h"); an earlier tree
+# may not export them so: a folder holding a link named engine makes them resolve there too.
+mkdir -p "$work/include-folders"
+ln -s "$work/engine" "$work/include-folders/engine"
+cmake -S "$work" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DQUARVEN_TESTS=OFF \
+    -DCMAKE_CXX_FLAGS="-I$work/include-folders" >/dev/null
 cmake --build "$work/build" -j 6 --target engine_bench >/dev/null
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUARVEN_TESTS=OFF >/dev/null
 cmake --build build-bench -j 6 --target engine_bench >/dev/null

@@ -119,7 +119,7 @@ inline long double Sqrt(long double x) {
 }
 
 // Whether every value within `distance` of `v` rounds to the single `rounded` = (float)v.
-// Near the subnormal and overflow ranges of the singles the answer is no, unless v is exact.
+// A zero is vouched for only with its sign, and values near overflow never.
 inline bool RoundsAlike(double v, double distance, float rounded) {
     // Every step exact: the same value, down to the sign of a zero.
     if (distance == 0.0 && std::isfinite(v)) return true;
@@ -127,15 +127,21 @@ inline bool RoundsAlike(double v, double distance, float rounded) {
     std::memcpy(&bits, &rounded, sizeof bits);
     bits &= 0x7fffffffu;
     const std::uint32_t biased_exponent = bits >> 23;
-    if (biased_exponent < 26 || biased_exponent > 253 || !(distance < kUnbounded)) return false;
-    // Half the spacing of the singles at `rounded`: 2^(exponent - 24), built as a double.
-    const std::uint64_t half_bits = static_cast<std::uint64_t>(biased_exponent - 127 - 24 + 1023)
+    // Near the overflow of the singles the answer is no.
+    if (biased_exponent > 253 || !(distance < kUnbounded)) return false;
+    // Half the spacing of the singles at `rounded`: 2^(exponent - 24), built as a double; the
+    // subnormals and the smallest normal binade share the spacing 2^-149.
+    const std::uint32_t spacing_exponent = biased_exponent < 1 ? 1 : biased_exponent;
+    const std::uint64_t half_bits = static_cast<std::uint64_t>(spacing_exponent - 127 - 24 + 1023)
                                     << 52;
     double half = 0.0;
     std::memcpy(&half, &half_bits, sizeof half);
-    // Below a power of two the singles are twice as dense.
-    const double half_below = (bits & 0x7fffffu) == 0 ? half / 2.0 : half;
     const double offset = std::fabs(v) - std::fabs(static_cast<double>(rounded));  // exact
+    // A zero: every value of the interval on the same side of it, and none beyond the
+    // midpoint to the least subnormal.
+    if (bits == 0) return distance < std::fabs(v) && offset + distance < half;
+    // Below a power of two the normal singles are twice as dense.
+    const double half_below = (bits & 0x7fffffu) == 0 && biased_exponent > 1 ? half / 2.0 : half;
     return offset >= 0.0 ? offset + distance < half : distance - offset < half_below;
 }
 

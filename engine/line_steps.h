@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/recalculate.h"
 
@@ -75,8 +76,31 @@ inline void Remember(ZoLimitMemo& memo, const std::array<float, 4>& key, float z
     memo = {key, zo, true};
 }
 
-// Impedance of the square coaxial line for the ratio B/A (Zo at the current RootEr).
-float SquareCoaxZo(float ratio, float root_er);
+// Square coaxial line, round inner conductor of diameter A in a square of inside width B:
+// the series 60 ln x + 6.48 - 2.34 (1+b)/(1-b) - 0.48 (1+d)/(1-d) - 0.12 (1+e)/(1-e)
+// with b, d, e = 0.405 x^-4, 0.163 x^-8, 0.067 x^-12 (x = B/A), a fit to the conformal
+// mapping solution of the square line. Zo at the current RootEr.
+template <class Ev>
+float SquareCoaxZo(Ev& ev, float ratio, float root_er) {
+    using R = typename Ev::Real;
+    const float a = ev.Store(Log(R(ratio)));
+    const float b = ev.Store(0.405L * Exp(-4.0L * R(a)));
+    const float d = ev.Store(0.163L * Exp(-8.0L * R(a)));
+    const float e = ev.Store(0.067L * Exp(-12.0L * R(a)));
+    const R b_term = 2.34L * (1.0L + R(b)) / (1.0L - R(b));
+    const R d_term = 0.48L * (1.0L + R(d)) / (1.0L - R(d));
+    const R e_term = 0.12L * (1.0L + R(e)) / (1.0L - R(e));
+    return ev.Store((60.0L * R(a) + 6.48L - b_term - d_term - e_term) / R(root_er));
+}
+float SquareCoaxZo(float ratio, float root_er);  // in long double
+
+// e^(Zo / ZoScale): the ratio of the dimensions of a logarithmic line for the impedance Zo.
+inline float ExpRatio(Engine& e, float zo) {
+    return Evaluate(e.evaluations, [&](auto& ev) {
+        using R = typename std::remove_reference_t<decltype(ev)>::Real;
+        return ev.Store(Exp(R(zo) / R(e.work.zo_scale)));
+    });
+}
 
 // Before a design: holds the Zo slot within the Zo limits as the limits line shows them. A
 // typed Zo always lies within them; one loaded from a file need not, and no dimension gives

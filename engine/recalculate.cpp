@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 
 #include "engine/format.h"
 #include "engine/line_steps.h"
@@ -85,7 +86,8 @@ void UpdateLimits(Engine& e) {
         const bool b_last = e.last_dimension_row[Index(type)] == row::kDimensionB;
         if (type == LineType::kBalanced) {
             // The balanced line caps the inverse hyperbolic cosine, a single.
-            float g = b_last ? Acosh(Store(w.dim_b / 0.1L)) : Acosh(Store(1000.0L / w.dim_a));
+            const float ratio = b_last ? Store(w.dim_b / 0.1L) : Store(1000.0L / w.dim_a);
+            float g = Evaluate(e.evaluations, [&](auto& ev) { return Acosh(ev, ratio); });
             if (g > c.max_zo_ratio) g = c.max_zo_ratio;
             Upper(e, row::kZo) = Store(2.0L * w.zo_scale * g);
         } else {
@@ -94,9 +96,16 @@ void UpdateLimits(Engine& e) {
             Real g = b_last ? static_cast<Real>(c.max_zo_factor_b) * w.dim_b / 0.1L
                             : static_cast<Real>(c.max_zo_factor_a) * 1000.0L / w.dim_a;
             if (g > c.max_zo_ratio) g = c.max_zo_ratio;
-            Upper(e, row::kZo) = type == LineType::kSquareCoaxial
-                                     ? SquareCoaxZo(Store(g), w.root_er)
-                                     : Store(w.zo_scale * std::log(g));
+            if (type == LineType::kSquareCoaxial) {
+                const float ratio = Store(g);
+                Upper(e, row::kZo) = Evaluate(
+                    e.evaluations, [&](auto& ev) { return SquareCoaxZo(ev, ratio, w.root_er); });
+            } else {
+                Upper(e, row::kZo) = Evaluate(e.evaluations, [&](auto& ev) {
+                    using R = typename std::remove_reference_t<decltype(ev)>::Real;
+                    return ev.Store(R(w.zo_scale) * Log(R(g)));
+                });
+            }
         }
 
         Upper(e, row::kDimensionA) = Store(static_cast<Real>(w.dim_b) / c.min_ratio_ba);
