@@ -76,12 +76,16 @@ inline Bounded operator*(Bounded a, Bounded b) {
     return {v, std::fabs(a.value) * b.error + std::fabs(b.value) * a.error + a.error * b.error +
                    std::fabs(v) * kDoubleRoundoff + kUnderflowError};
 }
+// With r = 1 / |b| and e_b r <= 1/2: |a'/b' - a/b| <= (e_a + |a/b| e_b) r / (1 - e_b r)
+// <= (e_a + |a/b| e_b) r (1 + 2 e_b r). The reciprocal is formed beside the quotient, so that
+// the bound waits for no second division.
 inline Bounded operator/(Bounded a, Bounded b) {
     const double v = a.value / b.value;
-    const double least_divisor = std::fabs(b.value) - b.error;
-    if (!(least_divisor > 0.0)) return {v, kUnbounded};
-    return {v, (a.error + std::fabs(v) * b.error) / least_divisor + std::fabs(v) * kDoubleRoundoff +
-                   kUnderflowError};
+    const double r = 1.0 / std::fabs(b.value);
+    const double relative_b = b.error * r;
+    if (!(relative_b <= 0.5)) return {v, kUnbounded};
+    return {v, (a.error + std::fabs(v) * b.error) * r * (1.0 + 2.0 * relative_b) +
+                   std::fabs(v) * kDoubleRoundoff + kUnderflowError};
 }
 
 // exp(x + d) - exp(x) = exp(x) (e^d - 1), and e^d - 1 <= d + d^2 for |d| <= 1.
@@ -90,21 +94,19 @@ inline Bounded Exp(Bounded a) {
     if (!(a.error <= 1.0)) return {v, kUnbounded};
     return {v, v * (a.error + a.error * a.error) + v * kLibmError + kUnderflowError};
 }
-// The slope of log is at most 1 / (x - e) over the interval.
+// The slope of log is at most 1 / (x - e) <= (1 / x) (1 + 2 e / x) over the interval.
 inline Bounded Log(Bounded a) {
     const double v = std::log(a.value);
-    const double least = a.value - a.error;
-    if (!(least > 0.0)) return {v, kUnbounded};
-    return {v, a.error / least + std::fabs(v) * kLibmError};
+    const double r = 1.0 / a.value;
+    const double relative = a.error * r;
+    if (!(relative <= 0.5)) return {v, kUnbounded};
+    return {v, relative * (1.0 + 2.0 * relative) + std::fabs(v) * kLibmError};
 }
-// |sqrt(y) - sqrt(x)| = |y - x| / (sqrt(y) + sqrt(x)).
+// |sqrt(y) - sqrt(x)| = |y - x| / (sqrt(y) + sqrt(x)) <= |y - x| / sqrt(x).
 inline Bounded Sqrt(Bounded a) {
-    if (!(a.value >= 0.0)) return {std::sqrt(a.value), kUnbounded};
     const double v = std::sqrt(a.value);
-    const double least = a.value - a.error;
-    const double slope_divisor = (least > 0.0 ? std::sqrt(least) : 0.0) + v;
-    if (!(slope_divisor > 0.0)) return {v, a.error == 0.0 ? 0.0 : kUnbounded};
-    return {v, a.error / slope_divisor + v * kDoubleRoundoff};
+    if (!(v > 0.0)) return {v, a.error == 0.0 && a.value == 0.0 ? 0.0 : kUnbounded};
+    return {v, a.error * (1.0 / v) + v * kDoubleRoundoff};
 }
 
 // The long double path: glibc's expl, logl and sqrtl, as every formula always called them.

@@ -44,6 +44,26 @@ struct MicrostripSubstrate {
     R p4;            // 1 + 2.751 (1 - exp(-(Er / 15.916)^8))
 };
 
+// What one track width of the stripline contributes, whatever the permittivity.
+template <class R>
+struct StriplineWidthTerms {
+    R width;
+    R q;      // (b - t) / W'
+    R p;      // 8q / pi
+    R e_arg;  // E = 1 + (4q / pi) (p + sqrt(p^2 + 6.27))
+    R l;      // ln(E) / pi
+    R zo_er;  // Zo sqrt(Er)
+};
+
+// What one width ratio of the microstrip contributes, whatever the permittivity: the
+// thickness correction and the air impedance of the width widened in air.
+template <class R>
+struct MicrostripWidthTerms {
+    R t_over_pi;      // (t / H) / pi
+    R thickness_log;  // ln(1 + 4e / (T coth^2 sqrt(6.517 u)))
+    R z_u1;           // Z01 of u + du1, a single
+};
+
 // Terms remembered with the inputs they were formed from (compared bit for bit).
 template <template <class> class Terms, std::size_t N>
 struct TermsMemo {
@@ -58,6 +78,41 @@ struct TermsMemo {
 template <template <class> class Terms, std::size_t N>
 bool Holds(const TermsMemo<Terms, N>& memo, const std::array<float, N>& key) {
     return memo.valid && std::memcmp(memo.key.data(), key.data(), sizeof(float) * N) == 0;
+}
+
+// The terms of `key` as the evaluation `ev` needs them, formed by form(evaluation): in double
+// whenever the key changes, in long double the first time a fallback asks for them. When the
+// double terms hold a rounding that double could not vouch for, every double evaluation
+// that uses them gives way to long double.
+template <template <class> class Terms, std::size_t N, class Form>
+const Terms<Bounded>& TermsFor(TermsMemo<Terms, N>& memo, const std::array<float, N>& key,
+                               DoubleEvaluation& ev, Form&& form) {
+    if (!Holds(memo, key)) {
+        DoubleEvaluation in_double;
+        memo.in_double = form(in_double);
+        memo.key = key;
+        memo.valid = true;
+        memo.double_unsure = in_double.unsure;
+        memo.has_long_double = false;
+    }
+    if (memo.double_unsure) ev.unsure = true;
+    return memo.in_double;
+}
+
+template <template <class> class Terms, std::size_t N, class Form>
+const Terms<long double>& TermsFor(TermsMemo<Terms, N>& memo, const std::array<float, N>& key,
+                                   LongDoubleEvaluation& ev, Form&& form) {
+    if (!Holds(memo, key)) {
+        memo.key = key;
+        memo.valid = true;
+        memo.double_unsure = true;  // no double terms for this key
+        memo.has_long_double = false;
+    }
+    if (!memo.has_long_double) {
+        memo.in_long_double = form(ev);
+        memo.has_long_double = true;
+    }
+    return memo.in_long_double;
 }
 
 }  // namespace quarven

@@ -49,38 +49,51 @@ MicrostripSubstrate<typename Ev::Real> FormSubstrate(Ev& ev, const std::array<fl
     return s;
 }
 
-// The substrate terms of the present inputs, formed in double once per change of Er, H and
-// the test frequency, and in long double the first time a fallback asks for them.
-TermsMemo<MicrostripSubstrate, 3>& SubstrateMemo(Engine& e) {
+// The substrate terms of the present inputs, formed once per change of Er, H and the test
+// frequency.
+template <class Ev>
+const MicrostripSubstrate<typename Ev::Real>& Substrate(Engine& e, Ev& ev) {
     const ParameterTable& p = e.parameters;
     const std::array<float, 3> key{Input(p, LineType::kMicrostrip, row::kPermittivity),
                                    Input(p, LineType::kMicrostrip, row::kDimensionB),
                                    Input(p, LineType::kMicrostrip, row::kTestFrequency)};
-    TermsMemo<MicrostripSubstrate, 3>& m = e.microstrip_terms;
-    if (!Holds(m, key)) {
-        DoubleEvaluation ev;
-        m.in_double = FormSubstrate(ev, key);
-        m.key = key;
-        m.valid = true;
-        m.double_unsure = ev.unsure;
-        m.has_long_double = false;
-    }
-    return m;
+    return TermsFor(e.microstrip_terms, key, ev, [&](auto& in) { return FormSubstrate(in, key); });
 }
 
-const MicrostripSubstrate<Bounded>& Substrate(Engine& e, DoubleEvaluation& ev) {
-    const TermsMemo<MicrostripSubstrate, 3>& m = SubstrateMemo(e);
-    if (m.double_unsure) ev.unsure = true;
-    return m.in_double;
+// Thickness correction (Hammerstad-Jensen): the track behaves as a wider one, by du1 in air
+// and dur in the dielectric. 10.873127 is 4e held as a single. The hyperbolic cosine takes
+// and gives a single; every other intermediate stays in extended precision. What depends
+// on the width ratio, t and H alone is formed here: the widening in air whole, and of the
+// widening in the dielectric all but the permittivity's part.
+template <class Ev>
+MicrostripWidthTerms<typename Ev::Real> FormWidth(Ev& ev, float u, float thickness, float h) {
+    using R = typename Ev::Real;
+    MicrostripWidthTerms<R> r{};
+    const R ul = u;
+    const R big_t = R(thickness) / R(h);
+    const R c = Cosh(ev, ev.Store(Sqrt(6.517L * ul)));
+    const R coth_squared = c * c / (c * c - 1.0L);
+    r.thickness_log = Log(1.0L + R(10.873127f) / (big_t * coth_squared));
+    r.t_over_pi = big_t / kPi;
+    const R du1 = r.t_over_pi * r.thickness_log;
+    const R u1 = ul + du1;
+    r.z_u1 = AirZo(ev, ev.Store(u1));
+    return r;
 }
 
-const MicrostripSubstrate<long double>& Substrate(Engine& e, LongDoubleEvaluation& ev) {
-    TermsMemo<MicrostripSubstrate, 3>& m = SubstrateMemo(e);
-    if (!m.has_long_double) {
-        m.in_long_double = FormSubstrate(ev, m.key);
-        m.has_long_double = true;
-    }
-    return m.in_long_double;
+// The slots of Engine::microstrip_widths: the two limit widths and the result's width.
+inline constexpr int kUpperLimitWidth = 0;
+inline constexpr int kLowerLimitWidth = 1;
+inline constexpr int kResultWidth = 2;
+
+// The width terms of one role, formed once per change of the width ratio, t or H.
+template <class Ev>
+const MicrostripWidthTerms<typename Ev::Real>& WidthTerms(Engine& e, Ev& ev, int slot, float u,
+                                                          float thickness) {
+    const float h = Input(e.parameters, LineType::kMicrostrip, row::kDimensionB);
+    const std::array<float, 3> key{u, thickness, h};
+    return TermsFor(e.microstrip_widths[static_cast<std::size_t>(slot)], key, ev,
+                    [&](auto& in) { return FormWidth(in, u, thickness, h); });
 }
 
 struct Static {
@@ -88,24 +101,15 @@ struct Static {
     float effective_er;  // StaticEffectiveEr
 };
 
-// Impedance and effective permittivity of the track of width ratio u and thickness t.
+// Impedance and effective permittivity of the track of width ratio u with the width terms
+// `wt` of u, t and H.
 template <class Ev, class R>
-Static StaticLine(Ev& ev, const MicrostripSubstrate<R>& s, float u, float thickness) {
+Static StaticLine(Ev& ev, const MicrostripSubstrate<R>& s, const MicrostripWidthTerms<R>& wt,
+                  float u) {
     const R er = s.er;
     const R ul = u;
-    const R t = thickness;
-
-    // Thickness correction: the track behaves as a wider one, by du1 in air and dur in the
-    // dielectric. 10.873127 is 4e held as a single. The hyperbolic cosine takes and gives a
-    // single; every other intermediate stays in extended precision.
-    const R big_t = t / s.h;
-    const R c = Cosh(ev, ev.Store(Sqrt(6.517L * ul)));
-    const R coth_squared = c * c / (c * c - 1.0L);
-    const R thickness_log = Log(1.0L + R(10.873127f) / (big_t * coth_squared));
-    const R du1 = big_t / kPi * thickness_log;
-    const R dur = big_t / kPi * (1.0L + s.sech) / 2.0L * thickness_log;
+    const R dur = wt.t_over_pi * (1.0L + s.sech) / 2.0L * wt.thickness_log;
     const R ur = ul + dur;
-    const R u1 = ul + du1;
 
     // Effective permittivity of the zero-thickness line of width ratio ur.
     const R ur4 = ur * ur * ur * ur;
@@ -116,7 +120,7 @@ Static StaticLine(Ev& ev, const MicrostripSubstrate<R>& s, float u, float thickn
     const R eps = (er + 1.0L) / 2.0L + (er - 1.0L) / 2.0L * Power<R>(1.0L + 10.0L / ur, -a * s.b);
 
     // Z01 takes and returns a single.
-    const R z_u1 = AirZo(ev, ev.Store(u1));
+    const R z_u1 = wt.z_u1;
     const R z_ur = AirZo(ev, ev.Store(ur));
     return {ev.Store(z_ur / Sqrt(eps)), ev.Store(eps * (z_u1 / z_ur) * (z_u1 / z_ur))};
 }
@@ -157,14 +161,15 @@ float DispersiveEr(Ev& ev, const MicrostripSubstrate<R>& s, float u, float stati
 
 // A Zo limit: the static impedance of a limit width, remembered with the H, t and Er it was
 // formed with.
-float LimitZo(Engine& e, int memo, float u, float t) {
+float LimitZo(Engine& e, int memo, int slot, float u, float t) {
     const ParameterTable& p = e.parameters;
     const std::array<float, 4> key{u, Input(p, LineType::kMicrostrip, row::kDimensionB), t,
                                    Input(p, LineType::kMicrostrip, row::kPermittivity)};
     ZoLimitMemo& m = e.zo_limit_memo[static_cast<std::size_t>(memo)];
     if (!Remembered(m, key)) {
-        const float zo = Evaluate(
-            e.evaluations, [&](auto& ev) { return StaticLine(ev, Substrate(e, ev), u, t).zo; });
+        const float zo = Evaluate(e.evaluations, [&](auto& ev) {
+            return StaticLine(ev, Substrate(e, ev), WidthTerms(e, ev, slot, u, t), u).zo;
+        });
         Remember(m, key, zo);
     }
     return m.zo;
@@ -178,8 +183,9 @@ struct DispersiveLine {
 };
 
 template <class Ev, class R>
-DispersiveLine Dispersive(Ev& ev, const MicrostripSubstrate<R>& s, float u, float thickness) {
-    const Static line = StaticLine(ev, s, u, thickness);
+DispersiveLine Dispersive(Ev& ev, const MicrostripSubstrate<R>& s,
+                          const MicrostripWidthTerms<R>& wt, float u) {
+    const Static line = StaticLine(ev, s, wt, u);
     return {line, DispersiveEr(ev, s, u, line.effective_er)};
 }
 
@@ -190,9 +196,9 @@ struct Final {
 };
 
 template <class Ev, class R>
-Final FinalEvaluation(Ev& ev, const MicrostripSubstrate<R>& s, float u, float thickness,
-                      float width, float surface_resistance) {
-    const DispersiveLine at_f = Dispersive(ev, s, u, thickness);
+Final FinalEvaluation(Ev& ev, const MicrostripSubstrate<R>& s, const MicrostripWidthTerms<R>& wt,
+                      float u, float thickness, float width, float surface_resistance) {
+    const DispersiveLine at_f = Dispersive(ev, s, wt, u);
     return {at_f, ConductorLoss(ev, s, u, thickness, width, at_f.line, surface_resistance)};
 }
 
@@ -209,10 +215,11 @@ void MicrostripStep(Engine& e, bool design) {
     // thickness at most its own width.
     const float narrow_thickness =
         thickness > e.limits.lower[row::kDimensionA] ? e.limits.lower[row::kDimensionA] : thickness;
-    e.limits.upper[row::kZo] = LimitZo(
-        e, kMicrostripUpperZo, Store(e.limits.lower[row::kDimensionA] / h), narrow_thickness);
-    e.limits.lower[row::kZo] =
-        LimitZo(e, kMicrostripLowerZo, Store(e.limits.upper[row::kDimensionA] / h), thickness);
+    e.limits.upper[row::kZo] =
+        LimitZo(e, kMicrostripUpperZo, kUpperLimitWidth,
+                Store(e.limits.lower[row::kDimensionA] / h), narrow_thickness);
+    e.limits.lower[row::kZo] = LimitZo(e, kMicrostripLowerZo, kLowerLimitWidth,
+                                       Store(e.limits.upper[row::kDimensionA] / h), thickness);
 
     if (design && !e.edit.metal_changed) {
         HoldZoWithinShownLimits(e);
@@ -227,7 +234,8 @@ void MicrostripStep(Engine& e, bool design) {
         while (true) {
             u = Store(u / (zo / z));
             const DispersiveLine at_f = Evaluate(e.evaluations, [&](auto& ev) {
-                return Dispersive(ev, Substrate(e, ev), u, thickness);
+                const float h_mm = Input(p, LineType::kMicrostrip, row::kDimensionB);
+                return Dispersive(ev, Substrate(e, ev), FormWidth(ev, u, thickness, h_mm), u);
             });
             if (static_cast<Real>(thickness) / h > u) thickness = Store(u * h);
             z = std::sqrt(static_cast<Real>(at_f.effective_er) / at_f.line.effective_er) *
@@ -243,7 +251,8 @@ void MicrostripStep(Engine& e, bool design) {
     // Final evaluation at the stored or designed width.
     const float width = Input(p, LineType::kMicrostrip, row::kDimensionA);
     const Final r = Evaluate(e.evaluations, [&](auto& ev) {
-        return FinalEvaluation(ev, Substrate(e, ev), u, thickness, width, w.surface_resistance);
+        return FinalEvaluation(ev, Substrate(e, ev), WidthTerms(e, ev, kResultWidth, u, thickness),
+                               u, thickness, width, w.surface_resistance);
     });
     w.static_effective_er = r.at_f.line.effective_er;
     w.conductor_loss = r.conductor_loss;

@@ -93,8 +93,11 @@ struct Engine {
     WorkingValues work;
     EditState edit;
     std::array<ZoLimitMemo, 4> zo_limit_memo{};  // stripline upper, lower; microstrip upper, lower
-    TermsMemo<StriplineGeometry, 2> stripline_terms;     // of b and t
-    TermsMemo<MicrostripSubstrate, 3> microstrip_terms;  // of Er, H and f
+    // Terms of the planar formulas, each kept until an input it depends on changes.
+    TermsMemo<StriplineGeometry, 2> stripline_terms;                     // of b and t
+    std::array<TermsMemo<StriplineWidthTerms, 3>, 3> stripline_widths;   // upper, lower, result
+    TermsMemo<MicrostripSubstrate, 3> microstrip_terms;                  // of Er, H and f
+    std::array<TermsMemo<MicrostripWidthTerms, 3>, 3> microstrip_widths;  // upper, lower, result
     EvaluationCounts evaluations;                        // diagnostics: double or long double
 };
 

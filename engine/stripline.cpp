@@ -3,6 +3,7 @@
 // formula from t/b = 0.38, and Wheeler's incremental-inductance conductor loss.
 #include <array>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/line_steps.h"
 
@@ -40,52 +41,17 @@ StriplineGeometry<typename Ev::Real> FormGeometry(Ev& ev, const std::array<float
     return g;
 }
 
-// The geometry of the present b and t, formed in double once per change of either, and in
-// long double the first time a fallback asks for it.
-TermsMemo<StriplineGeometry, 2>& GeometryMemo(Engine& e) {
+// The geometry of the present b and t, formed once per change of either.
+template <class Ev>
+const StriplineGeometry<typename Ev::Real>& Geometry(Engine& e, Ev& ev) {
     const std::array<float, 2> key{Input(e.parameters, LineType::kStripline, row::kDimensionB),
                                    Input(e.parameters, LineType::kStripline, row::kThickness)};
-    TermsMemo<StriplineGeometry, 2>& m = e.stripline_terms;
-    if (!Holds(m, key)) {
-        DoubleEvaluation ev;
-        m.in_double = FormGeometry(ev, key);
-        m.key = key;
-        m.valid = true;
-        m.double_unsure = ev.unsure;
-        m.has_long_double = false;
-    }
-    return m;
+    return TermsFor(e.stripline_terms, key, ev, [&](auto& in) { return FormGeometry(in, key); });
 }
 
-const StriplineGeometry<Bounded>& Geometry(Engine& e, DoubleEvaluation& ev) {
-    const TermsMemo<StriplineGeometry, 2>& m = GeometryMemo(e);
-    if (m.double_unsure) ev.unsure = true;
-    return m.in_double;
-}
-
-const StriplineGeometry<long double>& Geometry(Engine& e, LongDoubleEvaluation& ev) {
-    TermsMemo<StriplineGeometry, 2>& m = GeometryMemo(e);
-    if (!m.has_long_double) {
-        m.in_long_double = FormGeometry(ev, m.key);
-        m.has_long_double = true;
-    }
-    return m.in_long_double;
-}
-
-// The quantities of one width that the impedance and the loss share.
 template <class R>
-struct Width {
-    R width;
-    R q;      // (b - t) / W'
-    R p;      // 8q / pi
-    R e_arg;  // E = 1 + (4q / pi) (p + sqrt(p^2 + 6.27))
-    R l;      // ln(E) / pi
-    float zo;
-};
-
-template <class Ev, class R>
-Width<R> StriplineWidth(Ev& ev, const StriplineGeometry<R>& g, float width_mm, float root_er) {
-    Width<R> r{};
+StriplineWidthTerms<R> FormWidth(const StriplineGeometry<R>& g, float width_mm) {
+    StriplineWidthTerms<R> r{};
     r.width = width_mm;
     const R fringe_term = g.fringe_scale / (r.width / g.b + g.fringe_offset);
     const R fringe_power = Exp(g.m * Log(fringe_term));
@@ -96,32 +62,45 @@ Width<R> StriplineWidth(Ev& ev, const StriplineGeometry<R>& g, float width_mm, f
     r.p = 8.0L * r.q / kPi;
     r.e_arg = 1.0L + (4.0L * r.q / kPi) * (r.p + Sqrt(r.p * r.p + 6.27L));
     r.l = Log(r.e_arg) / kPi;
-    // 94.24778 is 30 pi held as a single: Zo = 30 ln(E) / sqrt(Er).
-    if (g.x >= 0.38f) {
-        // Cohn: Zo = 30 pi / (W / (b - t) + C / pi) / sqrt(Er).
-        r.zo = ev.Store(R(94.24778f) / (r.width / g.b_s + g.c_over_pi) / R(root_er));
-    } else {
-        r.zo = ev.Store(R(94.24778f) * r.l / R(root_er));
-    }
+    // 94.24778 is 30 pi held as a single: Zo = 30 ln(E) / sqrt(Er); Cohn's thick strip has
+    // Zo = 30 pi / (W / (b - t) + C / pi) / sqrt(Er).
+    r.zo_er = g.x >= 0.38f ? R(94.24778f) / (r.width / g.b_s + g.c_over_pi) : R(94.24778f) * r.l;
     return r;
+}
+
+// The terms of one width, formed once per change of the width, b or t. Each slot of
+// Engine::stripline_widths holds the width of one role: a limit width, or the result's.
+template <class Ev>
+const StriplineWidthTerms<typename Ev::Real>& WidthTerms(Engine& e, Ev& ev, int slot,
+                                                          float width_mm) {
+    const std::array<float, 3> key{width_mm,
+                                   Input(e.parameters, LineType::kStripline, row::kDimensionB),
+                                   Input(e.parameters, LineType::kStripline, row::kThickness)};
+    return TermsFor(e.stripline_widths[static_cast<std::size_t>(slot)], key, ev,
+                    [&](auto& in) { return FormWidth(Geometry(e, in), width_mm); });
+}
+
+template <class Ev, class R>
+float WidthZo(Ev& ev, const StriplineWidthTerms<R>& r, float root_er) {
+    return ev.Store(r.zo_er / R(root_er));
 }
 
 // E once more for the loss. Long double forms it again as exp(pi L), as it always has; the
 // exact value of that expression is E itself, so the double evaluation takes E with its
 // bound. (exp(pi L) in long double lies within 2^-58 E of E for the E of these lines, below
 // ln E = 20: inside the margin of the rounding test.)
-inline long double LossE(const Width<long double>& r) {
+inline long double LossE(const StriplineWidthTerms<long double>& r) {
     return std::exp(kPi * r.l);
 }
-inline Bounded LossE(const Width<Bounded>& r) {
+inline Bounded LossE(const StriplineWidthTerms<Bounded>& r) {
     return r.e_arg;
 }
 
 // Conductor loss by Wheeler's incremental inductance rule, in nepers per mm, with the Zo
 // of the width.
 template <class Ev, class R>
-float StriplineLoss(Ev& ev, const StriplineGeometry<R>& g, const Width<R>& r,
-                    float surface_resistance) {
+float StriplineLoss(Ev& ev, const StriplineGeometry<R>& g, const StriplineWidthTerms<R>& r,
+                    float zo, float surface_resistance) {
     const R pi_over_8q = kPi / (8.0L * r.q);
     const R s_factor = Sqrt(1.0L + 6.27L * pi_over_8q * pi_over_8q);
     const R w_eff = g.b_minus_t / r.q;
@@ -129,37 +108,46 @@ float StriplineLoss(Ev& ev, const StriplineGeometry<R>& g, const Width<R>& r,
     const R a1 = 30.0L * (3.135L / s_factor - (1.0L + s_factor - 0.303L / s_factor) * r.p * r.p) /
                  (e_val * w_eff);
     const R a2 = 1.0L + 2.0L / r.q - g.a2_thickness;
-    return ev.Store(-R(surface_resistance) * a1 * a2 / (kFreeSpaceImpedance * R(r.zo)));
+    return ev.Store(-R(surface_resistance) * a1 * a2 / (kFreeSpaceImpedance * R(zo)));
 }
+
+// The slot of Engine::stripline_widths after the two limit widths: the result's width.
+inline constexpr int kResultWidth = 2;
 
 struct ZoAndLoss {
     float zo;
     float conductor_loss;
 };
 
-// The impedance and the loss of one width.
-ZoAndLoss WidthZoAndLoss(Engine& e, float width_mm) {
+// The impedance and the loss of the width of the result.
+ZoAndLoss ResultZoAndLoss(Engine& e, float width_mm) {
     return Evaluate(e.evaluations, [&](auto& ev) {
-        const auto& g = Geometry(e, ev);
-        const auto r = StriplineWidth(ev, g, width_mm, e.work.root_er);
-        return ZoAndLoss{r.zo, StriplineLoss(ev, g, r, e.work.surface_resistance)};
+        const auto& r = WidthTerms(e, ev, kResultWidth, width_mm);
+        const float zo = WidthZo(ev, r, e.work.root_er);
+        return ZoAndLoss{zo, StriplineLoss(ev, Geometry(e, ev), r, zo, e.work.surface_resistance)};
     });
 }
 
-float WidthZo(Engine& e, float width_mm) {
+// The impedance of a trial width of the design loop, formed afresh.
+float TrialZo(Engine& e, float width_mm) {
     return Evaluate(e.evaluations, [&](auto& ev) {
-        return StriplineWidth(ev, Geometry(e, ev), width_mm, e.work.root_er).zo;
+        return WidthZo(ev, FormWidth(Geometry(e, ev), width_mm), e.work.root_er);
     });
 }
 
 // A Zo limit: the impedance of a limit width, remembered with the b, t and sqrt(Er) it was
 // formed with.
 float LimitZo(Engine& e, int memo, float width_mm) {
-    const std::array<float, 4> key{
-        width_mm, Input(e.parameters, LineType::kStripline, row::kDimensionB),
-        Input(e.parameters, LineType::kStripline, row::kThickness), e.work.root_er};
+    const std::array<float, 4> key{width_mm,
+                                   Input(e.parameters, LineType::kStripline, row::kDimensionB),
+                                   Input(e.parameters, LineType::kStripline, row::kThickness),
+                                   e.work.root_er};
     ZoLimitMemo& m = e.zo_limit_memo[static_cast<std::size_t>(memo)];
-    if (!Remembered(m, key)) Remember(m, key, WidthZo(e, width_mm));
+    if (!Remembered(m, key)) {
+        Remember(m, key, Evaluate(e.evaluations, [&](auto& ev) {
+                     return WidthZo(ev, WidthTerms(e, ev, memo, width_mm), e.work.root_er);
+                 }));
+    }
     return m.zo;
 }
 
@@ -184,7 +172,7 @@ void StriplineStep(Engine& e, bool design) {
         int rounds = 0;
         while (true) {
             const float evaluated = trial;
-            const float achieved = WidthZo(e, evaluated);
+            const float achieved = TrialZo(e, evaluated);
             // The ratio stays in extended precision; the width is a single, the argument of
             // the next round and the value stored.
             const Real ratio = static_cast<Real>(zo) / achieved;
@@ -192,7 +180,7 @@ void StriplineStep(Engine& e, bool design) {
             ++rounds;
             if (ZoConvergence(ratio) || rounds >= kMaxDesignRounds) {
                 // The loss left is that of the width evaluated in this last pass.
-                w.conductor_loss = WidthZoAndLoss(e, evaluated).conductor_loss;
+                w.conductor_loss = ResultZoAndLoss(e, evaluated).conductor_loss;
                 break;
             }
         }
@@ -200,7 +188,7 @@ void StriplineStep(Engine& e, bool design) {
         width = trial;
         e.computed_row = 1;
     } else {
-        const ZoAndLoss r = WidthZoAndLoss(e, width);
+        const ZoAndLoss r = ResultZoAndLoss(e, width);
         w.conductor_loss = r.conductor_loss;
         Input(p, LineType::kStripline, row::kZo) = r.zo;
     }
