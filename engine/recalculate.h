@@ -94,11 +94,11 @@ struct Engine {
     EditState edit;
     std::array<ZoLimitMemo, 4> zo_limit_memo{};  // stripline upper, lower; microstrip upper, lower
     // Terms of the planar formulas, each kept until an input it depends on changes.
-    TermsMemo<StriplineGeometry, 2> stripline_terms;                     // of b and t
-    std::array<TermsMemo<StriplineWidthTerms, 3>, 3> stripline_widths;   // upper, lower, result
-    TermsMemo<MicrostripSubstrate, 3> microstrip_terms;                  // of Er, H and f
+    TermsMemo<StriplineGeometry, 2> stripline_terms;                      // of b and t
+    std::array<TermsMemo<StriplineWidthTerms, 3>, 3> stripline_widths;    // upper, lower, result
+    TermsMemo<MicrostripSubstrate, 3> microstrip_terms;                   // of Er, H and f
     std::array<TermsMemo<MicrostripWidthTerms, 3>, 3> microstrip_widths;  // upper, lower, result
-    EvaluationCounts evaluations;                        // diagnostics: double or long double
+    EvaluationCounts evaluations;  // diagnostics: double or long double
 };
 
 // Opens `line_type` as its line screen does: the cursor on the first row, no entry pending.

@@ -72,7 +72,7 @@ StriplineWidthTerms<R> FormWidth(const StriplineGeometry<R>& g, float width_mm) 
 // Engine::stripline_widths holds the width of one role: a limit width, or the result's.
 template <class Ev>
 const StriplineWidthTerms<typename Ev::Real>& WidthTerms(Engine& e, Ev& ev, int slot,
-                                                          float width_mm) {
+                                                         float width_mm) {
     const std::array<float, 3> key{width_mm,
                                    Input(e.parameters, LineType::kStripline, row::kDimensionB),
                                    Input(e.parameters, LineType::kStripline, row::kThickness)};
@@ -138,10 +138,9 @@ float TrialZo(Engine& e, float width_mm) {
 // A Zo limit: the impedance of a limit width, remembered with the b, t and sqrt(Er) it was
 // formed with.
 float LimitZo(Engine& e, int memo, float width_mm) {
-    const std::array<float, 4> key{width_mm,
-                                   Input(e.parameters, LineType::kStripline, row::kDimensionB),
-                                   Input(e.parameters, LineType::kStripline, row::kThickness),
-                                   e.work.root_er};
+    const std::array<float, 4> key{
+        width_mm, Input(e.parameters, LineType::kStripline, row::kDimensionB),
+        Input(e.parameters, LineType::kStripline, row::kThickness), e.work.root_er};
     ZoLimitMemo& m = e.zo_limit_memo[static_cast<std::size_t>(memo)];
     if (!Remembered(m, key)) {
         Remember(m, key, Evaluate(e.evaluations, [&](auto& ev) {
