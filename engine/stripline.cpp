@@ -155,11 +155,12 @@ float LimitZo(Engine& e, int memo, float width_mm) {
 void StriplineStep(Engine& e, bool design) {
     WorkingValues& w = e.work;
     ParameterTable& p = e.parameters;
-    e.electrical_data[24] = Store(static_cast<Real>(w.skin_depth) * 1000.0L);
+    e.electrical_data[StriplineResult::kSkinDepthUm] =
+        Store(static_cast<Real>(w.skin_depth) * 1000.0L);
 
     // A wider track gives the lower impedance.
-    e.limits.upper[row::kZo] = LimitZo(e, kStriplineUpperZo, e.limits.lower[row::kDimensionA]);
-    e.limits.lower[row::kZo] = LimitZo(e, kStriplineLowerZo, e.limits.upper[row::kDimensionA]);
+    Upper(e, row::kZo) = LimitZo(e, kStriplineUpperZo, Lower(e, row::kDimensionA));
+    Lower(e, row::kZo) = LimitZo(e, kStriplineLowerZo, Upper(e, row::kDimensionA));
 
     float& width = Input(p, LineType::kStripline, row::kDimensionA);
     const float b = Input(p, LineType::kStripline, row::kDimensionB);
@@ -185,7 +186,7 @@ void StriplineStep(Engine& e, bool design) {
         }
         w.design_rounds = rounds;
         width = trial;
-        e.computed_row = 1;
+        e.solved_row = row::kDimensionA;
     } else {
         const ZoAndLoss r = ResultZoAndLoss(e, width);
         w.conductor_loss = r.conductor_loss;
@@ -193,8 +194,9 @@ void StriplineStep(Engine& e, bool design) {
     }
 
     // Cut-off of the first higher (TE) mode, GHz.
-    e.electrical_data[23] = Store(150.0L / (static_cast<Real>(b) * w.root_er) * 1.0L /
-                                  (static_cast<Real>(width) / b + 0.7854L));
+    e.electrical_data[StriplineResult::kCutOffGhz] =
+        Store(150.0L / (static_cast<Real>(b) * w.root_er) * 1.0L /
+              (static_cast<Real>(width) / b + 0.7854L));
 }
 
 }  // namespace quarven
