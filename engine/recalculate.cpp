@@ -261,18 +261,32 @@ void OpenLineType(EditState& edit, LineType line_type) {
     edit.entry_pending = false;
 }
 
-LimitsLine ShownLimits(const Engine& e, int row) {
+EntryRange ShownRange(const Engine& e, int row) {
     const LineType type = e.edit.line_type;
-    const FormattedValue lower =
-        FormatValue(LowerLimit(e.limits, type, row), FormatMode::kLowerLimit);
+    EntryRange range;
+    range.lower_limit = LowerLimit(e.limits, type, row);
+    range.upper_limit = UpperLimit(e.limits, type, row);
+    range.lowest = ShownValue(range.lower_limit, FormatMode::kLowerLimit);
+    range.highest = ShownValue(range.upper_limit, kUpperLimitModes[InputIndex(type, row)]);
+    return range;
+}
+
+LimitsLine ShownLimits(const Engine& e, int row, const EntryRange& range) {
+    const LineType type = e.edit.line_type;
+    const FormattedValue lower = FormatValue(range.lower_limit, FormatMode::kLowerLimit);
     const FormattedValue upper =
-        FormatValue(UpperLimit(e.limits, type, row), kUpperLimitModes[InputIndex(type, row)]);
+        FormatValue(range.upper_limit, kUpperLimitModes[InputIndex(type, row)]);
     return {lower.text, upper.text, lower.displayed_value, upper.displayed_value};
 }
 
-void ArmEntryCheck(EditState& edit, const LimitsLine& limits) {
-    edit.entry_lowest = limits.lowest;
-    edit.entry_highest = limits.highest;
+LimitsLine ShownLimits(const Engine& e, int row) {
+    const LineType type = e.edit.line_type;
+    return ShownLimits(e, row, {LowerLimit(e.limits, type, row), UpperLimit(e.limits, type, row)});
+}
+
+void ArmEntryCheck(EditState& edit, const EntryRange& range) {
+    edit.entry_lowest = range.lowest;
+    edit.entry_highest = range.highest;
 }
 
 float CatalogueLowest(const Engine& engine, int index) {
@@ -330,12 +344,12 @@ void Recalculate(Engine& e, EditorSurface& surface) {
     RecalculateWith(e, surface, false);
 }
 
-LimitsLine EnterValue(Engine& e, EditorSurface& surface, int row) {
+EntryRange EnterValue(Engine& e, EditorSurface& surface, int row) {
     e.edit.menu_row = row;
-    const LimitsLine limits = ShownLimits(e, row);
-    ArmEntryCheck(e.edit, limits);
+    const EntryRange range = ShownRange(e, row);
+    ArmEntryCheck(e.edit, range);
     RecalculateWith(e, surface, true);
-    return limits;
+    return range;
 }
 
 }  // namespace quarven

@@ -133,14 +133,26 @@ struct LimitsLine {
 };
 LimitsLine ShownLimits(const Engine& engine, int row);
 
-// Arms the check of the next entry with the limits that the limits line shows.
-void ArmEntryCheck(EditState& edit, const LimitsLine& limits);
+// The limits of `row` and the values the limits line shows for them, found without the
+// texts (ShownValue): what an entry on the row is checked against. Changes nothing.
+struct EntryRange {
+    float lower_limit = 0.0f;
+    float upper_limit = 0.0f;
+    float lowest = 0.0f;   // as shown
+    float highest = 0.0f;  // as shown
+};
+EntryRange ShownRange(const Engine& engine, int row);
+// The limits line of a range of `row` of the line type open, as ShownLimits gives it.
+LimitsLine ShownLimits(const Engine& engine, int row, const EntryRange& range);
+
+// Arms the check of the next entry with the values the limits line shows.
+void ArmEntryCheck(EditState& edit, const EntryRange& range);
 
 // Enters the text of the surface's entry field on `row`, as the line screen confirms an
 // entry: the cursor on the row, the check armed with the limits shown for it, and the
 // recalculation, which stores the value if it lies within them and otherwise shows the error
-// mark and beeps. Gives the limits the entry was checked against.
-LimitsLine EnterValue(Engine& engine, EditorSurface& surface, int row);
+// mark and beeps. Gives the range the entry was checked against.
+EntryRange EnterValue(Engine& engine, EditorSurface& surface, int row);
 
 // The entry field's text read as a number: blanks before, an optional sign, digits with an
 // optional point, an optional exponent, and nothing after. nullopt when it does not read.
