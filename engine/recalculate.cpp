@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -53,16 +54,98 @@ void AcceptEntry(Engine& e, EditorSurface& surface) {
 
 // Skin data and the run-time limits of the current line type, clamping the inputs they
 // push out. Run twice per recalculation: before and after the type step.
+// The inputs that UpdateLimits reads on a TEM line, and what it leaves: when a run finds
+// the inputs of the run before, it leaves the same. The run after the type step of an
+// analysis, which changes no input, is such a run, and so is every run of a recalculation
+// that follows one with the same inputs.
+std::array<float, 8> TemLimitsKey(const Engine& e) {
+    const LineType type = e.edit.line_type;
+    const ParameterTable& p = e.parameters;
+    return {Input(p, type, row::kTestFrequency),
+            Input(p, type, row::kDimensionA),
+            Input(p, type, row::kDimensionB),
+            e.work.root_er,
+            UpperLimit(e.limits, type, row::kTestFrequency),
+            static_cast<float>(e.metal_index),
+            static_cast<float>(e.last_dimension_row[Index(type)]),
+            static_cast<float>(Index(type))};
+}
+
+bool RestoreTemLimits(Engine& e, const std::array<float, 8>& key) {
+    const TemLimitsMemo& m = e.tem_limits;
+    if (!m.valid || std::memcmp(m.key.data(), key.data(), sizeof key) != 0) return false;
+    const LineType type = e.edit.line_type;
+    WorkingValues& w = e.work;
+    w.surface_resistance = m.surface_resistance;
+    w.skin_depth = m.skin_depth;
+    w.zo_scale = m.zo_scale;
+    w.dim_a = m.dim_a;
+    w.dim_b = m.dim_b;
+    e.electrical_data[TemResult::kCutOffGhz] = m.cut_off;
+    for (int row = row::kZo; row <= row::kDimensionB; ++row) {
+        Lower(e, row) = m.lower[static_cast<std::size_t>(row - row::kZo)];
+        Upper(e, row) = m.upper[static_cast<std::size_t>(row - row::kZo)];
+    }
+    Upper(e, row::kTestFrequency) = m.highest_frequency;
+    Input(e.parameters, type, row::kTestFrequency) = m.frequency;
+    Input(e.parameters, type, row::kDimensionA) = m.dimension_a;
+    Input(e.parameters, type, row::kDimensionB) = m.dimension_b;
+    return true;
+}
+
+void RememberTemLimits(Engine& e, const std::array<float, 8>& key) {
+    TemLimitsMemo& m = e.tem_limits;
+    const LineType type = e.edit.line_type;
+    const WorkingValues& w = e.work;
+    m.key = key;
+    m.surface_resistance = w.surface_resistance;
+    m.skin_depth = w.skin_depth;
+    m.zo_scale = w.zo_scale;
+    m.dim_a = w.dim_a;
+    m.dim_b = w.dim_b;
+    m.cut_off = e.electrical_data[TemResult::kCutOffGhz];
+    for (int row = row::kZo; row <= row::kDimensionB; ++row) {
+        m.lower[static_cast<std::size_t>(row - row::kZo)] = Lower(e, row);
+        m.upper[static_cast<std::size_t>(row - row::kZo)] = Upper(e, row);
+    }
+    m.highest_frequency = Upper(e, row::kTestFrequency);
+    m.frequency = Input(e.parameters, type, row::kTestFrequency);
+    m.dimension_a = Input(e.parameters, type, row::kDimensionA);
+    m.dimension_b = Input(e.parameters, type, row::kDimensionB);
+    m.valid = true;
+}
+
+void UpdateLimits(Engine& e);
+
+// UpdateLimits, or on a TEM line what the run before with the same inputs left.
+void UpdateLimitsOnce(Engine& e) {
+    if (!IsTemLine(e.edit.line_type)) {
+        UpdateLimits(e);
+        return;
+    }
+    const std::array<float, 8> key = TemLimitsKey(e);
+    if (RestoreTemLimits(e, key)) return;
+    UpdateLimits(e);
+    RememberTemLimits(e, key);
+}
+
 void UpdateLimits(Engine& e) {
     const LineType type = e.edit.line_type;
     ParameterTable& p = e.parameters;
     WorkingValues& w = e.work;
-    const Real f = Input(p, type, row::kTestFrequency);
-    const Real sigma = Conductivity(e);
+    const float f = Input(p, type, row::kTestFrequency);
 
-    // Rs = sqrt(pi f mu0 / sigma) with mu0 = 4 pi 1e-7 and f in MHz.
-    w.surface_resistance = Store(std::sqrt(kPi * f * 0.4L * kPi / sigma));
-    w.skin_depth = Store(1000.0L / w.surface_resistance / sigma);
+    // Rs = sqrt(pi f mu0 / sigma) with mu0 = 4 pi 1e-7 and f in MHz, and the skin depth:
+    // formed once per change of the frequency or the metal.
+    SkinTerms& skin = e.skin_terms;
+    if (!skin.valid || FloatBits(skin.f) != FloatBits(f) || skin.metal_index != e.metal_index) {
+        const Real sigma = Conductivity(e);
+        skin.surface_resistance = Store(std::sqrt(kPi * f * 0.4L * kPi / sigma));
+        skin.skin_depth = Store(1000.0L / skin.surface_resistance / sigma);
+        skin = {f, e.metal_index, skin.surface_resistance, skin.skin_depth, true};
+    }
+    w.surface_resistance = skin.surface_resistance;
+    w.skin_depth = skin.skin_depth;
     w.zo_scale = Store(60.0L / w.root_er);
     w.dim_a = Input(p, type, row::kDimensionA);
     w.dim_b = Input(p, type, row::kDimensionB);
@@ -319,7 +402,7 @@ void RecalculateWith(Engine& e, EditorSurface& surface, bool entry) {
     } else {
         // The coaxial cut-off lowers this limit; each recalculation starts from the highest.
         Upper(e, row::kTestFrequency) = kHighestTestFrequencyMhz;
-        UpdateLimits(e);
+        UpdateLimitsOnce(e);
         if (design && IsTemLine(type)) HoldZoWithinShownLimits(e);
         if (IsCoaxialFamily(type)) {
             CoaxialStep(e, design);
@@ -331,7 +414,7 @@ void RecalculateWith(Engine& e, EditorSurface& surface, bool entry) {
             MicrostripStep(e, design);
         }
         if (design && IsTemLine(type)) SolveDimension(e);
-        UpdateLimits(e);
+        UpdateLimitsOnce(e);
         CommonElectricalData(e);
     }
     e.edit.values_changed = true;

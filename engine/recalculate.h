@@ -69,6 +69,33 @@ struct ZoLimitMemo {
     bool valid = false;
 };
 
+// The surface resistance and skin depth of a test frequency and a metal.
+struct SkinTerms {
+    float f = 0.0f;
+    int metal_index = -1;
+    float surface_resistance = 0.0f;  // ohm
+    float skin_depth = 0.0f;          // mm
+    bool valid = false;
+};
+
+// What the run-time limits of a TEM line left for the inputs in `key` (see UpdateLimits).
+struct TemLimitsMemo {
+    std::array<float, 8> key{};
+    bool valid = false;
+    float surface_resistance = 0.0f;
+    float skin_depth = 0.0f;
+    float zo_scale = 0.0f;
+    float dim_a = 0.0f;
+    float dim_b = 0.0f;
+    float cut_off = 0.0f;
+    std::array<float, 3> lower{};  // rows Zo, A and B
+    std::array<float, 3> upper{};
+    float highest_frequency = 0.0f;
+    float frequency = 0.0f;  // the inputs, as clamped
+    float dimension_a = 0.0f;
+    float dimension_b = 0.0f;
+};
+
 // The line editor's state that the recalculation reads and writes.
 struct EditState {
     LineType line_type = LineType::kCoaxial;
@@ -104,6 +131,8 @@ struct Engine {
     std::array<TermsMemo<StriplineWidthTerms, 3>, 3> stripline_widths;    // upper, lower, result
     TermsMemo<MicrostripSubstrate, 3> microstrip_terms;                   // of Er, H and f
     std::array<TermsMemo<MicrostripWidthTerms, 3>, 3> microstrip_widths;  // upper, lower, result
+    TemLimitsMemo tem_limits;
+    SkinTerms skin_terms;          // of f and the metal
     EvaluationCounts evaluations;  // diagnostics: double or long double
 };
 
