@@ -54,79 +54,85 @@ void AcceptEntry(Engine& e, EditorSurface& surface) {
 
 // Skin data and the run-time limits of the current line type, clamping the inputs they
 // push out. Run twice per recalculation: before and after the type step.
-// The inputs that UpdateLimits reads on a TEM line, and what it leaves: when a run finds
-// the inputs of the run before, it leaves the same. The run after the type step of an
-// analysis, which changes no input, is such a run, and so is every run of a recalculation
-// that follows one with the same inputs.
-std::array<float, 8> TemLimitsKey(const Engine& e) {
+// The inputs that UpdateLimits reads, and what it leaves: a run that finds the inputs of the
+// run before leaves the same. The run after the type step of an analysis, which changes no
+// input, is such a run, and so is every run of a recalculation that follows one with the
+// same inputs. The permittivity enters the limits of the TEM lines only (Zo and the
+// coaxial cut-off); the Zo scale that it gives every line is formed on every run.
+std::array<float, 9> LimitsKey(const Engine& e) {
     const LineType type = e.edit.line_type;
     const ParameterTable& p = e.parameters;
+    const bool tem = IsTemLine(type);
     return {Input(p, type, row::kTestFrequency),
             Input(p, type, row::kDimensionA),
             Input(p, type, row::kDimensionB),
-            e.work.root_er,
-            UpperLimit(e.limits, type, row::kTestFrequency),
+            tem ? 0.0f : Input(p, type, row::kThickness),
+            tem ? e.work.root_er : 0.0f,
+            tem ? UpperLimit(e.limits, type, row::kTestFrequency) : 0.0f,
+            tem ? static_cast<float>(e.last_dimension_row[Index(type)]) : 0.0f,
             static_cast<float>(e.metal_index),
-            static_cast<float>(e.last_dimension_row[Index(type)]),
             static_cast<float>(Index(type))};
 }
 
-bool RestoreTemLimits(Engine& e, const std::array<float, 8>& key) {
-    const TemLimitsMemo& m = e.tem_limits;
+// The rows whose limits UpdateLimits sets: Zo, A and B of a TEM line, A, B and the
+// thickness of a planar one.
+int FirstLimitRow(LineType type) {
+    return IsTemLine(type) ? row::kZo : row::kDimensionA;
+}
+
+bool RestoreLimits(Engine& e, const std::array<float, 9>& key) {
+    const LimitsMemo& m = e.limits_memo;
     if (!m.valid || std::memcmp(m.key.data(), key.data(), sizeof key) != 0) return false;
     const LineType type = e.edit.line_type;
     WorkingValues& w = e.work;
     w.surface_resistance = m.surface_resistance;
     w.skin_depth = m.skin_depth;
-    w.zo_scale = m.zo_scale;
     w.dim_a = m.dim_a;
     w.dim_b = m.dim_b;
-    e.electrical_data[TemResult::kCutOffGhz] = m.cut_off;
-    for (int row = row::kZo; row <= row::kDimensionB; ++row) {
-        Lower(e, row) = m.lower[static_cast<std::size_t>(row - row::kZo)];
-        Upper(e, row) = m.upper[static_cast<std::size_t>(row - row::kZo)];
+    for (std::size_t i = 0; i < m.lower.size(); ++i) {
+        Lower(e, FirstLimitRow(type) + static_cast<int>(i)) = m.lower[i];
+        Upper(e, FirstLimitRow(type) + static_cast<int>(i)) = m.upper[i];
     }
-    Upper(e, row::kTestFrequency) = m.highest_frequency;
-    Input(e.parameters, type, row::kTestFrequency) = m.frequency;
-    Input(e.parameters, type, row::kDimensionA) = m.dimension_a;
-    Input(e.parameters, type, row::kDimensionB) = m.dimension_b;
+    for (int row = row::kDimensionA; row <= LastRow(type); ++row)
+        Input(e.parameters, type, row) = m.inputs[static_cast<std::size_t>(row - row::kDimensionA)];
+    if (IsTemLine(type)) {
+        e.electrical_data[TemResult::kCutOffGhz] = m.cut_off;
+        Upper(e, row::kTestFrequency) = m.highest_frequency;
+        Input(e.parameters, type, row::kTestFrequency) = m.frequency;
+    }
     return true;
 }
 
-void RememberTemLimits(Engine& e, const std::array<float, 8>& key) {
-    TemLimitsMemo& m = e.tem_limits;
+void RememberLimits(Engine& e, const std::array<float, 9>& key) {
+    LimitsMemo& m = e.limits_memo;
     const LineType type = e.edit.line_type;
     const WorkingValues& w = e.work;
     m.key = key;
     m.surface_resistance = w.surface_resistance;
     m.skin_depth = w.skin_depth;
-    m.zo_scale = w.zo_scale;
     m.dim_a = w.dim_a;
     m.dim_b = w.dim_b;
-    m.cut_off = e.electrical_data[TemResult::kCutOffGhz];
-    for (int row = row::kZo; row <= row::kDimensionB; ++row) {
-        m.lower[static_cast<std::size_t>(row - row::kZo)] = Lower(e, row);
-        m.upper[static_cast<std::size_t>(row - row::kZo)] = Upper(e, row);
+    for (std::size_t i = 0; i < m.lower.size(); ++i) {
+        m.lower[i] = Lower(e, FirstLimitRow(type) + static_cast<int>(i));
+        m.upper[i] = Upper(e, FirstLimitRow(type) + static_cast<int>(i));
     }
-    m.highest_frequency = Upper(e, row::kTestFrequency);
+    for (int row = row::kDimensionA; row <= LastRow(type); ++row)
+        m.inputs[static_cast<std::size_t>(row - row::kDimensionA)] = Input(e.parameters, type, row);
     m.frequency = Input(e.parameters, type, row::kTestFrequency);
-    m.dimension_a = Input(e.parameters, type, row::kDimensionA);
-    m.dimension_b = Input(e.parameters, type, row::kDimensionB);
+    m.cut_off = e.electrical_data[TemResult::kCutOffGhz];
+    m.highest_frequency = Upper(e, row::kTestFrequency);
     m.valid = true;
 }
 
 void UpdateLimits(Engine& e);
 
-// UpdateLimits, or on a TEM line what the run before with the same inputs left.
+// UpdateLimits, or what the run before with the same inputs left.
 void UpdateLimitsOnce(Engine& e) {
-    if (!IsTemLine(e.edit.line_type)) {
-        UpdateLimits(e);
-        return;
-    }
-    const std::array<float, 8> key = TemLimitsKey(e);
-    if (RestoreTemLimits(e, key)) return;
+    e.work.zo_scale = Store(60.0L / e.work.root_er);
+    const std::array<float, 9> key = LimitsKey(e);
+    if (RestoreLimits(e, key)) return;
     UpdateLimits(e);
-    RememberTemLimits(e, key);
+    RememberLimits(e, key);
 }
 
 void UpdateLimits(Engine& e) {
@@ -146,7 +152,6 @@ void UpdateLimits(Engine& e) {
     }
     w.surface_resistance = skin.surface_resistance;
     w.skin_depth = skin.skin_depth;
-    w.zo_scale = Store(60.0L / w.root_er);
     w.dim_a = Input(p, type, row::kDimensionA);
     w.dim_b = Input(p, type, row::kDimensionB);
 

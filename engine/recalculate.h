@@ -78,22 +78,20 @@ struct SkinTerms {
     bool valid = false;
 };
 
-// What the run-time limits of a TEM line left for the inputs in `key` (see UpdateLimits).
-struct TemLimitsMemo {
-    std::array<float, 8> key{};
+// What the run-time limits left for the inputs in `key` (see UpdateLimits).
+struct LimitsMemo {
+    std::array<float, 9> key{};
     bool valid = false;
     float surface_resistance = 0.0f;
     float skin_depth = 0.0f;
-    float zo_scale = 0.0f;
     float dim_a = 0.0f;
     float dim_b = 0.0f;
-    float cut_off = 0.0f;
-    std::array<float, 3> lower{};  // rows Zo, A and B
+    std::array<float, 3> lower{};  // rows Zo, A and B of a TEM line; A, B, t of a planar one
     std::array<float, 3> upper{};
+    std::array<float, 3> inputs{};  // rows A, B (and t), as clamped
+    float frequency = 0.0f;         // as clamped below a TEM line's cut-off
+    float cut_off = 0.0f;           // of a TEM line
     float highest_frequency = 0.0f;
-    float frequency = 0.0f;  // the inputs, as clamped
-    float dimension_a = 0.0f;
-    float dimension_b = 0.0f;
 };
 
 // The line editor's state that the recalculation reads and writes.
@@ -131,7 +129,7 @@ struct Engine {
     std::array<TermsMemo<StriplineWidthTerms, 3>, 3> stripline_widths;    // upper, lower, result
     TermsMemo<MicrostripSubstrate, 3> microstrip_terms;                   // of Er, H and f
     std::array<TermsMemo<MicrostripWidthTerms, 3>, 3> microstrip_widths;  // upper, lower, result
-    TemLimitsMemo tem_limits;
+    LimitsMemo limits_memo;
     SkinTerms skin_terms;          // of f and the metal
     EvaluationCounts evaluations;  // diagnostics: double or long double
 };
