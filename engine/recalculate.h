@@ -134,6 +134,14 @@ struct Engine {
     EvaluationCounts evaluations;  // diagnostics: double or long double
 };
 
+// The input on menu row `row` of the line type open.
+inline float& ValueOnRow(Engine& engine, int row) {
+    return Input(engine.parameters, engine.edit.line_type, row);
+}
+inline float ValueOnRow(const Engine& engine, int row) {
+    return Input(engine.parameters, engine.edit.line_type, row);
+}
+
 // Opens `line_type` as its line screen does: the cursor on the first row, no entry pending.
 // The recalculation that follows shows the opened line.
 void OpenLineType(EditState& edit, LineType line_type);
@@ -181,8 +189,8 @@ void ArmEntryCheck(EditState& edit, const EntryRange& range);
 // mark and beeps. Gives the range the entry was checked against.
 EntryRange EnterValue(Engine& engine, EditorSurface& surface, int row);
 
-// The entry field's text read as a number: blanks before, an optional sign, digits with an
-// optional point, an optional exponent, and nothing after. nullopt when it does not read.
+// The entry field's text read as a number in the grammar of ScanNumber, a lone point as
+// zero. nullopt when it does not read.
 std::optional<long double> ConvertEntry(std::string_view text);
 
 // Lowest and highest usable frequency of a catalogue entry (26 = the User band).
