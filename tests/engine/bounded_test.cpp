@@ -21,7 +21,6 @@ namespace {
 namespace ref = quarven::reference;
 using test_support::FakeSurface;
 using test_support::Open;
-using test_support::Slot;
 
 constexpr double kUlpOf1 = 0x1p-23;  // spacing of the singles in [1, 2)
 
@@ -167,24 +166,24 @@ TEST(Evaluate, LinesAtAMidpointGiveTheLongDoubleSingles) {
         Recalculate(engine, surface);
         EXPECT_GT(engine.evaluations.in_long_double, before.in_long_double) << c.value;
 
-        const float a = Slot(engine, row::kDimensionA);
-        const float b = Slot(engine, row::kDimensionB);
-        const float t = IsTemLine(c.type) ? 0.0f : Slot(engine, row::kThickness);
-        const float er = Slot(engine, row::kPermittivity);
-        const float f = Slot(engine, row::kTestFrequency);
+        const float a = ValueOnRow(engine, row::kDimensionA);
+        const float b = ValueOnRow(engine, row::kDimensionB);
+        const float t = IsTemLine(c.type) ? 0.0f : ValueOnRow(engine, row::kThickness);
+        const float er = ValueOnRow(engine, row::kPermittivity);
+        const float f = ValueOnRow(engine, row::kTestFrequency);
         const float rs = ref::SurfaceResistance(f, kCopper);
         if (c.type == LineType::kStripline) {
             const ref::StriplineResult line = ref::Stripline(a, b, t, RootEr(er), rs);
-            EXPECT_EQ(Slot(engine, row::kZo), line.zo) << c.value;
+            EXPECT_EQ(ValueOnRow(engine, row::kZo), line.zo) << c.value;
             EXPECT_EQ(engine.work.conductor_loss, line.loss_np_per_mm) << c.value;
         } else if (c.type == LineType::kMicrostrip) {
             const ref::MicrostripResult line = ref::MicrostripAnalysis(a, b, t, er, f, rs);
-            EXPECT_EQ(Slot(engine, row::kZo), line.zo) << c.value;
+            EXPECT_EQ(ValueOnRow(engine, row::kZo), line.zo) << c.value;
             EXPECT_EQ(engine.work.static_zo, line.static_zo) << c.value;
             EXPECT_EQ(engine.work.effective_er, line.effective_er) << c.value;
         } else {
             const float zo_scale = ref::Single(60.0L / RootEr(er));
-            EXPECT_EQ(Slot(engine, row::kZo), ref::Single(zo_scale * std::log(1.0L * b / a)))
+            EXPECT_EQ(ValueOnRow(engine, row::kZo), ref::Single(zo_scale * std::log(1.0L * b / a)))
                 << c.value;
         }
     }
