@@ -247,30 +247,30 @@ inline float Input(const ParameterTable& table, LineType line_type, int row) {
     return table.slot[static_cast<std::size_t>(ParameterSlot(line_type, row))];
 }
 
-// Lower and upper limit per input kind, by InputIndex (18..29); reached through
-// LowerLimit and UpperLimit.
+// Lower and upper limit per input kind, by InputIndex (18..29), so that the same row of two
+// families is two entries: reach them through LowerLimit and UpperLimit, never by number.
 // Entries 21..24 are rewritten by every recalculation of a line other than the waveguide.
 struct LimitTable {
-    std::array<float, 32> lower{0,    0,    0,    0,      0,    0,    0,    0,    0,    0,     0,
-                                0,    0,    0,    0,      0,    0,    0,    1.0f, 0.0f, 10.0f, 3.0f,
-                                0.1f, 1.0f, 1.0f, 470.0f, 3.0f, 1.5f, 0.1f, 0.0f, 0,    0};
-    std::array<float, 32> upper{0,    0,        0,      0,      0,        0,      0,      0,
-                                0,    0,        0,      0,      0,        0,      0,      0,
-                                0,    0,        30.0f,  0.1f,   10000.0f, 500.0f, 100.0f, 1000.0f,
-                                1.0f, 90000.0f, 400.0f, 200.0f, 10.0f,    2.0f,   0,      0};
+    std::array<float, 32> lower_by_index{
+        0, 0, 0,    0,    0,     0,    0,    0,    0,    0,      0,    0,    0,    0,    0, 0,
+        0, 0, 1.0f, 0.0f, 10.0f, 3.0f, 0.1f, 1.0f, 1.0f, 470.0f, 3.0f, 1.5f, 0.1f, 0.0f, 0, 0};
+    std::array<float, 32> upper_by_index{
+        0,      0,       0,    0,        0,      0,      0,     0,     0,    0,        0,
+        0,      0,       0,    0,        0,      0,      0,     30.0f, 0.1f, 10000.0f, 500.0f,
+        100.0f, 1000.0f, 1.0f, 90000.0f, 400.0f, 200.0f, 10.0f, 2.0f,  0,    0};
 };
 // The limits of input `row` of `line_type`.
 constexpr float& LowerLimit(LimitTable& limits, LineType line_type, int row) {
-    return limits.lower[InputIndex(line_type, row)];
+    return limits.lower_by_index[InputIndex(line_type, row)];
 }
 constexpr float LowerLimit(const LimitTable& limits, LineType line_type, int row) {
-    return limits.lower[InputIndex(line_type, row)];
+    return limits.lower_by_index[InputIndex(line_type, row)];
 }
 constexpr float& UpperLimit(LimitTable& limits, LineType line_type, int row) {
-    return limits.upper[InputIndex(line_type, row)];
+    return limits.upper_by_index[InputIndex(line_type, row)];
 }
 constexpr float UpperLimit(const LimitTable& limits, LineType line_type, int row) {
-    return limits.upper[InputIndex(line_type, row)];
+    return limits.upper_by_index[InputIndex(line_type, row)];
 }
 // The test frequency's upper limit starts where every recalculation resets it.
 static_assert(UpperLimit(LimitTable{}, LineType::kCoaxial, row::kTestFrequency) ==

@@ -60,8 +60,8 @@ struct WalkHash {
 void HashStep(WalkHash& hash, Engine& engine, const FakeSurface& surface) {
     const LineType type = engine.edit.line_type;
     hash.Floats(engine.parameters.slot);
-    hash.Floats(engine.limits.lower);
-    hash.Floats(engine.limits.upper);
+    hash.Floats(engine.limits.lower_by_index);
+    hash.Floats(engine.limits.upper_by_index);
     // The results and the solved row are hashed as the engine held them when the hash was
     // taken: entries 18..24 of 25 floats, and the solved row as its offset from the Zo row.
     std::array<float, 25> entries{};
