@@ -45,7 +45,7 @@ def core_seconds(quick):
     """Seconds of the C++ side of the scalar calls (python_core_bench), by line type."""
     binary = pathlib.Path(quarven.__file__).resolve().parents[2] / "bench" / "python_core_bench"
     done = subprocess.run([str(binary), "--benchmark_format=json",
-                           f"--benchmark_min_time={0.05 if quick else 0.5}"],
+                           f"--benchmark_min_time={0.02 if quick else 0.2}"],
                           capture_output=True, text=True, check=True)
     seconds = {}
     for run in json.loads(done.stdout)["benchmarks"]:
@@ -91,10 +91,16 @@ def main():
     calls = 2000 if quick else 20000
     # The inputs of python_core_bench's calls, which time the same calculations in C++ alone:
     # the difference is what the Python call itself costs.
+    # Timed in turns, the least of each kept, so that both sides see the same load.
     scalar = {"microstrip": dict(a=2.8, b=H_MM, t=T_MM, er=ER, tand=TAND, freq=FREQ_MHZ),
               "coax": dict(er=1.0)}
-    calls_s = {name: call_seconds(name, inputs, calls, repeats) for name, inputs in scalar.items()}
-    core_s = core_seconds(quick)
+    calls_s = {name: float("inf") for name in scalar}
+    core_s = {name: float("inf") for name in scalar}
+    for _ in range(repeats):
+        for name, inputs in scalar.items():
+            calls_s[name] = min(calls_s[name], call_seconds(name, inputs, calls, 1))
+        for name, seconds in core_seconds(quick).items():
+            core_s[name] = min(core_s[name], seconds)
 
     array_per = array_s / widths
     one_thread_per = one_thread_s / widths

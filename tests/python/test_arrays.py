@@ -33,6 +33,32 @@ def test_inputs_broadcast_to_numpys_shape(a, b, shape):
         assert single(one.loss_db_per_m) == r.loss_db_per_m[index]
 
 
+@pytest.mark.parametrize("line_type, constant, name, values", [
+    # The insulator's figures follow the test frequency: its columns at 1, 100 and 3000 MHz.
+    ("coax", dict(insulator="fr4"), "freq", [10, 50, 200, 2000, 5000]),
+    ("microstrip", dict(insulator="ptfe", zo=50), "freq", [10, 500, 9000]),
+    # Both dimensions of a TEM line: the orders A then B and B then A, one accepted.
+    ("coax", dict(a=5.0), "b", [5.5, 8.0, 20.0, 4.0]),
+    ("balanced", dict(b=3.0), "a", [1.0, 2.0, 2.9, 3.5]),
+    # A design whose dimension is held while the one after it varies.
+    ("coax", dict(zo=75, solve="a"), "b", [3.0, 6.903, 12.0]),
+    ("stripline", dict(er=3.5, t=0.035), "zo", [20, 50, 100, 150]),
+    ("waveguide", dict(wr=90), "freq", [8200, 10000, 12400, 13000]),
+    ("waveguide", dict(a=30.0), "b", [10.0, 14.0, 16.0]),
+])
+def test_elements_that_share_their_first_entries_equal_lone_calls(line_type, constant, name,
+                                                                   values):
+    # The entries before the varying one are made once for the whole array: every element
+    # must still be what a call of its own gives, refusals and notes included.
+    r = quarven.calculate(line_type, **constant, **{name: numpy.array(values, dtype=float)})
+    for i, value in enumerate(values):
+        one = quarven.calculate(line_type, errors="nan", **constant, **{name: value})
+        assert bool(r.refused[i]) == one.refused and r.message[i] == one.message
+        assert list(r.notes[i]) == one.notes
+        for key in r.keys:
+            assert numpy.array_equal(r[key][i], single(one[key]), equal_nan=True), key
+
+
 def test_shapes_that_do_not_broadcast_raise():
     with pytest.raises(ValueError, match="cannot be broadcast"):
         quarven.calculate("microstrip", a=numpy.ones(3), b=numpy.ones(4) * 1.5)
