@@ -116,7 +116,7 @@ std::string CheckCrossSection(const CrossSection& s) {
         Body b;
         b.name = (r.field_inside ? "outer conductor " : "round conductor ") + std::to_string(i + 1);
         b.round = &r;
-        b.any = {r.centre.x + r.radius_mm, r.centre.y};
+        b.any = r.centre;
         b.net = r.net;
         if (!Finite(r.centre) || !std::isfinite(r.radius_mm) || r.radius_mm <= 0.0)
             return b.name + ": its centre and a positive radius must be finite numbers";
@@ -166,6 +166,10 @@ std::string CheckCrossSection(const CrossSection& s) {
             grow(side.second);
         }
     }
+    // The planes count with their distance from the conductors.
+    if (s.planes != GroundPlanes::kNone) grow({lo_x, 0.0});
+    if (s.planes == GroundPlanes::kTwo && std::isfinite(s.plane_spacing_mm))
+        grow({lo_x, s.plane_spacing_mm});
     for (const auto& d : s.dielectrics) {
         if (!std::isfinite(d.x0) || !std::isfinite(d.x1) || !std::isfinite(d.y0) ||
             !std::isfinite(d.y1) || !std::isfinite(d.er) || d.x1 <= d.x0 || d.y1 <= d.y0)
@@ -198,9 +202,6 @@ std::string CheckCrossSection(const CrossSection& s) {
         for (std::size_t j = i + 1; j < bodies.size(); ++j) {
             const Body& p = bodies[i];
             const Body& q = bodies[j];
-            const double gap = BodyDistance(p, q);
-            if (!(gap >= smallest) || Inside(p, q) || Inside(q, p))
-                return p.name + " and " + q.name + " touch or overlap";
             for (const Body* wall : {&p, &q}) {
                 const Body* other = wall == &p ? &q : &p;
                 if (wall->polygon && wall->polygon->field_inside &&
@@ -210,6 +211,9 @@ std::string CheckCrossSection(const CrossSection& s) {
                     Distance(wall->round->centre, other->any) >= wall->round->radius_mm)
                     return other->name + " lies outside " + wall->name;
             }
+            const double gap = BodyDistance(p, q);
+            if (!(gap >= smallest) || Inside(p, q) || Inside(q, p))
+                return p.name + " and " + q.name + " touch or overlap";
         }
     }
     // Planes.
