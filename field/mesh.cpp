@@ -15,13 +15,12 @@ namespace quarven::field {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-// The size may grow by this fraction of the distance from the nearest singular point; toward
-// a piece's own corner it is this many times the distance to the corner (a geometric mesh of
-// ratio 1 + 2 alpha); on an interface it may be this fraction of the distance to the nearest
-// conductor.
-constexpr double kGrowth = 0.5;
+// The size may grow as the distance from the nearest singular point; toward a piece's own
+// corner it is twice the distance to the corner (a geometric mesh of ratio 1 + 2 alpha); on an
+// interface it may grow as the distance to the nearest conductor.
+constexpr double kGrowth = 1.0;
 constexpr double kCornerGrowth = 2.0;
-constexpr double kFarGrowth = 0.5;
+constexpr double kFarGrowth = 1.0;
 // Samples of the size function on a circle, and the smallest parameter step toward a corner.
 constexpr int kCircleSamples = 512;
 constexpr double kSmallestStep = 1e-9;
@@ -286,7 +285,10 @@ void Sample(Geometry& g) {
         for (std::size_t k = 0; k < n; ++k) {
             const double before = k > 0 ? f[k - 1] : (p.shape.arc ? f[n - 2] : 1e300);
             const double after = k + 1 < n ? f[k + 1] : (p.shape.arc ? f[1] : 1e300);
-            if (f[k] < 0.7 * top && f[k] <= before && f[k] < after)
+            // On a straight piece only a dip below both ends counts (near its ends the
+            // feature size is that of the corners).
+            const bool dip = p.shape.arc || (f[k] < f.front() && f[k] < f.back());
+            if (dip && f[k] < 0.7 * top && f[k] < before && f[k] < after)
                 features.push_back(PieceAt(p, p.sample_t[k]));
         }
     }

@@ -55,13 +55,27 @@ TEST(FieldExactForms, ZoOfTheLinesWithExactForms) {
     };
     const ZoCase cases[] = {
         {"coaxial 3/6.903", LineShape::kCoaxial, {3, 6.903, 0, 1}, z60 * std::log(6.903 / 3)},
-        {"coaxial Er 2.1", LineShape::kCoaxial, {1, 10, 0, 2.1}, z60 / std::sqrt(2.1) * std::log(10.0)},
-        {"coaxial nearly filled", LineShape::kCoaxial, {1, 1.0512711, 0, 1}, z60 * std::log(1.0512711)},
+        {"coaxial Er 2.1",
+         LineShape::kCoaxial,
+         {1, 10, 0, 2.1},
+         z60 / std::sqrt(2.1) * std::log(10.0)},
+        {"coaxial nearly filled",
+         LineShape::kCoaxial,
+         {1, 1.0512711, 0, 1},
+         z60 * std::log(1.0512711)},
         {"balanced 3/18.4", LineShape::kBalanced, {3, 18.4, 0, 1}, 2 * z60 * std::acosh(18.4 / 3)},
         {"balanced close", LineShape::kBalanced, {1, 1.2, 0, 1}, 2 * z60 * std::acosh(1.2)},
-        {"balanced closest", LineShape::kBalanced, {1, 1.088069, 0, 1}, 2 * z60 * std::acosh(1.088069)},
-        {"wire over plane", LineShape::kWireOverPlane, {2, 6.091, 0, 1}, z60 * std::acosh(2 * 6.091 / 2)},
-        {"wire over plane lowest", LineShape::kWireOverPlane, {1, 1.323622, 0, 2.2},
+        {"balanced closest",
+         LineShape::kBalanced,
+         {1, 1.088069, 0, 1},
+         2 * z60 * std::acosh(1.088069)},
+        {"wire over plane",
+         LineShape::kWireOverPlane,
+         {2, 6.091, 0, 1},
+         z60 * std::acosh(2 * 6.091 / 2)},
+        {"wire over plane lowest",
+         LineShape::kWireOverPlane,
+         {1, 1.323622, 0, 2.2},
          z60 / std::sqrt(2.2) * std::acosh(2 * 1.323622)},
         {"stripline t 0, W/b 1", LineShape::kStripline, {3, 3, 0, 4.8}, strip_zero_t(3, 3, 4.8)},
         {"stripline t 0, narrow", LineShape::kStripline, {0.3, 3, 0, 1}, strip_zero_t(0.3, 3, 1)},
@@ -79,16 +93,19 @@ TEST(FieldExactForms, ZoOfTheLinesWithExactForms) {
 // of the same conductors in air, so Eeff = (Er + 1) / 2 exactly, and Zo follows from the
 // conformal map of coplanar strips with grounds of finite width G (Veyres and Fouad Hanna,
 // Int. J. Electronics 48, 1980): k = (a / b) sqrt((1 - b^2/c^2) / (1 - a^2/c^2)) with a = W/2,
-// b = W/2 + S, c = b + G, Zo = eta0 / (4 sqrt(Eeff)) K(k') / K(k); for G -> infinity k = W / (W + 2S).
+// b = W/2 + S, c = b + G, Zo = eta0 / (4 sqrt(Eeff)) K(k') / K(k); for G -> infinity k = W / (W +
+// 2S).
 TEST(FieldExactForms, CoplanarWaveguideOnAHalfSpace) {
     struct Case {
         double w, s, g, er;
     };
-    for (const Case c : {Case{1.0, 0.5, 4.0, 4.0}, Case{0.4, 0.1, 3.0, 9.8}, Case{2.0, 1.0, 6.0, 2.2}}) {
+    for (const Case c :
+         {Case{1.0, 0.5, 4.0, 4.0}, Case{0.4, 0.1, 3.0, 9.8}, Case{2.0, 1.0, 6.0, 2.2}}) {
         const double a = 0.5 * c.w, b = a + c.s, e = b + c.g;
         const double k = (a / b) * std::sqrt((1 - b * b / (e * e)) / (1 - a * a / (e * e)));
         const double eeff = 0.5 * (c.er + 1.0);
-        const double exact = kEta0 / (4.0 * std::sqrt(eeff)) * EllipticK(std::sqrt(1 - k * k)) / EllipticK(k);
+        const double exact =
+            kEta0 / (4.0 * std::sqrt(eeff)) * EllipticK(std::sqrt(1 - k * k)) / EllipticK(k);
         CrossSection x;
         x.strips = {{{-a, 0}, {a, 0}, 1}, {{b, 0}, {e, 0}, 0}, {{-e, 0}, {-b, 0}, 0}};
         // The half-space, a hundred times the structure's size: its edges are out of reach.
@@ -153,14 +170,24 @@ TEST(FieldExactForms, LossAgreesWithTheIncrementalInductanceOfTheAirLine) {
         LineDimensions (*recede)(LineDimensions, double);
     };
     const Case cases[] = {
-        {"wire between planes", LineShape::kWireBetweenPlanes, {1, 0.8, 0, 1},
-         [](LineDimensions d, double e) { return LineDimensions{d.a_mm - 2 * e, d.b_mm + e, 0, 1}; }},
-        {"thick stripline", LineShape::kStripline, {1.2, 3, 0.4, 1},
+        {"wire between planes",
+         LineShape::kWireBetweenPlanes,
+         {1, 0.8, 0, 1},
+         [](LineDimensions d, double e) {
+             return LineDimensions{d.a_mm - 2 * e, d.b_mm + e, 0, 1};
+         }},
+        {"thick stripline",
+         LineShape::kStripline,
+         {1.2, 3, 0.4, 1},
          [](LineDimensions d, double e) {
              return LineDimensions{d.a_mm - 2 * e, d.b_mm + 2 * e, d.t_mm - 2 * e, 1};
          }},
-        {"square coaxial", LineShape::kSquareCoaxial, {3, 4.5, 0, 1},
-         [](LineDimensions d, double e) { return LineDimensions{d.a_mm - 2 * e, d.b_mm + 2 * e, 0, 1}; }},
+        {"square coaxial",
+         LineShape::kSquareCoaxial,
+         {3, 4.5, 0, 1},
+         [](LineDimensions d, double e) {
+             return LineDimensions{d.a_mm - 2 * e, d.b_mm + 2 * e, 0, 1};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

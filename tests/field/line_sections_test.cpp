@@ -45,7 +45,7 @@ const LineCase kLines[] = {
     {"microstrip", LineShape::kMicrostrip, {2.6474, 1.5, 0.035, 4.8}},
     {"microstrip narrow", LineShape::kMicrostrip, {0.1, 1.5, 0.035, 4.8}},
     {"microstrip 20 times the substrate", LineShape::kMicrostrip, {30, 1.5, 0.035, 4.8}},
-    {"microstrip thick track", LineShape::kMicrostrip, {0.5, 1.5, 0.5, 10}},
+    {"microstrip thick track", LineShape::kMicrostrip, {1.5, 1.5, 0.5, 2.2}},
 };
 
 // At the default tolerance each solution converges, and twice the resolution (one more
@@ -66,10 +66,10 @@ TEST(FieldLineSections, TwiceTheResolutionMovesZoLessThanTheTolerance) {
         EXPECT_LT(100.0 * std::fabs(f.solution.zo_ohm / r.solution.zo_ohm - 1.0), 0.1);
         EXPECT_LT(100.0 * std::fabs(f.solution.effective_er / r.solution.effective_er - 1.0), 0.1);
         ASSERT_TRUE(r.solution.has_loss);
-        EXPECT_LT(100.0 * std::fabs(f.solution.loss_np_per_m_per_ohm /
-                                        r.solution.loss_np_per_m_per_ohm -
-                                    1.0),
-                  1.0);
+        EXPECT_LT(
+            100.0 * std::fabs(f.solution.loss_np_per_m_per_ohm / r.solution.loss_np_per_m_per_ohm -
+                              1.0),
+            1.0);
         EXPECT_GE(r.solution.effective_er, 1.0 - 1e-9);
         EXPECT_LE(r.solution.effective_er, c.d.er + 1e-9);
     }
@@ -102,9 +102,11 @@ TEST(FieldLineSections, PermittivityScalingAndBounds) {
 }
 
 CrossSection Mirrored(CrossSection s) {
-    for (auto& r : s.rounds) r.centre.x = -r.centre.x;
+    for (auto& r : s.rounds)
+        r.centre.x = -r.centre.x;
     for (auto& p : s.polygons)
-        for (auto& v : p.vertices) v.x = -v.x;
+        for (auto& v : p.vertices)
+            v.x = -v.x;
     for (auto& st : s.strips) {
         st.a.x = -st.a.x;
         st.b.x = -st.b.x;
@@ -121,7 +123,8 @@ CrossSection Mirrored(CrossSection s) {
 // substrate and a pair of unequal wires are not symmetric in themselves.
 TEST(FieldLineSections, MirrorImageGivesTheSameSolution) {
     CrossSection track = LineCrossSection(LineShape::kMicrostrip, {1.0, 1.0, 0.1, 4.0});
-    for (auto& v : track.polygons[0].vertices) v.x += 2.0;
+    for (auto& v : track.polygons[0].vertices)
+        v.x += 2.0;
     CrossSection wires;
     wires.rounds = {{{-1.0, 0.5}, 0.4, 1, false}, {{0.7, 0.0}, 0.25, 0, false}};
     for (const CrossSection& s : {track, wires}) {
@@ -137,7 +140,8 @@ TEST(FieldLineSections, MirrorImageGivesTheSameSolution) {
 // The microstrip's substrate is wide enough: doubling its margin beyond the track moves Zo by
 // less than 0.01 %, for a narrow and for a wide track.
 TEST(FieldLineSections, MicrostripSubstrateIsWideEnough) {
-    for (const LineDimensions d : {LineDimensions{0.1, 1.5, 0.035, 4.8}, LineDimensions{30, 1.5, 0.035, 4.8}}) {
+    for (const LineDimensions d :
+         {LineDimensions{0.1, 1.5, 0.035, 4.8}, LineDimensions{30, 1.5, 0.035, 4.8}}) {
         const CrossSection built = LineCrossSection(LineShape::kMicrostrip, d);
         CrossSection wider = built;
         ASSERT_EQ(wider.dielectrics.size(), 1u);

@@ -18,7 +18,9 @@ struct Refusal {
     std::string says;  // a part of the message
 };
 
-CrossSection Line(LineShape shape, LineDimensions d) { return LineCrossSection(shape, d); }
+CrossSection Line(LineShape shape, LineDimensions d) {
+    return LineCrossSection(shape, d);
+}
 
 TEST(FieldRefusal, BadCrossSectionsAreRefusedWithAReason) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
