@@ -83,4 +83,9 @@ struct FormattedValue {
 
 FormattedValue FormatValue(float value, FormatMode mode);
 
+// FormatValue(value, mode).displayed_value found by arithmetic alone, without the text: the
+// value rounded to the decimals of its magnitude, as the text rounds it, and read back as
+// the nearest single. For the limit checks of every recalculation.
+float ShownValue(float value, FormatMode mode);
+
 }  // namespace quarven

@@ -1,15 +1,15 @@
 // The recalculation frame: entry acceptance, the run-time limits (UpdateLimits), the
 // dimension solving of the coaxial and wire-type lines and the electrical data common to
 // every line but the waveguide. The formulas of each family live in their own files.
-#include "recalculate.h"
+#include "engine/recalculate.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
-#include "format.h"
-#include "line_steps.h"
+#include "engine/format.h"
+#include "engine/line_steps.h"
 
 namespace quarven {
 namespace {
@@ -213,9 +213,8 @@ void SolveDimension(Engine& e) {
 
 void HoldZoWithinShownLimits(Engine& e) {
     float& zo = Input(e.parameters, e.edit.line_type, row::kZo);
-    const float lowest = FormatValue(Lower(e, row::kZo), FormatMode::kLowerLimit).displayed_value;
-    const float highest =
-        FormatValue(Upper(e, row::kZo), kUpperLimitModes[row::kZo]).displayed_value;
+    const float lowest = ShownValue(Lower(e, row::kZo), FormatMode::kLowerLimit);
+    const float highest = ShownValue(Upper(e, row::kZo), kUpperLimitModes[row::kZo]);
     if (zo < lowest) zo = lowest;
     if (zo > highest) zo = highest;
 }
