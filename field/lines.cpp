@@ -4,6 +4,24 @@
 
 namespace quarven::field {
 
+CrossSection TroughCrossSection(const LineDimensions& d, double wall_height_mm) {
+    // B: inside width; the wire's centre B/2 above the floor; open at the top, the dielectric
+    // filling the trough up to the top of its walls, air above.
+    CrossSection s;
+    const double b = d.b_mm;
+    const double w = kTroughWallThickness * b;
+    const double h = wall_height_mm;
+    const double x = 0.5 * b;
+    PolygonConductor u;
+    u.vertices = {{-x - w, -w}, {x + w, -w}, {x + w, h}, {x, h},
+                  {x, 0.0},     {-x, 0.0},   {-x, h},    {-x - w, h}};
+    u.net = 0;
+    s.polygons.push_back(u);
+    s.rounds.push_back({{0.0, 0.5 * b}, 0.5 * d.a_mm, 1, false});
+    if (d.er != 1.0) s.dielectrics.push_back({-x, 0.0, x, h, d.er});
+    return s;
+}
+
 CrossSection LineCrossSection(LineShape shape, const LineDimensions& d) {
     CrossSection s;
     const double a = d.a_mm;
@@ -21,22 +39,8 @@ CrossSection LineCrossSection(LineShape shape, const LineDimensions& d) {
             s.rounds.push_back({{0.0, 0.0}, 0.5 * a, 1, false});
             s.polygons.push_back(BoxConductor(-0.5 * b, -0.5 * b, b, b, 0));
             break;
-        case LineShape::kTrough: {
-            // B: inside width; the wire's centre B/2 above the floor; open at the top, the
-            // dielectric filling the trough up to the top of its walls, air above.
-            const double w = kTroughWallThickness * b;
-            const double h = kTroughWallHeight * b;
-            const double x = 0.5 * b;
-            PolygonConductor u;
-            u.vertices = {{-x - w, -w}, {x + w, -w}, {x + w, h}, {x, h},
-                          {x, 0.0},     {-x, 0.0},   {-x, h},    {-x - w, h}};
-            u.net = 0;
-            s.polygons.push_back(u);
-            s.rounds.push_back({{0.0, 0.5 * b}, 0.5 * a, 1, false});
-            s.background_er = 1.0;
-            if (d.er != 1.0) s.dielectrics.push_back({-x, 0.0, x, h, d.er});
-            break;
-        }
+        case LineShape::kTrough:
+            return TroughCrossSection(d, kTroughWallHeight * b);
         case LineShape::kBalanced:
             // B: centre-to-centre spacing of the two wires.
             s.rounds.push_back({{-0.5 * b, 0.0}, 0.5 * a, 1, false});

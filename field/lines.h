@@ -37,4 +37,8 @@ inline constexpr double kMicrostripSubstrateMargin = 10.0;
 
 CrossSection LineCrossSection(LineShape shape, const LineDimensions& d);
 
+// The trough with side walls of any height above its floor (LineCrossSection draws them
+// kTroughWallHeight times B high).
+CrossSection TroughCrossSection(const LineDimensions& d, double wall_height_mm);
+
 }  // namespace quarven::field
