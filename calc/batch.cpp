@@ -8,9 +8,11 @@
 
 #include "calc/calculation.h"
 #include "calc/command.h"
-#include "calc/json.h"
+#include "calc/csv_output.h"
+#include "calc/json_output.h"
+#include "calc/json_writer.h"
 #include "calc/line_keys.h"
-#include "calc/report.h"
+#include "calc/text_output.h"
 
 namespace quarven::calc {
 namespace {
@@ -45,104 +47,20 @@ bool ReadLine(std::istream& in, std::string& line, bool& too_long) {
     return any;
 }
 
-class JsonLineReader {
-  public:
-    explicit JsonLineReader(std::string_view text) : text_(text) {}
-
-    BatchFields Read() {
-        BatchFields result;
-        Blanks();
-        if (!Take('{')) return Fail("a JSON line must be one object");
-        Blanks();
-        if (Take('}')) return End(result);
-        while (true) {
-            Blanks();
-            std::string key;
-            if (!String(key)) return Fail("a member name must be a string");
-            Blanks();
-            if (!Take(':')) return Fail("a member name must be followed by ':'");
-            Blanks();
-            std::optional<std::string> value;
-            if (at_ < text_.size() && text_[at_] == '"') {
-                std::string text;
-                if (!String(text)) return Fail("a string is not closed");
-                value = text;
-            } else if (text_.substr(at_, 4) == "null") {
-                at_ += 4;
-            } else {
-                const std::size_t start = at_;
-                while (at_ < text_.size() && std::string_view("+-.eE0123456789").find(text_[at_]) !=
-                                                 std::string_view::npos)
-                    ++at_;
-                if (at_ == start)
-                    return Fail("the value of " + key + " must be a string, a number or null");
-                value = std::string(text_.substr(start, at_ - start));
-            }
-            if (value) result.fields.emplace_back(key, *value);
-            Blanks();
-            if (Take('}')) return End(result);
-            if (!Take(',')) return Fail("members must be separated by ','");
-        }
-    }
-
-  private:
-    BatchFields Fail(std::string message) {
-        BatchFields result;
-        result.error = std::move(message);
-        return result;
-    }
-    BatchFields End(BatchFields& result) {
-        Blanks();
-        if (at_ != text_.size()) return Fail("text after the object");
-        return std::move(result);
-    }
-    void Blanks() {
-        while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_])))
-            ++at_;
-    }
-    bool Take(char c) {
-        if (at_ >= text_.size() || text_[at_] != c) return false;
-        ++at_;
-        return true;
-    }
-    // A string without \u escapes, which no option value needs.
-    bool String(std::string& out) {
-        if (!Take('"')) return false;
-        while (at_ < text_.size()) {
-            const char c = text_[at_++];
-            if (c == '"') return true;
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            if (at_ >= text_.size()) return false;
-            const char escaped = text_[at_++];
-            if (std::string_view("\"\\/").find(escaped) == std::string_view::npos) return false;
-            out += escaped;
-        }
-        return false;
-    }
-
-    std::string_view text_;
-    std::size_t at_ = 0;
-};
-
 std::string ColumnList() {
-    return "type, er, tand, freq, zo, a, b, t, wall, wavelengths, metal, solve, wr, length, "
-           "degrees, insulator";
+    std::string list;
+    for (const std::string_view column : BatchColumns()) {
+        if (!list.empty()) list += ", ";
+        list += column;
+    }
+    return list;
 }
 
-// The command line's arguments without --batch and its value.
-std::vector<std::string> BaseArguments(const std::vector<std::string>& args) {
-    std::vector<std::string> base;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--batch") {
-            ++i;
-            continue;
-        }
-        if (args[i].rfind("--batch=", 0) == 0) continue;
-        base.push_back(args[i]);
-    }
+// The command line's options without --batch.
+std::vector<OptionValue> BaseOptions(const std::vector<std::string>& args) {
+    std::string error;  // none: the command line has been read once already
+    std::vector<OptionValue> base = OptionsOfArguments(args, error);
+    std::erase_if(base, [](const OptionValue& option) { return option.name == "batch"; });
     return base;
 }
 
@@ -153,30 +71,24 @@ struct RowResult {
     bool refused = false;
 };
 
-RowResult RunRow(const std::vector<std::string>& base, const BatchFields& fields) {
+RowResult RunRow(const std::vector<OptionValue>& base, const BatchFields& fields) {
     RowResult result;
     if (!fields.error.empty()) {
         result.refused = true;
         result.message = fields.error;
         return result;
     }
-    std::vector<std::string> args = base;
+    std::vector<OptionValue> options = base;
     for (const auto& [name, value] : fields.fields) {
-        if (name == "type") {
-            // A row's text is never read as an option of its own: the value of every other
-            // column follows its option, and a type must be a type.
-            if (value.empty() || value[0] == '-') {
-                result.refused = true;
-                result.message = "unknown line type " + value;
-                return result;
-            }
-            args.push_back(value);
-        } else {
-            args.push_back("--" + name);
-            args.push_back(value);
+        // A type must be a type, before anything else of the row is read.
+        if (name == "type" && (value.empty() || value[0] == '-')) {
+            result.refused = true;
+            result.message = "unknown line type " + value;
+            return result;
         }
+        options.push_back({name, value});
     }
-    ParsedArguments parsed = ParseArguments(args);
+    ParsedArguments parsed = ParseOptions(options);
     if (!parsed.error.empty()) {
         result.refused = true;
         result.message = parsed.error;
@@ -272,10 +184,6 @@ std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line) {
     return fields;
 }
 
-BatchFields ReadJsonLine(std::string_view line) {
-    return JsonLineReader(line).Read();
-}
-
 int RunBatch(const Request& request, const std::vector<std::string>& args, std::istream& in,
              std::ostream& out, std::ostream& err) {
     std::ifstream file;
@@ -293,7 +201,7 @@ int RunBatch(const Request& request, const std::vector<std::string>& args, std::
         }
         source = &file;
     }
-    const std::vector<std::string> base = BaseArguments(args);
+    const std::vector<OptionValue> base = BaseOptions(args);
     CsvColumns columns;
     if (request.format == OutputFormat::kCsv) {
         columns =

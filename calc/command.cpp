@@ -7,10 +7,13 @@
 
 #include "calc/batch.h"
 #include "calc/calculation.h"
-#include "calc/materials.h"
+#include "calc/csv_output.h"
+#include "calc/help.h"
+#include "calc/insulator_lookup.h"
+#include "calc/json_output.h"
 #include "calc/plot.h"
-#include "calc/report.h"
 #include "calc/request.h"
+#include "calc/text_output.h"
 
 namespace quarven::calc {
 namespace {

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "calc/json.h"
+#include "calc/insulator_lookup.h"
+#include "calc/json_writer.h"
 #include "calc/line_keys.h"
-#include "calc/materials.h"
 #include "engine/parameters.h"
 
 namespace quarven::calc {

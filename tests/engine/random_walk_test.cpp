@@ -11,6 +11,7 @@
 // same run printed on the commit to compare against.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cinttypes>
 #include <cmath>
@@ -61,28 +62,30 @@ void HashStep(WalkHash& hash, Engine& engine, const FakeSurface& surface) {
     hash.Floats(engine.parameters.slot);
     hash.Floats(engine.limits.lower);
     hash.Floats(engine.limits.upper);
-    hash.Floats(engine.electrical_data);
-    hash.Int(engine.computed_row);
+    // The results and the solved row are hashed as the engine held them when the hash was
+    // taken: entries 18..24 of 25 floats, and the solved row as its offset from the Zo row.
+    std::array<float, 25> entries{};
+    std::copy(engine.electrical_data.entries.begin(), engine.electrical_data.entries.end(),
+              entries.begin() + kFirstRow);
+    hash.Floats(entries);
+    hash.Int(engine.solved_row ? *engine.solved_row - row::kZo : 0);
     hash.Int(engine.catalogue_index);
     hash.Int(engine.metal_index);
     const std::array<float, 2> band{engine.user_lowest_mhz, engine.user_highest_mhz};
     hash.Floats(band);
     for (int row = kFirstRow; row <= LastRow(type); ++row) {
-        const int label = row + LabelOffset(type);
-        hash.Text(FormatValue(Input(engine.parameters, type, row),
-                              kValueModes[static_cast<std::size_t>(label)])
-                      .text);
-    }
-    for (int entry = 18; entry <= 24; ++entry) {
-        const DataRow data = DataRowOf(type, entry);
-        if (data.label == 0) continue;
         hash.Text(
-            FormatValue(engine.electrical_data[static_cast<std::size_t>(entry)], data.mode).text);
+            FormatValue(Input(engine.parameters, type, row), kValueModes[InputIndex(type, row)])
+                .text);
     }
-    const LimitsLine limits = DisplayedLimits(engine);
+    for (std::size_t entry = 0; entry < ResultCount(type); ++entry) {
+        hash.Text(
+            FormatValue(engine.electrical_data.entries[entry], DataRows(type)[entry].mode).text);
+    }
+    const LimitsLine limits = ShownLimits(engine, engine.edit.menu_row);
     hash.Text(limits.lower_text);
     hash.Text(limits.upper_text);
-    const std::array<float, 2> shown{engine.edit.displayed_min, engine.edit.displayed_max};
+    const std::array<float, 2> shown{limits.lowest, limits.highest};
     hash.Floats(shown);
     hash.Text(surface.caption);
     hash.Text(surface.metal_name);
@@ -95,14 +98,13 @@ void HashStep(WalkHash& hash, Engine& engine, const FakeSurface& surface) {
 void ExpectLimitsShownAsText(const Engine& engine) {
     const LineType type = engine.edit.line_type;
     for (int row = kFirstRow; row <= LastEditableRow(type); ++row) {
-        const auto label = static_cast<std::size_t>(row + LabelOffset(type));
-        const float lower = engine.limits.lower[label];
-        const float upper = engine.limits.upper[label];
+        const float lower = LowerLimit(engine.limits, type, row);
+        const float upper = UpperLimit(engine.limits, type, row);
         ASSERT_EQ(ShownValue(lower, FormatMode::kLowerLimit),
                   FormatValue(lower, FormatMode::kLowerLimit).displayed_value)
             << lower;
-        ASSERT_EQ(ShownValue(upper, kUpperLimitModes[label]),
-                  FormatValue(upper, kUpperLimitModes[label]).displayed_value)
+        ASSERT_EQ(ShownValue(upper, kUpperLimitModes[InputIndex(type, row)]),
+                  FormatValue(upper, kUpperLimitModes[InputIndex(type, row)]).displayed_value)
             << upper;
     }
 }
@@ -128,10 +130,9 @@ TEST(RandomWalk, ResultsStayFiniteAndPositive) {
         Open(engine, surface, type);
         for (long step = 0; step < steps; ++step) {
             const int row = std::uniform_int_distribution<int>(18, LastEditableRow(type))(random);
-            engine.edit.menu_row = row;
-            DisplayedLimits(engine);
-            const double lo = engine.edit.displayed_min;
-            const double hi = engine.edit.displayed_max;
+            const LimitsLine shown = ShownLimits(engine, row);
+            const double lo = shown.lowest;
+            const double hi = shown.highest;
             double value;
             if (lo > 0 && std::uniform_int_distribution<int>(0, 3)(random) > 0) {
                 value =
@@ -149,11 +150,11 @@ TEST(RandomWalk, ResultsStayFiniteAndPositive) {
             Enter(engine, surface, row, text);
             ASSERT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID))
                 << kLineTypeNames[Index(type)] << " step " << step << " row " << row << " " << text;
-            for (int entry = 18; entry <= 24; ++entry) {
-                const float v = engine.electrical_data[static_cast<std::size_t>(entry)];
+            for (std::size_t entry = 0; entry < kMaxResults; ++entry) {
+                const float v = engine.electrical_data.entries[entry];
                 ASSERT_TRUE(std::isfinite(v))
                     << kLineTypeNames[Index(type)] << " step " << step << " entry " << entry;
-                if (!(IsTemLine(type) && entry == 24)) {
+                if (entry < ResultCount(type)) {
                     ASSERT_GE(v, 0.0f)
                         << kLineTypeNames[Index(type)] << " step " << step << " entry " << entry;
                 }
@@ -161,7 +162,8 @@ TEST(RandomWalk, ResultsStayFiniteAndPositive) {
             for (int r = 18; r <= LastRow(type); ++r) {
                 ASSERT_TRUE(std::isfinite(Input(engine.parameters, type, r)));
                 // Only the loss tangent and the waveguide's wavelength count may be zero.
-                const bool may_be_zero = IsWaveguide(type) ? r == 22 : r == 19;
+                const bool may_be_zero =
+                    IsWaveguide(type) ? r == row::kWavelengths : r == row::kLossTangent;
                 const float v = Input(engine.parameters, type, r);
                 ASSERT_TRUE(may_be_zero ? v >= 0.0f : v > 0.0f)
                     << kLineTypeNames[Index(type)] << " row " << r;
