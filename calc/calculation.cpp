@@ -373,6 +373,8 @@ Outcome Calculate(const Request& request, const Entries& given) {
     }
     Outcome outcome = accepted ? std::move(*accepted) : std::move(*first);
     if (!outcome.refusal && !insulator_note.empty()) outcome.notes.push_back(insulator_note);
+    if (!outcome.refusal && request.field && !IsWaveguide(outcome.engine.edit.line_type))
+        outcome.field = SolveField(outcome.engine, request.field_tolerance_percent);
     return outcome;
 }
 

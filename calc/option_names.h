@@ -118,6 +118,25 @@ inline constexpr auto kOptions = std::to_array<Option>({
      "refused row says why       (--batch designs.csv --csv)\n"
      "Columns: {columns}; an empty field or null leaves the input at its default. Options on "
      "the command line apply to every row."},
+    {"field", OptionKind::kSwitch, HelpSection::kOutput, 0, "--field",
+     "after the usual output, the field solution of the same\n"
+     "cross-section (types 1-8; a boundary-element solution\n"
+     "of the quasi-static field): Zo, effective Er., C and L\n"
+     "per metre and the conductor loss of smooth metal, each\n"
+     "with the formula's difference from it in per cent; a\n"
+     "note where they differ by more than 1 % in Zo or 10 %\n"
+     "in loss. The microstrip's formula figures compared are\n"
+     "its static ones. In design, of the solved dimensions."},
+    {"field-tolerance", OptionKind::kValue, HelpSection::kOutput, 0, "--field-tolerance PERCENT",
+     "with --field: refine until two solutions of about N\n"
+     "and 2N panels agree within PERCENT (default 0.1, from\n"
+     "0.001 to 10); the JSON and CSV key\n"
+     "field_error_estimate_percent gives the estimate"},
+    {"jobs", OptionKind::kValue, HelpSection::kOutput, 0, "--jobs N",
+     "calculations of a sweep or batch run on N threads at\n"
+     "once (default: one per core); the rows keep their\n"
+     "order. A run of more than about a second shows its\n"
+     "progress on standard error when that is a terminal"},
     {"list-insulators", OptionKind::kSwitch, HelpSection::kOutput, 0, "--list-insulators",
      "the table of insulators"},
     {"help", OptionKind::kHelp, HelpSection::kOutput, 0, "--help", "this text"},
