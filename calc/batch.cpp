@@ -101,10 +101,6 @@ RowResult RunRow(const std::vector<OptionValue>& base, const BatchFields& fields
     if (result.outcome->refusal) {
         result.refused = true;
         result.message = RefusalMessage(*result.outcome->refusal, parsed.request.ascii);
-    } else if (result.outcome->field && !result.outcome->field->solved) {
-        // The row is written with its formula figures; the field solution says why it failed.
-        result.refused = true;
-        result.message = result.outcome->field->error;
     }
     return result;
 }

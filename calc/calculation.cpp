@@ -373,8 +373,18 @@ Outcome Calculate(const Request& request, const Entries& given) {
     }
     Outcome outcome = accepted ? std::move(*accepted) : std::move(*first);
     if (!outcome.refusal && !insulator_note.empty()) outcome.notes.push_back(insulator_note);
-    if (!outcome.refusal && request.field && !IsWaveguide(outcome.engine.edit.line_type))
+    if (!outcome.refusal && request.field && !IsWaveguide(outcome.engine.edit.line_type)) {
         outcome.field = SolveField(outcome.engine, request.field_tolerance_percent);
+        // A cross-section the solver cannot resolve refuses the calculation, as a refused
+        // input does.
+        if (!outcome.field->solved) {
+            Refusal refusal;
+            refusal.option = "field";
+            refusal.label = "Field solution";
+            refusal.problem = outcome.field->error;
+            outcome.refusal = refusal;
+        }
+    }
     return outcome;
 }
 
@@ -397,6 +407,7 @@ std::string TerminalText(std::string_view cp437, bool ascii) {
 }
 
 std::string RefusalMessage(const Refusal& r, bool ascii) {
+    if (r.option == "field") return "--field: " + r.problem;
     std::string message = "--" + r.option + " (" + r.label + ") = " + r.text + " " + r.problem;
     if (!r.limits.empty()) message += " " + TerminalText(r.limits, ascii);
     if (!r.context.empty()) message += "; " + r.context;

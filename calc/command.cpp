@@ -34,11 +34,6 @@ Progress TerminalProgress(const std::ostream& err) {
     return progress;
 }
 
-// A field solution that was refused counts as a refused calculation.
-bool FieldRefused(const Outcome& outcome) {
-    return outcome.field && !outcome.field->solved;
-}
-
 int RunOne(const Request& request, std::ostream& out, std::ostream& err) {
     const Outcome outcome = Calculate(request, request.entries);
     if (outcome.refusal) {
@@ -58,10 +53,6 @@ int RunOne(const Request& request, std::ostream& out, std::ostream& err) {
             WriteCsv(out, request, {{"", outcome}});
             break;
     }
-    if (FieldRefused(outcome)) {
-        err << "quarven-calc: refused: " << outcome.field->error << '\n';
-        return kExitRefused;
-    }
     return kExitDone;
 }
 
@@ -79,7 +70,7 @@ int RunSweep(const Request& request, std::ostream& out, std::ostream& err) {
         TerminalProgress(err));
     bool any_refused = false;
     for (const SweepPoint& p : points)
-        any_refused = any_refused || p.outcome.refusal.has_value() || FieldRefused(p.outcome);
+        any_refused = any_refused || p.outcome.refusal.has_value();
     std::string svg;
     if (request.plot) {
         std::string error;

@@ -35,9 +35,14 @@ FieldFigures SolveField(const Engine& engine, double tolerance_percent) {
     options.tolerance_percent = tolerance_percent;
     const field::FieldResult r = field::Solve(field::LineCrossSection(shape, d), options);
     if (!r.ok) {
+        // The message names the inputs the cross-section was built from.
         char dims[160];
-        std::snprintf(dims, sizeof dims, " (A %g mm, B %g mm%s)", d.a_mm, d.b_mm,
-                      IsPlanar(type) ? (", t " + std::to_string(d.t_mm) + " mm").c_str() : "");
+        if (IsPlanar(type)) {
+            std::snprintf(dims, sizeof dims, " (A %g mm, B %g mm, t %g mm, Er %g)", d.a_mm, d.b_mm,
+                          d.t_mm, d.er);
+        } else {
+            std::snprintf(dims, sizeof dims, " (A %g mm, B %g mm, Er %g)", d.a_mm, d.b_mm, d.er);
+        }
         f.error = "no field solution: " + r.error + dims;
         return f;
     }
