@@ -106,6 +106,63 @@ bool Finite(Point p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
+// With a mirror about x = 0: whether every part has its twin (or is its own), and no part
+// would be meshed twice or cut where it cannot be.
+std::string MirrorProblem(const CrossSection& s, double tolerance) {
+    auto same = [tolerance](Point p, Point q) {
+        return std::fabs(p.x - q.x) <= tolerance && std::fabs(p.y - q.y) <= tolerance;
+    };
+    auto mirrored = [](Point p) { return Point{-p.x, p.y}; };
+    for (const auto& r : s.rounds) {
+        const bool twin = std::any_of(s.rounds.begin(), s.rounds.end(), [&](const auto& o) {
+            return same(o.centre, mirrored(r.centre)) && o.net == r.net &&
+                   std::fabs(o.radius_mm - r.radius_mm) <= tolerance &&
+                   o.field_inside == r.field_inside;
+        });
+        if (!twin) return "a round conductor has no mirror image";
+        if (std::fabs(r.centre.x) > tolerance && std::fabs(r.centre.x) < r.radius_mm)
+            return "a round conductor straddles the mirror axis off its centre";
+    }
+    auto polygon_twin = [&](const std::vector<Point>& v, const std::vector<Point>& w) {
+        return v.size() == w.size() && std::all_of(v.begin(), v.end(), [&](Point p) {
+                   return std::any_of(w.begin(), w.end(),
+                                      [&](Point q) { return same(q, mirrored(p)); });
+               });
+    };
+    for (const auto& p : s.polygons) {
+        const bool twin = std::any_of(s.polygons.begin(), s.polygons.end(), [&](const auto& o) {
+            return o.net == p.net && o.field_inside == p.field_inside &&
+                   polygon_twin(p.vertices, o.vertices);
+        });
+        if (!twin) return "a conductor has no mirror image";
+        for (std::size_t i = 0; i < p.vertices.size(); ++i) {
+            const Point a = p.vertices[i];
+            const Point b = p.vertices[(i + 1) % p.vertices.size()];
+            if (std::fabs(a.x) <= tolerance && std::fabs(b.x) <= tolerance)
+                return "a conductor's side lies on the mirror axis";
+        }
+    }
+    for (const auto& st : s.strips) {
+        const bool twin = std::any_of(s.strips.begin(), s.strips.end(), [&](const auto& o) {
+            return o.net == st.net && ((same(o.a, mirrored(st.a)) && same(o.b, mirrored(st.b))) ||
+                                       (same(o.a, mirrored(st.b)) && same(o.b, mirrored(st.a))));
+        });
+        if (!twin) return "a strip has no mirror image";
+        if (std::fabs(st.a.x) <= tolerance && std::fabs(st.b.x) <= tolerance)
+            return "a strip lies on the mirror axis";
+    }
+    for (const auto& d : s.dielectrics) {
+        const bool twin =
+            std::any_of(s.dielectrics.begin(), s.dielectrics.end(), [&](const auto& o) {
+                return o.er == d.er && std::fabs(o.x0 + d.x1) <= tolerance &&
+                       std::fabs(o.x1 + d.x0) <= tolerance && std::fabs(o.y0 - d.y0) <= tolerance &&
+                       std::fabs(o.y1 - d.y1) <= tolerance;
+            });
+        if (!twin) return "a dielectric rectangle has no mirror image";
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string CheckCrossSection(const CrossSection& s) {
@@ -270,6 +327,9 @@ std::string CheckCrossSection(const CrossSection& s) {
     for (double v : s.potentials)
         if (!std::isfinite(v)) return "the potentials must be finite numbers";
     if (!s.potentials.empty() && s.potentials[0] == 0.0) return "net 1 must have a potential";
+    if (s.mirror_x) {
+        if (std::string problem = MirrorProblem(s, smallest); !problem.empty()) return problem;
+    }
     return why.str();
 }
 

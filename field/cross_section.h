@@ -67,6 +67,10 @@ struct CrossSection {
     // The potential of each signal net 1..N in volts (index 0 is net 1): the excitation
     // whose line quantities the solution reports. Empty means net 1 at 1 V.
     std::vector<double> potentials;
+    // The cross-section is its own mirror image about x = 0 (each part has its twin of the
+    // same net and permittivity, or is centred on the axis): only the half x >= 0 is meshed,
+    // its image standing for the other half, which quarters the work of the solution.
+    bool mirror_x = false;
 };
 
 // A rectangular conductor (a track of finite thickness), lower left corner and size in mm.

@@ -215,7 +215,9 @@ void Finish(PanelShape& p) {
     }
 }
 
-double PanelPotential(const PanelShape& p, Point r, const Planes& planes, bool self) {
+namespace {
+
+double PanelPotentialOnce(const PanelShape& p, Point r, const Planes& planes, bool self) {
     const double scale = -1.0 / (2.0 * kPi);
     switch (planes.kind) {
         case GroundPlanes::kNone:
@@ -260,7 +262,7 @@ double PanelPotential(const PanelShape& p, Point r, const Planes& planes, bool s
     return scale * exact + rest;
 }
 
-Point PanelField(const PanelShape& p, Point r, const Planes& planes, bool self) {
+Point PanelFieldOnce(const PanelShape& p, Point r, const Planes& planes, bool self) {
     const double scale = 1.0 / (2.0 * kPi);
     auto combine = [scale](Point direct, Point image) {
         return Point{scale * (direct.x - image.x), scale * (direct.y - image.y)};
@@ -320,6 +322,25 @@ Point PanelField(const PanelShape& p, Point r, const Planes& planes, bool self) 
         sum.y += p.weight8[k] * e.y;
     }
     return {scale * exact.x + sum.x, scale * exact.y + sum.y};
+}
+
+}  // namespace
+
+// The image of a panel in x -> -x seen from r is the panel seen from r's image.
+double PanelPotential(const PanelShape& p, Point r, const Planes& planes, bool self) {
+    double v = PanelPotentialOnce(p, r, planes, self);
+    if (planes.mirror_x) v += PanelPotentialOnce(p, {-r.x, r.y}, planes, false);
+    return v;
+}
+
+Point PanelField(const PanelShape& p, Point r, const Planes& planes, bool self) {
+    Point e = PanelFieldOnce(p, r, planes, self);
+    if (planes.mirror_x) {
+        const Point m = PanelFieldOnce(p, {-r.x, r.y}, planes, false);
+        e.x -= m.x;
+        e.y += m.y;
+    }
+    return e;
 }
 
 void PlaneDensity(Point s, double x, const Planes& planes, double& lower, double& upper) {

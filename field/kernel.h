@@ -38,6 +38,7 @@ void Finish(PanelShape& p);
 struct Planes {
     GroundPlanes kind = GroundPlanes::kNone;
     double spacing = 0.0;
+    bool mirror_x = false;  // every panel has its image of the same charge in x -> -x
 };
 
 // The potential at r of panel p carrying unit density (with the images of the planes).

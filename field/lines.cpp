@@ -19,6 +19,7 @@ CrossSection TroughCrossSection(const LineDimensions& d, double wall_height_mm) 
     s.polygons.push_back(u);
     s.rounds.push_back({{0.0, 0.5 * b}, 0.5 * d.a_mm, 1, false});
     if (d.er != 1.0) s.dielectrics.push_back({-x, 0.0, x, h, d.er});
+    s.mirror_x = true;
     return s;
 }
 
@@ -28,6 +29,9 @@ CrossSection LineCrossSection(LineShape shape, const LineDimensions& d) {
     const double b = d.b_mm;
     const double t = d.t_mm;
     s.background_er = d.er;
+    // Every line but the balanced pair (whose wires are not alike: one is driven, one the
+    // return) is its own mirror image about x = 0.
+    s.mirror_x = shape != LineShape::kBalanced;
     switch (shape) {
         case LineShape::kCoaxial:
             // A: inner diameter, B: inside diameter of the outer conductor.

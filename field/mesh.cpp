@@ -237,6 +237,37 @@ void SplitAtDielectricEdges(const CrossSection& s, double eps, std::vector<Piece
     pieces = out;
 }
 
+// With a mirror about x = 0: the part of each piece in x >= 0 (a circle centred on the axis
+// keeps its right half; the check has refused a circle that straddles the axis off-centre and
+// a side that lies on it).
+void KeepRightHalf(double eps, std::vector<Piece>& pieces) {
+    std::vector<Piece> kept;
+    for (Piece p : pieces) {
+        if (p.shape.arc) {
+            const double cx = p.shape.centre.x;
+            if (cx + p.shape.radius <= eps) continue;
+            if (std::fabs(cx) <= eps) {
+                p.t_lo = 0.25;  // theta from -pi/2 to pi/2
+                p.t_hi = 0.75;
+            }
+        } else {
+            const double ax = p.shape.a.x;
+            const double bx = p.shape.b.x;
+            if (ax <= eps && bx <= eps) continue;
+            if (ax < -eps || bx < -eps) {
+                const double cut = -ax / (bx - ax);
+                if (ax < bx) {
+                    p.t_lo = cut;
+                } else {
+                    p.t_hi = cut;
+                }
+            }
+        }
+        kept.push_back(p);
+    }
+    pieces = kept;
+}
+
 // The size function of every piece: local feature size, growth away from singular points.
 void Sample(Geometry& g) {
     auto& pieces = g.pieces;
@@ -337,7 +368,7 @@ double PermittivityAt(const CrossSection& section, Point p) {
 
 Geometry BuildGeometry(const CrossSection& s) {
     Geometry g;
-    g.planes = {s.planes, s.plane_spacing_mm};
+    g.planes = {s.planes, s.plane_spacing_mm, s.mirror_x};
     g.scale_mm = Extent(s);
     const double eps = 1e-9 * g.scale_mm;
     int object = 0;
@@ -369,7 +400,10 @@ Geometry BuildGeometry(const CrossSection& s) {
         g.pieces.push_back(Straight(st.a, st.b, PanelKind::kStrip, st.net, object++));
     SplitAtDielectricEdges(s, eps, g.pieces);
     AddInterfaces(s, g.planes, eps, g.pieces);
+    // The size functions come from the whole cross-section; with a mirror only the half
+    // x >= 0 is then meshed.
     Sample(g);
+    if (s.mirror_x) KeepRightHalf(eps, g.pieces);
     return g;
 }
 
@@ -377,30 +411,47 @@ std::vector<Panel> MeshAt(const Geometry& g, const CrossSection& s, double alpha
     std::vector<Panel> panels;
     for (const Piece& p : g.pieces) {
         const double len = PieceLength(p);
-        std::vector<double> cumulative{0.0};
-        auto density = [&](std::size_t k) {
+        // The samples within the meshed part, with its ends.
+        std::vector<double> ts;
+        std::vector<double> dens;
+        auto density_at_sample = [&](std::size_t k) {
             if (p.shape.arc) return len / (alpha * p.sample_size[k]);
             const double end = p.sample_t[k] < 0.5 ? p.end_scale_a : p.end_scale_b;
             const double graded = std::min(p.sample_size[k], kCornerGrowth * p.sample_end[k]);
             const double size = std::max({graded, alpha * alpha * end, p.sample_far[k]});
             return len / (alpha * size);
         };
-        for (std::size_t k = 1; k < p.sample_t.size(); ++k) {
-            const double dt = p.sample_t[k] - p.sample_t[k - 1];
-            cumulative.push_back(cumulative.back() + 0.5 * dt * (density(k) + density(k - 1)));
+        const std::vector<double>& st = p.sample_t;
+        for (std::size_t k = 0; k < st.size(); ++k) {
+            for (const double end : {p.t_lo, p.t_hi}) {
+                if (k > 0 && st[k - 1] < end && st[k] > end) {
+                    const double f = (end - st[k - 1]) / (st[k] - st[k - 1]);
+                    ts.push_back(end);
+                    dens.push_back((1 - f) * density_at_sample(k - 1) + f * density_at_sample(k));
+                }
+            }
+            if (st[k] >= p.t_lo && st[k] <= p.t_hi) {
+                ts.push_back(st[k]);
+                dens.push_back(density_at_sample(k));
+            }
         }
-        const int minimum = p.shape.arc ? 8 : 1;
+        std::vector<double> cumulative{0.0};
+        for (std::size_t k = 1; k < ts.size(); ++k) {
+            const double dt = ts[k] - ts[k - 1];
+            cumulative.push_back(cumulative.back() + 0.5 * dt * (dens[k] + dens[k - 1]));
+        }
+        const int minimum = p.shape.arc ? static_cast<int>(std::ceil(8 * (p.t_hi - p.t_lo))) : 1;
         const int n = std::max(minimum, static_cast<int>(std::ceil(cumulative.back() - 0.2)));
-        std::vector<double> cuts{0.0};
+        std::vector<double> cuts{p.t_lo};
         std::size_t k = 1;
         for (int i = 1; i < n; ++i) {
             const double target = cumulative.back() * i / n;
             while (cumulative[k] < target)
                 ++k;
             const double f = (target - cumulative[k - 1]) / (cumulative[k] - cumulative[k - 1]);
-            cuts.push_back(p.sample_t[k - 1] + f * (p.sample_t[k] - p.sample_t[k - 1]));
+            cuts.push_back(ts[k - 1] + f * (ts[k] - ts[k - 1]));
         }
-        cuts.push_back(1.0);
+        cuts.push_back(p.t_hi);
         for (int i = 0; i < n; ++i) {
             Panel panel;
             panel.kind = p.kind;

@@ -31,8 +31,12 @@ struct Piece {
     PanelShape shape;  // the whole piece: a segment, or a full circle from -pi to pi
     PanelKind kind = PanelKind::kConductor;
     Net net = 0;
-    int object = -1;                  // the conductor it belongs to, -1 for an interface
-    bool field_inside = false;        // a circle whose field lies inside it
+    int object = -1;            // the conductor it belongs to, -1 for an interface
+    bool field_inside = false;  // a circle whose field lies inside it
+    // The part that is meshed, as parameters 0..1: all of it, or with a mirror about x = 0
+    // the part in x >= 0.
+    double t_lo = 0.0;
+    double t_hi = 1.0;
     std::vector<double> sample_t;     // parameter 0..1 along the piece
     std::vector<double> sample_size;  // size scale X at the sample, in mm
     std::vector<double> sample_far;   // the least size far from conductors (interfaces), mm

@@ -62,6 +62,14 @@ double PlaneDensitySquared(const std::vector<Panel>& panels, const Eigen::Vector
             }
         }
     }
+    // With a mirror, the image of every charge in x -> -x.
+    if (planes.mirror_x) {
+        const std::size_t half = at.size();
+        for (std::size_t i = 0; i < half; ++i) {
+            at.push_back({-at[i].x, at[i].y});
+            q.push_back(q[i]);
+        }
+    }
     if (planes.kind == GroundPlanes::kOne) {
         // Poisson kernels compose: the integral over x of P_a P_b is P_{ya + yb}(xa - xb).
         double sum = 0.0;
@@ -169,6 +177,8 @@ LevelResult SolveLevel(const CrossSection& section, const Geometry& g, double al
     // With the dielectric.
     const Eigen::MatrixXd x = a.partialPivLu().solve(rhs);
     const Eigen::MatrixXd flux = strip_field * x.topRows(n);
+    // With a mirror each panel stands for itself and its image.
+    const double copies = g.planes.mirror_x ? 2.0 : 1.0;
     Eigen::MatrixXd charge = Eigen::MatrixXd::Zero(nets, nets);
     std::size_t strip = 0;
     for (int i = 0; i < n; ++i) {
@@ -180,7 +190,7 @@ LevelResult SolveLevel(const CrossSection& section, const Geometry& g, double al
                 free = 0.5 * (p.er_plus + p.er_minus) * x(i, k);
                 if (p.er_plus != p.er_minus) free += (p.er_plus - p.er_minus) * flux(strip, k);
             }
-            if (p.net > 0) charge(p.net - 1, k) += free * p.shape.length;
+            if (p.net > 0) charge(p.net - 1, k) += copies * free * p.shape.length;
         }
         if (p.kind == PanelKind::kStrip && p.er_plus != p.er_minus) ++strip;
     }
@@ -207,7 +217,7 @@ LevelResult SolveLevel(const CrossSection& section, const Geometry& g, double al
     Eigen::MatrixXd charge0 = Eigen::MatrixXd::Zero(nets, nets);
     for (int i = 0; i < m; ++i) {
         const Panel& p = panels[index[i]];
-        if (p.net > 0) charge0.row(p.net - 1) += x0.row(i) * p.shape.length;
+        if (p.net > 0) charge0.row(p.net - 1) += copies * x0.row(i) * p.shape.length;
     }
 
     // The excitation.
@@ -239,7 +249,7 @@ LevelResult SolveLevel(const CrossSection& section, const Geometry& g, double al
         const Eigen::VectorXd sigma0 = x0.topRows(m) * v;
         double integral = 0.0;
         for (int i = 0; i < m; ++i)
-            integral += sigma0[i] * sigma0[i] * panels[index[i]].shape.length;
+            integral += copies * sigma0[i] * sigma0[i] * panels[index[i]].shape.length;
         if (!floating) integral += PlaneDensitySquared(panels, sigma0, index, g.planes);
         const double power = v.dot(q0) / v[0];
         // Lengths are in mm: the integral over the charge squared is per mm.

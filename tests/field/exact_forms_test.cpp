@@ -111,6 +111,7 @@ TEST(FieldExactForms, CoplanarWaveguideOnAHalfSpace) {
         // The half-space, a hundred times the structure's size: its edges are out of reach.
         const double far = 100.0 * e;
         x.dielectrics.push_back({-far, -far, far, 0.0, c.er});
+        x.mirror_x = true;
         const FieldSolution s = SolveOk(x);
         EXPECT_NEAR(s.zo_ohm / exact, 1.0, 1e-3) << c.w << " " << c.s;
         EXPECT_NEAR(s.effective_er / eeff, 1.0, 1e-4);

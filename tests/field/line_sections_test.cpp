@@ -125,6 +125,7 @@ TEST(FieldLineSections, MirrorImageGivesTheSameSolution) {
     CrossSection track = LineCrossSection(LineShape::kMicrostrip, {1.0, 1.0, 0.1, 4.0});
     for (auto& v : track.polygons[0].vertices)
         v.x += 2.0;
+    track.mirror_x = false;  // no longer its own mirror image
     CrossSection wires;
     wires.rounds = {{{-1.0, 0.5}, 0.4, 1, false}, {{0.7, 0.0}, 0.25, 0, false}};
     for (const CrossSection& s : {track, wires}) {
@@ -135,6 +136,33 @@ TEST(FieldLineSections, MirrorImageGivesTheSameSolution) {
         EXPECT_NEAR(a.solution.effective_er / b.solution.effective_er, 1.0, 1e-4);
         EXPECT_NEAR(a.solution.loss_np_per_m_per_ohm / b.solution.loss_np_per_m_per_ohm, 1.0, 1e-3);
     }
+}
+
+// Meshing half a symmetric cross-section and mirroring it gives the solution of the whole,
+// and a cross-section that is not symmetric is refused the mirror.
+TEST(FieldLineSections, HalfWithItsMirrorImageIsTheWhole) {
+    for (const LineCase& c : kLines) {
+        CrossSection half = LineCrossSection(c.shape, c.d);
+        if (!half.mirror_x) continue;
+        SCOPED_TRACE(c.name);
+        CrossSection whole = half;
+        whole.mirror_x = false;
+        SolveOptions o;
+        o.fixed_level = 2;
+        const FieldResult a = Solve(half, o);
+        const FieldResult b = Solve(whole, o);
+        ASSERT_TRUE(a.ok && b.ok) << a.error << b.error;
+        EXPECT_LT(a.solution.panels, b.solution.panels * 3 / 5);
+        EXPECT_NEAR(a.solution.zo_ohm / b.solution.zo_ohm, 1.0, 1e-4);
+        EXPECT_NEAR(a.solution.effective_er / b.solution.effective_er, 1.0, 1e-4);
+        EXPECT_NEAR(a.solution.loss_np_per_m_per_ohm / b.solution.loss_np_per_m_per_ohm, 1.0, 2e-3);
+    }
+    CrossSection off = LineCrossSection(LineShape::kStripline, {1, 3, 0.1, 1});
+    for (auto& v : off.polygons[0].vertices)
+        v.x += 0.1;
+    const FieldResult r = Solve(off);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("mirror"), std::string::npos) << r.error;
 }
 
 // The microstrip's substrate is wide enough: doubling its margin beyond the track moves Zo by
