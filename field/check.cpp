@@ -6,6 +6,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "field/geometry.h"
 #include "field/solver.h"
 
 namespace quarven::field {
@@ -14,23 +15,6 @@ namespace {
 // Dimensions and gaps below this fraction of the largest extent are refused: panels would
 // have to span six decades and more.
 constexpr double kSmallestRatio = 1e-6;
-
-double Dot(Point p, Point q) {
-    return p.x * q.x + p.y * q.y;
-}
-Point Sub(Point p, Point q) {
-    return {p.x - q.x, p.y - q.y};
-}
-double Distance(Point p, Point q) {
-    return std::hypot(p.x - q.x, p.y - q.y);
-}
-
-double SegmentDistance(Point p, Point a, Point b) {
-    const Point d = Sub(b, a);
-    const double len2 = Dot(d, d);
-    const double t = len2 > 0.0 ? std::clamp(Dot(Sub(p, a), d) / len2, 0.0, 1.0) : 0.0;
-    return Distance(p, {a.x + t * d.x, a.y + t * d.y});
-}
 
 bool SegmentsCross(Point a, Point b, Point c, Point d) {
     auto side = [](Point p, Point q, Point r) {
@@ -45,16 +29,6 @@ double SegmentSegment(Point a, Point b, Point c, Point d) {
     if (SegmentsCross(a, b, c, d)) return 0.0;
     return std::min({SegmentDistance(a, c, d), SegmentDistance(b, c, d), SegmentDistance(c, a, b),
                      SegmentDistance(d, a, b)});
-}
-
-bool InsidePolygon(const std::vector<Point>& v, Point p) {
-    bool inside = false;
-    for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
-        if ((v[i].y > p.y) != (v[j].y > p.y) &&
-            p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x)
-            inside = !inside;
-    }
-    return inside;
 }
 
 // A conductor as its boundary segments (a circle has none) for the distance tests.

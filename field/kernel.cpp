@@ -7,6 +7,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "field/geometry.h"
+
 namespace quarven::field {
 namespace {
 
@@ -20,16 +22,6 @@ constexpr std::array<double, 4> kGauss8Node{0.1834346424956498, 0.52553240991632
 constexpr std::array<double, 4> kGauss8Weight{0.3626837833783620, 0.3137066458778873,
                                               0.2223810344533745, 0.1012285362903763};
 constexpr double kGauss2Node = 0.5773502691896258;
-
-double Dot(Point p, Point q) {
-    return p.x * q.x + p.y * q.y;
-}
-Point Sub(Point p, Point q) {
-    return {p.x - q.x, p.y - q.y};
-}
-double Distance(Point p, Point q) {
-    return std::hypot(p.x - q.x, p.y - q.y);
-}
 
 Point ArcPoint(const PanelShape& p, double theta) {
     return {p.centre.x + p.radius * std::cos(theta), p.centre.y + p.radius * std::sin(theta)};

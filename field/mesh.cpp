@@ -11,6 +11,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "field/geometry.h"
+
 namespace quarven::field {
 namespace {
 
@@ -24,23 +26,6 @@ constexpr double kFarGrowth = 1.0;
 // Samples of the size function on a circle, and the smallest parameter step toward a corner.
 constexpr int kCircleSamples = 512;
 constexpr double kSmallestStep = 1e-9;
-
-double Dot(Point p, Point q) {
-    return p.x * q.x + p.y * q.y;
-}
-Point Sub(Point p, Point q) {
-    return {p.x - q.x, p.y - q.y};
-}
-double Distance(Point p, Point q) {
-    return std::hypot(p.x - q.x, p.y - q.y);
-}
-
-double SegmentDistance(Point p, Point a, Point b) {
-    const Point d = Sub(b, a);
-    const double len2 = Dot(d, d);
-    const double t = len2 > 0.0 ? std::clamp(Dot(Sub(p, a), d) / len2, 0.0, 1.0) : 0.0;
-    return Distance(p, {a.x + t * d.x, a.y + t * d.y});
-}
 
 double PieceDistance(Point p, const Piece& q) {
     if (q.shape.arc) return std::fabs(Distance(p, q.shape.centre) - q.shape.radius);
@@ -60,16 +45,6 @@ Point PieceAt(const Piece& q, double t) {
 double PieceLength(const Piece& q) {
     if (q.shape.arc) return 2.0 * kPi * q.shape.radius;
     return Distance(q.shape.a, q.shape.b);
-}
-
-bool InsidePolygon(const std::vector<Point>& v, Point p) {
-    bool inside = false;
-    for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
-        if ((v[i].y > p.y) != (v[j].y > p.y) &&
-            p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x)
-            inside = !inside;
-    }
-    return inside;
 }
 
 double SignedArea(const std::vector<Point>& v) {
