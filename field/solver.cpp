@@ -28,6 +28,7 @@ constexpr double kEpsilon0 = 8.8541878128e-12;  // F/m (CODATA 2018)
 constexpr double kLightSpeed = 299792458.0;     // m/s
 constexpr double kFirstAlpha = 0.5;
 constexpr int kMaxLevel = 8;
+constexpr int kFirstTrustedLevel = 2;
 
 struct LevelResult {
     FieldSolution s;
@@ -290,7 +291,10 @@ FieldResult Solve(const CrossSection& section, const SolveOptions& options) {
                 now.s.loss_np_per_m_per_ohm = 2.0 * fine - coarse;
                 now.s.loss_error_estimate_percent = RelativeChange(fine, coarse);
             }
-            now.s.converged = now.s.error_estimate_percent < options.tolerance_percent;
+            // Two coarse solutions may agree by chance: the first two refinements are always
+            // made.
+            now.s.converged = level >= kFirstTrustedLevel &&
+                              now.s.error_estimate_percent < options.tolerance_percent;
         }
         const bool done = options.fixed_level >= 0 ? level == options.fixed_level : now.s.converged;
         previous = now;
