@@ -126,7 +126,8 @@ inline constexpr auto kOptions = std::to_array<Option>({
      "with the formula's difference from it in per cent; a\n"
      "note where they differ by more than 1 % in Zo or 10 %\n"
      "in loss. The microstrip's formula figures compared are\n"
-     "its static ones. In design, of the solved dimensions."},
+     "its static ones. In design, of the solved dimensions.\n"
+     "             (square-coax --a 3 --b 3.2 --field)"},
     {"field-tolerance", OptionKind::kValue, HelpSection::kOutput, 0, "--field-tolerance PERCENT",
      "with --field: refine until two solutions of about N\n"
      "and 2N panels agree within PERCENT (default 0.1, from\n"
