@@ -273,7 +273,9 @@ FieldResult Solve(const CrossSection& section, const SolveOptions& options) {
     if (!result.error.empty()) return result;
     const Geometry g = BuildGeometry(section);
     LevelResult previous;
-    for (int level = 0; level <= kMaxLevel; ++level) {
+    // A fixed level needs only the level before it, for the estimates.
+    const int first = options.fixed_level > 0 ? options.fixed_level - 1 : 0;
+    for (int level = first; level <= kMaxLevel; ++level) {
         const double alpha = kFirstAlpha / std::pow(2.0, level);
         LevelResult now = SolveLevel(section, g, alpha, options.max_panels);
         if (!now.ok) break;

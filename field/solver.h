@@ -18,8 +18,9 @@ struct SolveOptions {
     // Refinement stops short of the target rather than exceed this many panels (memory and
     // time stay bounded: 3000 panels take about 72 MB).
     int max_panels = 3000;
-    // Tests: refine up to exactly this level (0 the coarsest, each level about twice the
-    // panels of the one before) instead of stopping at the tolerance.
+    // Tests: solve at exactly this level (0 the coarsest, each level about twice the panels
+    // of the one before) and the one before it, for the estimates, instead of refining to
+    // the tolerance.
     int fixed_level = -1;
 };
 

@@ -3,6 +3,7 @@
 // homogeneous lines, mirror symmetry, 1 <= Eeff <= Er), and the size of the open boundaries.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -49,31 +50,40 @@ const LineCase kLines[] = {
 };
 
 // At the default tolerance each solution converges, and twice the resolution (one more
-// level, about twice the panels) moves Zo and the loss by less than the tolerance (the loss by
-// less than ten times it).
-TEST(FieldLineSections, TwiceTheResolutionMovesZoLessThanTheTolerance) {
-    for (const LineCase& c : kLines) {
-        SCOPED_TRACE(c.name);
-        const CrossSection x = LineCrossSection(c.shape, c.d);
-        const FieldResult r = Solve(x);
-        ASSERT_TRUE(r.ok) << r.error;
-        EXPECT_TRUE(r.solution.converged);
-        SolveOptions finer;
-        finer.fixed_level = r.solution.level + 1;
-        const FieldResult f = Solve(x, finer);
-        ASSERT_TRUE(f.ok) << f.error;
-        EXPECT_GT(f.solution.panels, 3 * r.solution.panels / 2);
-        EXPECT_LT(100.0 * std::fabs(f.solution.zo_ohm / r.solution.zo_ohm - 1.0), 0.1);
-        EXPECT_LT(100.0 * std::fabs(f.solution.effective_er / r.solution.effective_er - 1.0), 0.1);
-        ASSERT_TRUE(r.solution.has_loss);
-        EXPECT_LT(
-            100.0 * std::fabs(f.solution.loss_np_per_m_per_ohm / r.solution.loss_np_per_m_per_ohm -
-                              1.0),
-            1.0);
-        EXPECT_GE(r.solution.effective_er, 1.0 - 1e-9);
-        EXPECT_LE(r.solution.effective_er, c.d.er + 1e-9);
-    }
+// level, about twice the panels) moves Zo and the effective permittivity by less than the
+// tolerance and the loss by less than ten times it. One test per line, so they run apart.
+class FieldConvergence : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(FieldConvergence, TwiceTheResolutionMovesZoLessThanTheTolerance) {
+    const LineCase& c = GetParam();
+    const CrossSection x = LineCrossSection(c.shape, c.d);
+    const FieldResult r = Solve(x);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.solution.converged);
+    SolveOptions finer;
+    finer.fixed_level = r.solution.level + 1;
+    const FieldResult f = Solve(x, finer);
+    ASSERT_TRUE(f.ok) << f.error;
+    EXPECT_GT(f.solution.panels, 3 * r.solution.panels / 2);
+    EXPECT_LT(100.0 * std::fabs(f.solution.zo_ohm / r.solution.zo_ohm - 1.0), 0.1);
+    EXPECT_LT(100.0 * std::fabs(f.solution.effective_er / r.solution.effective_er - 1.0), 0.1);
+    ASSERT_TRUE(r.solution.has_loss);
+    EXPECT_LT(
+        100.0 *
+            std::fabs(f.solution.loss_np_per_m_per_ohm / r.solution.loss_np_per_m_per_ohm - 1.0),
+        1.0);
+    EXPECT_GE(r.solution.effective_er, 1.0 - 1e-9);
+    EXPECT_LE(r.solution.effective_er, c.d.er + 1e-9);
 }
+
+std::string CaseName(const ::testing::TestParamInfo<LineCase>& info) {
+    std::string name;
+    for (char ch : info.param.name)
+        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLine, FieldConvergence, ::testing::ValuesIn(kLines), CaseName);
 
 // The homogeneous lines scale as 1/sqrt(Er) with Eeff = Er; the planar and trough lines keep
 // Eeff between 1 and Er, and at Er = 1 it is 1.
@@ -128,9 +138,12 @@ TEST(FieldLineSections, MirrorImageGivesTheSameSolution) {
     track.mirror_x = false;  // no longer its own mirror image
     CrossSection wires;
     wires.rounds = {{{-1.0, 0.5}, 0.4, 1, false}, {{0.7, 0.0}, 0.25, 0, false}};
+    // The same refinement of a mirrored mesh: a loose tolerance keeps the test quick.
+    SolveOptions loose;
+    loose.tolerance_percent = 1.0;
     for (const CrossSection& s : {track, wires}) {
-        const FieldResult a = Solve(s);
-        const FieldResult b = Solve(Mirrored(s));
+        const FieldResult a = Solve(s, loose);
+        const FieldResult b = Solve(Mirrored(s), loose);
         ASSERT_TRUE(a.ok && b.ok);
         EXPECT_NEAR(a.solution.zo_ohm / b.solution.zo_ohm, 1.0, 1e-4);
         EXPECT_NEAR(a.solution.effective_er / b.solution.effective_er, 1.0, 1e-4);
