@@ -2,7 +2,10 @@
 // a row is checked and calculated exactly as the same options would be.
 #include "calc/batch.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -79,13 +82,27 @@ RowResult RunRow(const std::vector<OptionValue>& base, const BatchFields& fields
         result.message = fields.error;
         return result;
     }
+    const auto refuse = [&result](std::string message) {
+        result.refused = true;
+        result.message = std::move(message);
+        return result;
+    };
+    // A row without a value would be the defaults alone, which nobody asked for.
+    if (std::all_of(fields.fields.begin(), fields.fields.end(),
+                    [](const auto& field) { return field.second.empty(); })) {
+        return refuse("an empty row: none of its fields holds a value");
+    }
+    const auto base_type = std::find_if(
+        base.begin(), base.end(), [](const OptionValue& option) { return option.name == "type"; });
     std::vector<OptionValue> options = base;
     for (const auto& [name, value] : fields.fields) {
+        if (name == "type" && base_type != base.end() && base_type->value) {
+            return refuse("the line type is given twice: " + *base_type->value +
+                          " on the command line and " + value + " in the type column");
+        }
         // A type must be a type, before anything else of the row is read.
         if (name == "type" && (value.empty() || value[0] == '-')) {
-            result.refused = true;
-            result.message = "unknown line type " + value;
-            return result;
+            return refuse("unknown line type " + value);
         }
         options.push_back({name, value});
     }
@@ -150,6 +167,65 @@ void WriteRow(std::ostream& out, const Request& base, const CsvColumns& columns,
     }
 }
 
+// The file that --batch names, or standard input for "-"; nullptr, and why on `err`, when
+// it cannot be read.
+std::istream* OpenSource(const std::string& name, std::istream& in, std::ifstream& file,
+                         std::ostream& err) {
+    if (name == "-") return &in;
+    std::error_code ignored;
+    if (std::filesystem::is_directory(name, ignored)) {
+        err << "quarven-calc: --batch " << name << " is a directory\n";
+        return nullptr;
+    }
+    file.open(name);
+    if (!file) {
+        err << "quarven-calc: cannot read --batch " << name << ": " << std::strerror(errno) << '\n';
+        return nullptr;
+    }
+    return &file;
+}
+
+// The CSV header: the column names in lower case; why they cannot be taken, or nothing.
+std::string ReadHeader(std::string_view text, std::optional<std::vector<std::string>>& header) {
+    header = SplitCsvLine(text);
+    if (!header) return "an unclosed quote";
+    for (std::size_t i = 0; i < header->size(); ++i) {
+        std::string& name = (*header)[i];
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!IsBatchColumn(name)) return "unknown column \"" + name + "\"";
+        for (std::size_t j = 0; j < i; ++j) {
+            if ((*header)[j] == name) return "column " + name + " given twice";
+        }
+    }
+    return {};
+}
+
+// The fields of a row: the members of a JSON line, or the CSV values under the header.
+BatchFields FieldsOf(std::string_view text, const std::optional<std::vector<std::string>>& header) {
+    BatchFields fields;
+    if (!header) {
+        fields = ReadJsonLine(text);
+        for (const auto& field : fields.fields) {
+            if (fields.error.empty() && !IsBatchColumn(field.first))
+                fields.error =
+                    "unknown member \"" + field.first + "\" (names: " + ColumnList() + ")";
+        }
+        return fields;
+    }
+    const auto values = SplitCsvLine(text);
+    if (!values) {
+        fields.error = "an unclosed quote";
+    } else if (values->size() > header->size()) {
+        fields.error = "more fields than the header names";
+    } else {
+        for (std::size_t i = 0; i < values->size(); ++i) {
+            if (!(*values)[i].empty()) fields.fields.emplace_back((*header)[i], (*values)[i]);
+        }
+    }
+    return fields;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line) {
@@ -188,20 +264,8 @@ std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line) {
 int RunBatch(const Request& request, const std::vector<std::string>& args, std::istream& in,
              std::ostream& out, std::ostream& err, const Progress& progress) {
     std::ifstream file;
-    std::istream* source = &in;
-    if (*request.batch != "-") {
-        std::error_code ignored;
-        if (std::filesystem::is_directory(*request.batch, ignored)) {
-            err << "quarven-calc: --batch " << *request.batch << " is a directory\n";
-            return kExitUsage;
-        }
-        file.open(*request.batch);
-        if (!file) {
-            err << "quarven-calc: cannot read --batch " << *request.batch << '\n';
-            return kExitUsage;
-        }
-        source = &file;
-    }
+    std::istream* source = OpenSource(*request.batch, in, file, err);
+    if (source == nullptr) return kExitUsage;
     const std::vector<OptionValue> base = BaseOptions(args);
     CsvColumns columns;
     if (request.format == OutputFormat::kCsv) {
@@ -220,22 +284,11 @@ int RunBatch(const Request& request, const std::vector<std::string>& args, std::
     for (long line_number = 1; ReadLine(*source, line, too_long); ++line_number) {
         const std::string_view text = Stripped(line);
         if (text.empty() || text[0] == '#') continue;
+        // The first line tells JSON lines from CSV, whose first line is the header.
         if (!header && !json_lines) {
-            if (text[0] == '{') {
-                json_lines = true;
-            } else {
-                header = SplitCsvLine(text);
-                std::string problem = header ? "" : "an unclosed quote";
-                for (std::size_t i = 0; header && i < header->size() && problem.empty(); ++i) {
-                    std::string& name = (*header)[i];
-                    for (char& c : name)
-                        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                    if (!IsBatchColumn(name)) problem = "unknown column \"" + name + "\"";
-                    for (std::size_t j = 0; j < i && problem.empty(); ++j) {
-                        if ((*header)[j] == name) problem = "column " + name + " given twice";
-                    }
-                }
-                if (!problem.empty()) {
+            json_lines = text[0] == '{';
+            if (!json_lines) {
+                if (const std::string problem = ReadHeader(text, header); !problem.empty()) {
                     err << "quarven-calc: --batch line " << line_number << ": " << problem
                         << " (columns: " << ColumnList() << ")\n";
                     return kExitUsage;
@@ -246,25 +299,8 @@ int RunBatch(const Request& request, const std::vector<std::string>& args, std::
         BatchFields fields;
         if (too_long) {
             fields.error = "line " + std::to_string(line_number) + " is too long";
-        } else if (json_lines) {
-            fields = ReadJsonLine(text);
-            for (const auto& field : fields.fields) {
-                if (fields.error.empty() && !IsBatchColumn(field.first))
-                    fields.error =
-                        "unknown member \"" + field.first + "\" (names: " + ColumnList() + ")";
-            }
         } else {
-            const auto values = SplitCsvLine(text);
-            if (!values) {
-                fields.error = "an unclosed quote";
-            } else if (values->size() > header->size()) {
-                fields.error = "more fields than the header names";
-            } else {
-                for (std::size_t i = 0; i < values->size(); ++i) {
-                    if (!(*values)[i].empty())
-                        fields.fields.emplace_back((*header)[i], (*values)[i]);
-                }
-            }
+            fields = FieldsOf(text, header);
         }
         if (!fields.error.empty())
             fields.error = "line " + std::to_string(line_number) + ": " + fields.error;

@@ -3,6 +3,7 @@
 // selection menu does, and report what the recalculations changed on their own.
 #include "calc/calculation.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -66,10 +67,6 @@ std::string Label(LineType line_type, int row) {
     return Trimmed(kLabelTable[InputIndex(line_type, row)]);
 }
 
-float Slot(const Engine& e, int row) {
-    return Input(e.parameters, e.edit.line_type, row);
-}
-
 // The sizes that the selection menu would list for a frequency, apart from User.
 std::string SuitableSizes(float freq_mhz) {
     std::string list;
@@ -89,32 +86,32 @@ std::string LimitContext(const Engine& e, int row) {
     if (IsCoaxialFamily(type) && row == row::kTestFrequency &&
         UpperLimit(e.limits, type, row::kTestFrequency) < kHighestTestFrequencyMhz) {
         return "the upper limit is the cut-off of the first higher mode of Dimension A = " +
-               WithUnit(Slot(e, row::kDimensionA), "mm") +
-               " and B = " + WithUnit(Slot(e, row::kDimensionB), "mm");
+               WithUnit(ValueOnRow(e, row::kDimensionA), "mm") +
+               " and B = " + WithUnit(ValueOnRow(e, row::kDimensionB), "mm");
     }
     if (IsTemLine(type) && row == row::kZo) {
         const int held = e.last_dimension_row[Index(type)];
         return "the limits of Zo follow Er and Dimension " +
                std::string(held == row::kDimensionB ? "B" : "A") + " = " +
-               WithUnit(Slot(e, held), "mm") + ", which is held";
+               WithUnit(ValueOnRow(e, held), "mm") + ", which is held";
     }
     if (IsTemLine(type) && row == row::kDimensionA)
         return "the limits of Dimension A follow Dimension B = " +
-               WithUnit(Slot(e, row::kDimensionB), "mm");
+               WithUnit(ValueOnRow(e, row::kDimensionB), "mm");
     if (IsTemLine(type) && row == row::kDimensionB)
         return "the limits of Dimension B follow Dimension A = " +
-               WithUnit(Slot(e, row::kDimensionA), "mm");
+               WithUnit(ValueOnRow(e, row::kDimensionA), "mm");
     if (planar && row == row::kZo) {
         return "the limits of Zo are those of the track widths that Dimension B = " +
-               WithUnit(Slot(e, row::kDimensionB), "mm") + " allows";
+               WithUnit(ValueOnRow(e, row::kDimensionB), "mm") + " allows";
     }
     if (planar && row == row::kDimensionA)
         return "the limits of the track width follow Dimension B = " +
-               WithUnit(Slot(e, row::kDimensionB), "mm");
+               WithUnit(ValueOnRow(e, row::kDimensionB), "mm");
     if (planar && row == row::kThickness) {
         return "the lower limit is " + SkinDepthsOfThinnestTrack() + " skin depths of " +
                Trimmed(kMetalTable[static_cast<std::size_t>(e.metal_index)].name) + " at " +
-               WithUnit(Slot(e, row::kTestFrequency), "MHz") + ", the upper " +
+               WithUnit(ValueOnRow(e, row::kTestFrequency), "MHz") + ", the upper " +
                (type == LineType::kStripline ? ThickestStriplineTrack() : "the track width");
     }
     return {};
@@ -140,9 +137,10 @@ std::string ChangeReason(LineType type, int row, bool raised) {
 class PlanRun {
   public:
     PlanRun(const Request& request, const Entries& entries)
-        : request_(request), entries_(entries) {}
+        : request_(request), entries_(&entries) {}
 
-    Outcome Run(const Plan& plan) {
+    // Opens the line screen: a recalculation with the cursor on row 18.
+    void Open() {
         Engine& e = outcome_.engine;
         const LineType type = request_.line_type;
         if (request_.metal_index) {
@@ -151,8 +149,6 @@ class PlanRun {
         }
         for (int row = kFirstRow; row <= LastRow(type); ++row)
             Intended(row) = Input(e.parameters, type, row);
-
-        // Opening the line screen: a recalculation with the cursor on row 18.
         OpenLineType(e.edit, type);
         Recalculate(e, surface_);
         // The dimension entered last is held; --solve names the other one.
@@ -160,14 +156,28 @@ class PlanRun {
             e.last_dimension_row[Index(type)] = static_cast<std::uint8_t>(
                 *request_.solve_row == row::kDimensionA ? row::kDimensionB : row::kDimensionA);
         }
-        for (const int step : plan) {
-            const bool done = step == kSizeStep ? ChooseSize() : Enter(step);
-            if (!done) return std::move(outcome_);
+    }
+
+    // Steps [from, to) of the plan; false at a refusal, which the outcome then holds.
+    bool Steps(const Plan& plan, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            const bool done = plan[i] == kSizeStep ? ChooseSize() : Enter(plan[i]);
+            if (!done) return false;
         }
+        return true;
+    }
+
+    // The outcome once every step is made, with the notes of what the steps changed.
+    Outcome Finish() {
         outcome_.caption = surface_.caption;
         NoteChanges();
         return std::move(outcome_);
     }
+
+    Outcome Refused() { return std::move(outcome_); }
+
+    // The entries that the steps from here on read.
+    void Use(const Entries& entries) { entries_ = &entries; }
 
   private:
     float& Intended(int row) { return intended_[static_cast<std::size_t>(row - kFirstRow)]; }
@@ -176,8 +186,8 @@ class PlanRun {
     // shown, the text in the field, and Enter.
     bool Enter(int row) {
         Engine& e = outcome_.engine;
-        const std::string& given = *EntryAt(entries_, row);
-        const Key& key = InputKey(e.edit.line_type, row);
+        const std::string& given = *EntryAt(*entries_, row);
+        const InputKey& key = InputKeyOf(e.edit.line_type, row);
         const UnitReading reading = ReadWithUnit(given, QuantityOf(key.name, key.unit));
         if (!reading.error.empty()) {
             Refusal& r = outcome_.refusal.emplace();
@@ -217,14 +227,14 @@ class PlanRun {
         Engine& e = outcome_.engine;
         const int index = *request_.catalogue_index;
         const WaveguideSize& size = kWaveguideCatalogue[static_cast<std::size_t>(index)];
-        const float freq_mhz = Slot(e, row::kGuideFrequency);
+        const float freq_mhz = ValueOnRow(e, row::kGuideFrequency);
         if (freq_mhz < size.lowest_mhz || freq_mhz > size.highest_mhz) {
             Refusal& r = outcome_.refusal.emplace();
             r.option = "wr";
             r.label = "Waveguide size";
             r.text = std::to_string(size.wr_number);
-            r.limits = Trimmed(FormatValue(size.lowest_mhz, FormatMode::kLowerLimit).text) + " " +
-                       Trimmed(FormatValue(size.highest_mhz, FormatMode::kMhz).text);
+            r.limits = Trimmed(FormatToFit(size.lowest_mhz, FormatMode::kLowerLimit).text) + " " +
+                       Trimmed(FormatToFit(size.highest_mhz, FormatMode::kMhz).text);
             r.problem =
                 "does not carry the guide frequency " + WithUnit(freq_mhz, "MHz") + "; its band is";
             const std::string suitable = SuitableSizes(freq_mhz);
@@ -235,7 +245,7 @@ class PlanRun {
         }
         ChooseWaveguideSize(e, index);
         for (int row = row::kGuideA; row <= row::kWallThickness; ++row)
-            Intended(row) = Slot(e, row);
+            Intended(row) = ValueOnRow(e, row);
         Recalculate(e, surface_);
         return true;
     }
@@ -247,10 +257,10 @@ class PlanRun {
         for (int row = kFirstRow; row <= LastRow(type); ++row) {
             const bool computed =
                 IsWaveguide(type) ? row >= row::kGuideH : row == row::kZo || row == e.solved_row;
-            const float now = Slot(e, row);
+            const float now = ValueOnRow(e, row);
             const float wanted = Intended(row);
             if (computed || now == wanted) continue;
-            const std::string_view unit = InputKey(type, row).unit;
+            const std::string_view unit = InputKeyOf(type, row).unit;
             const std::string change =
                 Label(type, row) + " " + WithUnit(wanted, unit) + " -> " + WithUnit(now, unit);
             if (IsWaveguide(type) && row <= row::kGuideB) {
@@ -267,16 +277,16 @@ class PlanRun {
             "a user size was derived, as the frequency lay outside the band of the guide or A/B "
             "outside " +
             Factor(kGuideNarrowestAspect) + " to " + Factor(kGuideWidestAspect) + ": " + derived);
-        const std::string suitable = SuitableSizes(Slot(e, row::kGuideFrequency));
+        const std::string suitable = SuitableSizes(ValueOnRow(e, row::kGuideFrequency));
         if (e.catalogue_index == kUserEntry && !suitable.empty()) {
             outcome_.notes.push_back("standard sizes for " +
-                                     WithUnit(Slot(e, row::kGuideFrequency), "MHz") + ": " +
+                                     WithUnit(ValueOnRow(e, row::kGuideFrequency), "MHz") + ": " +
                                      suitable + " (choose one with --wr)");
         }
     }
 
     const Request& request_;
-    const Entries& entries_;
+    const Entries* entries_;
     Outcome outcome_;
     CommandSurface surface_;
     std::array<float, 7> intended_{};  // by row - 18: the value given, or the default
@@ -319,6 +329,25 @@ std::vector<Plan> Plans(const Request& r, const Entries& entries) {
     return plans;
 }
 
+// Er and the loss tangent of the chosen insulator at the test frequency as given, or the
+// line's default one, into the entries; the note that says which figures were taken.
+std::string TakeInsulator(const Request& request, Entries& entries) {
+    if (!request.insulator_index) return {};
+    const LineType type = request.line_type;
+    const std::optional<std::string>& freq_text = EntryAt(entries, row::kTestFrequency);
+    float freq_mhz =
+        kDefaultSlots[static_cast<std::size_t>(ParameterSlot(type, row::kTestFrequency))];
+    std::string ignored;
+    if (freq_text) {
+        if (const auto value = NumberWithUnit(*freq_text, Quantity::kFrequency, ignored))
+            freq_mhz = static_cast<float>(*value);
+    }
+    const InsulatorFigures figures = FiguresAt(*request.insulator_index, freq_mhz);
+    EntryAt(entries, row::kPermittivity) = figures.er;
+    if (figures.loss_tangent) EntryAt(entries, row::kLossTangent) = *figures.loss_tangent;
+    return FiguresNote(*request.insulator_index, figures, freq_mhz);
+}
+
 }  // namespace
 
 std::string Trimmed(std::string_view text) {
@@ -340,30 +369,52 @@ std::string JoinedNotes(const std::vector<std::string>& notes) {
     return joined;
 }
 
-Outcome Calculate(const Request& request, const Entries& given) {
-    Entries entries = given;
-    std::string insulator_note;
-    if (request.insulator_index) {
-        // The column follows the test frequency as given, or the line's default one.
-        const LineType type = request.line_type;
-        const std::optional<std::string>& freq_text = EntryAt(entries, row::kTestFrequency);
-        float freq_mhz =
-            kDefaultSlots[static_cast<std::size_t>(ParameterSlot(type, row::kTestFrequency))];
-        std::string ignored;
-        if (freq_text) {
-            if (const auto value = NumberWithUnit(*freq_text, Quantity::kFrequency, ignored))
-                freq_mhz = static_cast<float>(*value);
-        }
-        const InsulatorFigures figures = FiguresAt(*request.insulator_index, freq_mhz);
-        EntryAt(entries, row::kPermittivity) = figures.er;
-        if (figures.loss_tangent) EntryAt(entries, row::kLossTangent) = *figures.loss_tangent;
-        insulator_note = FiguresNote(*request.insulator_index, figures, freq_mhz);
-    }
+// Per order of entry: the run after the steps that every calculation shares.
+struct SharedCalculation::Start {
+    Plan plan;
+    std::size_t shared_steps = 0;
+    bool refused = false;  // a shared step was refused: so is every calculation in this order
+    PlanRun run;
+};
 
+SharedCalculation::SharedCalculation(const Request& request, const Entries& given,
+                                     const std::vector<int>& varying_rows)
+    : request_(request), shared_(given) {
+    std::vector<int> varying = varying_rows;
+    // The insulator's figures follow the test frequency.
+    const auto varies = [&varying](int row) {
+        return std::find(varying.begin(), varying.end(), row) != varying.end();
+    };
+    if (request_.insulator_index && varies(row::kTestFrequency)) {
+        varying.push_back(row::kPermittivity);
+        varying.push_back(row::kLossTangent);
+    }
+    insulator_note_ = TakeInsulator(request_, shared_);
+    for (const Plan& plan : Plans(request_, shared_)) {
+        std::size_t shared_steps = 0;
+        while (shared_steps < plan.size() && !varies(plan[shared_steps]))
+            ++shared_steps;
+        Start& start = starts_.emplace_back(Start{plan, shared_steps, false, {request_, shared_}});
+        start.run.Open();
+        start.refused = !start.run.Steps(plan, 0, shared_steps);
+    }
+}
+
+SharedCalculation::~SharedCalculation() = default;
+
+Outcome SharedCalculation::Calculate(const Entries& given) const {
+    Entries entries = given;
+    const std::string insulator_note =
+        request_.insulator_index ? TakeInsulator(request_, entries) : insulator_note_;
     std::optional<Outcome> first;
     std::optional<Outcome> accepted;
-    for (const Plan& plan : Plans(request, entries)) {
-        Outcome outcome = PlanRun(request, entries).Run(plan);
+    for (const Start& start : starts_) {
+        PlanRun run = start.run;
+        run.Use(entries);
+        Outcome outcome =
+            start.refused || !run.Steps(start.plan, start.shared_steps, start.plan.size())
+                ? run.Refused()
+                : run.Finish();
         if (!outcome.refusal && outcome.notes.empty()) {
             accepted = std::move(outcome);
             break;
@@ -373,8 +424,8 @@ Outcome Calculate(const Request& request, const Entries& given) {
     }
     Outcome outcome = accepted ? std::move(*accepted) : std::move(*first);
     if (!outcome.refusal && !insulator_note.empty()) outcome.notes.push_back(insulator_note);
-    if (!outcome.refusal && request.field && !IsWaveguide(outcome.engine.edit.line_type)) {
-        outcome.field = SolveField(outcome.engine, request.field_tolerance_percent);
+    if (!outcome.refusal && request_.field && !IsWaveguide(outcome.engine.edit.line_type)) {
+        outcome.field = SolveField(outcome.engine, request_.field_tolerance_percent);
         // A cross-section the solver cannot resolve refuses the calculation, as a refused
         // input does.
         if (!outcome.field->solved) {
@@ -386,6 +437,10 @@ Outcome Calculate(const Request& request, const Entries& given) {
         }
     }
     return outcome;
+}
+
+Outcome Calculate(const Request& request, const Entries& entries) {
+    return SharedCalculation(request, entries, {}).Calculate(entries);
 }
 
 std::string SkinDepthsOfThinnestTrack() {

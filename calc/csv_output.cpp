@@ -56,7 +56,7 @@ void WriteCsvRow(std::ostream& out, const CsvColumns& columns, const Request& re
     out << lead;
     if (outcome.refusal) {
         const int row = request.sweep ? request.sweep->row : 0;
-        const std::string swept = row ? std::string(InputKey(request.line_type, row).field) : "";
+        const std::string swept = row ? std::string(InputKeyOf(request.line_type, row).field) : "";
         if (columns.size) out << ',';
         for (const std::string& key : columns.keys)
             out << (key == swept ? CsvField(text) : "") << ',';

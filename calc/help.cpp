@@ -14,6 +14,7 @@
 #include "calc/request.h"
 #include "calc/typed_names.h"
 #include "engine/parameters.h"
+#include "engine/waveguide_catalogue.h"
 
 namespace quarven::calc {
 namespace {
@@ -71,6 +72,13 @@ std::string Joined(const std::vector<std::string_view>& words) {
     return joined;
 }
 
+std::string_view HelpOf(const Option& option) {
+    for (const OptionHelp& help : kOptionHelp) {
+        if (help.name == option.name) return help.text;
+    }
+    return {};
+}
+
 // The description of an option: its lines with the lists put in, and a line too long for
 // the width broken between words.
 std::vector<std::string> Description(std::string_view help) {
@@ -117,7 +125,7 @@ std::string OptionSections() {
         text += std::string(section.heading) + '\n';
         if (!section.lead_usage.empty()) text += OptionText(section.lead_usage, section.lead_help);
         for (const Option& option : kOptions) {
-            if (option.section == section.section) text += OptionText(option.usage, option.help);
+            if (option.section == section.section) text += OptionText(option.usage, HelpOf(option));
         }
         text += '\n';
     }
@@ -170,11 +178,14 @@ Defaults:
         for (int row = kFirstRow; row <= LastEditableRow(type); ++row) {
             if (row == row::kZo && !IsWaveguide(type)) continue;  // Zo follows from the dimensions
             text += ' ';
-            text += InputKey(type, row).name;
+            text += InputKeyOf(type, row).name;
             text += ' ';
             text += Plain(kDefaultSlots[static_cast<std::size_t>(ParameterSlot(type, row))]);
         }
-        if (IsWaveguide(type)) text += " (WR 90)";
+        if (IsWaveguide(type)) {
+            const auto size = static_cast<std::size_t>(kDefaultSlots[kCatalogueSlot]);
+            text += " (WR " + std::to_string(kWaveguideCatalogue[size].wr_number) + ")";
+        }
         text += '\n';
     }
     text += "  every type   metal " + DefaultMetalName() + R"(

@@ -25,7 +25,9 @@ inline constexpr std::array<std::string_view, kLineTypeCount> kTypeKeys{{
     "waveguide",
 }};
 
-struct Key {
+// What the command line calls an input: the option that enters it, its unit and its JSON
+// and CSV key (the counterpart of DataKey for a result).
+struct InputKey {
     std::string_view name;   // option name without "--"
     std::string_view unit;   // plain ASCII unit ("" for none)
     std::string_view field;  // JSON and CSV key: the quantity with its unit
@@ -33,7 +35,7 @@ struct Key {
 
 // Inputs by InputIndex (18..31), like kLabelTable: the option that enters each, and the
 // computed outside sizes of the waveguide.
-inline constexpr std::array<Key, 32> kInputKeys{{
+inline constexpr std::array<InputKey, 32> kInputKeys{{
     {},
     {},
     {},
@@ -116,14 +118,14 @@ constexpr int DimensionBRow(LineType line_type) {
     return IsWaveguide(line_type) ? row::kGuideB : row::kDimensionB;
 }
 
-constexpr const Key& InputKey(LineType line_type, int row) {
+constexpr const InputKey& InputKeyOf(LineType line_type, int row) {
     return kInputKeys[InputIndex(line_type, row)];
 }
 
 // Menu row of the input called `name` on a line type, or 0 when the type has no such input.
 constexpr int InputRow(LineType line_type, std::string_view name) {
     for (int row = kFirstRow; row <= LastEditableRow(line_type); ++row) {
-        if (InputKey(line_type, row).name == name) return row;
+        if (InputKeyOf(line_type, row).name == name) return row;
     }
     return 0;
 }

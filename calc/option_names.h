@@ -34,91 +34,118 @@ struct Option {
     HelpSection section;
     int batch_column;        // place in the list of a batch's columns; 0 when a row cannot give it
     std::string_view usage;  // as --help shows it; '\n' between two forms
-    // The description in --help, '\n' between lines. "{metals}", "{default metal}" and
-    // "{columns}" stand for what the tables hold; a line longer than the help's width is
-    // wrapped.
-    std::string_view help;
 };
 
 // In the order of --help.
 inline constexpr auto kOptions = std::to_array<Option>({
-    {"type", OptionKind::kTypeWord, HelpSection::kNone, 1, "TYPE", ""},
-    {"er", OptionKind::kInput, HelpSection::kInputs, 2, "--er VALUE",
-     "permittivity Er                      (types 1-8)"},
-    {"tand", OptionKind::kInput, HelpSection::kInputs, 3, "--tand VALUE",
-     "loss tangent                         (types 1-8)"},
-    {"freq", OptionKind::kInput, HelpSection::kInputs, 4, "--freq MHZ",
+    {"type", OptionKind::kTypeWord, HelpSection::kNone, 1, "TYPE"},
+    {"er", OptionKind::kInput, HelpSection::kInputs, 2, "--er VALUE"},
+    {"tand", OptionKind::kInput, HelpSection::kInputs, 3, "--tand VALUE"},
+    {"freq", OptionKind::kInput, HelpSection::kInputs, 4, "--freq MHZ"},
+    {"zo", OptionKind::kInput, HelpSection::kInputs, 5, "--zo OHM"},
+    {"a", OptionKind::kInput, HelpSection::kInputs, 6, "--a MM"},
+    {"b", OptionKind::kInput, HelpSection::kInputs, 7, "--b MM"},
+    {"t", OptionKind::kInput, HelpSection::kInputs, 8, "--t MM"},
+    {"wall", OptionKind::kInput, HelpSection::kInputs, 9, "--wall MM"},
+    {"wavelengths", OptionKind::kInput, HelpSection::kInputs, 10, "--wavelengths N"},
+    {"wr", OptionKind::kValue, HelpSection::kInputs, 13, "--wr NUMBER"},
+    {"metal", OptionKind::kValue, HelpSection::kInputs, 11, "--metal NAME"},
+    {"insulator", OptionKind::kValue, HelpSection::kInputs, 16, "--insulator NAME"},
+    {"solve", OptionKind::kValue, HelpSection::kInputs, 12, "--solve a|b"},
+    {"length", OptionKind::kValue, HelpSection::kLength, 14, "--length L"},
+    {"degrees", OptionKind::kValue, HelpSection::kLength, 15, "--degrees D"},
+    {"json", OptionKind::kSwitch, HelpSection::kOutput, 0, "--json"},
+    {"csv", OptionKind::kSwitch, HelpSection::kOutput, 0, "--csv"},
+    {"ascii", OptionKind::kSwitch, HelpSection::kOutput, 0, "--ascii"},
+    {"sweep", OptionKind::kValue, HelpSection::kOutput, 0,
+     "--sweep NAME=START:STOP:STEP\n--sweep NAME=START:STOP:xN"},
+    {"plot", OptionKind::kValue, HelpSection::kOutput, 0, "--plot FILE.svg"},
+    {"plot-y", OptionKind::kValue, HelpSection::kOutput, 0, "--plot-y KEY[,KEY[,KEY]]"},
+    {"batch", OptionKind::kValue, HelpSection::kOutput, 0, "--batch FILE"},
+    {"field", OptionKind::kSwitch, HelpSection::kOutput, 0, "--field"},
+    {"field-tolerance", OptionKind::kValue, HelpSection::kOutput, 0, "--field-tolerance PERCENT"},
+    {"jobs", OptionKind::kValue, HelpSection::kOutput, 0, "--jobs N"},
+    {"list-insulators", OptionKind::kSwitch, HelpSection::kOutput, 0, "--list-insulators"},
+    {"help", OptionKind::kHelp, HelpSection::kOutput, 0, "--help"},
+    {"version", OptionKind::kVersion, HelpSection::kOutput, 0, "--version"},
+});
+
+// The description of each option in --help, '\n' between lines. "{metals}", "{default
+// metal}" and "{columns}" stand for what the tables hold; a line longer than the help's
+// width is wrapped.
+struct OptionHelp {
+    std::string_view name;
+    std::string_view text;
+};
+inline constexpr auto kOptionHelp = std::to_array<OptionHelp>({
+    {"er", "permittivity Er                      (types 1-8)"},
+    {"tand", "loss tangent                         (types 1-8)"},
+    {"freq",
      "test frequency; the guide frequency of the waveguide;\n"
      "suffixes Hz, kHz, MHz, GHz           (--freq 2.4GHz)"},
-    {"zo", OptionKind::kInput, HelpSection::kInputs, 5, "--zo OHM",
-     "Zo of the line: design, a dimension is solved for it"},
-    {"a", OptionKind::kInput, HelpSection::kInputs, 6, "--a MM",
+    {"zo", "Zo of the line: design, a dimension is solved for it"},
+    {"a",
      "Dimension A (inner conductor, wire or track width;\n"
      "inside width of the waveguide)"},
-    {"b", OptionKind::kInput, HelpSection::kInputs, 7, "--b MM",
-     "Dimension B (outer size, spacing, height; inside height)"},
-    {"t", OptionKind::kInput, HelpSection::kInputs, 8, "--t MM",
+    {"b", "Dimension B (outer size, spacing, height; inside height)"},
+    {"t",
      "track thickness (stripline, microstrip); also copper\n"
      "weight: 1oz is 35 um, 0.5oz, 2oz    (--t 1oz)"},
-    {"wall", OptionKind::kInput, HelpSection::kInputs, 9, "--wall MM",
-     "wall thickness                  (waveguide)"},
-    {"wavelengths", OptionKind::kInput, HelpSection::kInputs, 10, "--wavelengths N",
+    {"wall", "wall thickness                  (waveguide)"},
+    {"wavelengths",
      "guide wavelengths of the physical length (waveguide)\n"
      "Lengths take mm, um, mil, in         (--b 62mil)"},
-    {"wr", OptionKind::kValue, HelpSection::kInputs, 13, "--wr NUMBER",
+    {"wr",
      "standard waveguide size, e.g. 90 for WR 90 (sets A, B\n"
      "and the wall; must carry the guide frequency)"},
-    {"metal", OptionKind::kValue, HelpSection::kInputs, 11, "--metal NAME",
-     "{metals} (case-insensitive; default {default metal})"},
-    {"insulator", OptionKind::kValue, HelpSection::kInputs, 16, "--insulator NAME",
+    {"metal", "{metals} (case-insensitive; default {default metal})"},
+    {"insulator",
      "Er and loss tangent of a material of the insulator\n"
      "table (--list-insulators), taken from the column of\n"
      "1, 100 or 3000 MHz nearest the test frequency (by\n"
      "ratio); where that column has no figure, the nearest\n"
      "one that has. Case-insensitive; a unique prefix of the\n"
      "name or of a word in it will do    (--insulator ptfe)"},
-    {"solve", OptionKind::kValue, HelpSection::kInputs, 12, "--solve a|b",
+    {"solve",
      "with --zo on types 1-6: the dimension solved; without\n"
      "it, the one not given is solved (A when neither is)"},
-    {"length", OptionKind::kValue, HelpSection::kLength, 14, "--length L",
+    {"length",
      "a line of length L (mm, or a suffix as above): its\n"
      "electrical length in degrees, delay in ps and loss in\n"
      "dB                                   (--length 25mm)"},
-    {"degrees", OptionKind::kValue, HelpSection::kLength, 15, "--degrees D",
+    {"degrees",
      "the length that is D degrees long at the test\n"
      "frequency, with its delay and loss   (--degrees 90)\n"
      "The wavelength is Line lambda, on the waveguide the\n"
      "guide wavelength; the waveguide's delay is the group\n"
      "delay, L x guide lambda / (c x free-space lambda)."},
-    {"json", OptionKind::kSwitch, HelpSection::kOutput, 0, "--json",
+    {"json",
      "every value as the shortest decimal that reads back to\n"
      "the same single, under a key that names the quantity\n"
      "and its unit (loss_db_per_m on every type)"},
-    {"csv", OptionKind::kSwitch, HelpSection::kOutput, 0, "--csv",
+    {"csv",
      "one header line of the same keys, one line per\n"
      "calculation"},
-    {"ascii", OptionKind::kSwitch, HelpSection::kOutput, 0, "--ascii",
-     "\"ohm\" and \"u\" instead of the ohm and micro signs"},
-    {"sweep", OptionKind::kValue, HelpSection::kOutput, 0,
-     "--sweep NAME=START:STOP:STEP\n--sweep NAME=START:STOP:xN",
+    {"ascii", "\"ohm\" and \"u\" instead of the ohm and micro signs"},
+    {"sweep",
      "repeat the calculation over one input (NAME as the\n"
      "option without --), linearly or at N log-spaced\n"
      "points; one row per point, a refused point says so\n"
      "                 (--sweep freq=1GHz:10GHz:x11)"},
-    {"plot", OptionKind::kValue, HelpSection::kOutput, 0, "--plot FILE.svg",
+    {"plot",
      "with --sweep: draw the swept input against Zo (or the\n"
      "dimension that a Zo sweep solves) as an SVG picture"},
-    {"plot-y", OptionKind::kValue, HelpSection::kOutput, 0, "--plot-y KEY[,KEY[,KEY]]",
+    {"plot-y",
      "the results drawn instead, by their JSON keys, each on\n"
      "an axis of its own     (--plot-y zo_ohm,loss_db_per_m)"},
-    {"batch", OptionKind::kValue, HelpSection::kOutput, 0, "--batch FILE",
+    {"batch",
      "one calculation per line of FILE (- for standard\n"
      "input): CSV with a header of option names, or JSON\n"
      "lines with the same names; one output row each, and a\n"
      "refused row says why       (--batch designs.csv --csv)\n"
      "Columns: {columns}; an empty field or null leaves the input at its default. Options on "
      "the command line apply to every row."},
-    {"field", OptionKind::kSwitch, HelpSection::kOutput, 0, "--field",
+    {"field",
      "after the usual output, the field solution of the same\n"
      "cross-section (types 1-8; a boundary-element solution\n"
      "of the quasi-static field): Zo, effective Er., C and L\n"
@@ -128,20 +155,19 @@ inline constexpr auto kOptions = std::to_array<Option>({
      "in loss. The microstrip's formula figures compared are\n"
      "its static ones. In design, of the solved dimensions.\n"
      "             (square-coax --a 3 --b 3.2 --field)"},
-    {"field-tolerance", OptionKind::kValue, HelpSection::kOutput, 0, "--field-tolerance PERCENT",
+    {"field-tolerance",
      "with --field: refine until two solutions of about N\n"
      "and 2N panels agree within PERCENT (default 0.1, from\n"
      "0.001 to 10); the JSON and CSV key\n"
      "field_error_estimate_percent gives the estimate"},
-    {"jobs", OptionKind::kValue, HelpSection::kOutput, 0, "--jobs N",
+    {"jobs",
      "calculations of a sweep or batch run on N threads at\n"
      "once (default: one per core); the rows keep their\n"
      "order. A run of more than about a second shows its\n"
      "progress on standard error when that is a terminal"},
-    {"list-insulators", OptionKind::kSwitch, HelpSection::kOutput, 0, "--list-insulators",
-     "the table of insulators"},
-    {"help", OptionKind::kHelp, HelpSection::kOutput, 0, "--help", "this text"},
-    {"version", OptionKind::kVersion, HelpSection::kOutput, 0, "--version", "the version"},
+    {"list-insulators", "the table of insulators"},
+    {"help", "this text"},
+    {"version", "the version"},
 });
 
 // The row of an option, or nullptr.
@@ -175,5 +201,24 @@ consteval bool BatchColumnsAreNumberedInTurn() {
     return true;
 }
 static_assert(BatchColumnsAreNumberedInTurn());
+
+// Each option that --help lists has one description, and each description is of such an
+// option.
+consteval bool EachListedOptionHasOneDescription() {
+    for (const Option& option : kOptions) {
+        int found = 0;
+        for (const OptionHelp& help : kOptionHelp)
+            found += help.name == option.name ? 1 : 0;
+        if (found != (option.section == HelpSection::kNone ? 0 : 1)) return false;
+    }
+    for (const OptionHelp& help : kOptionHelp) {
+        bool listed = false;
+        for (const Option& option : kOptions)
+            listed = listed || (option.name == help.name && option.section != HelpSection::kNone);
+        if (!listed) return false;
+    }
+    return true;
+}
+static_assert(EachListedOptionHasOneDescription());
 
 }  // namespace quarven::calc

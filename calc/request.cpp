@@ -3,6 +3,7 @@
 // each takes, is kOptions.
 #include "calc/request.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -82,7 +83,7 @@ std::string OptionList(LineType line_type) {
     std::string list;
     for (int row = kFirstRow; row <= LastEditableRow(line_type); ++row) {
         if (!list.empty()) list += ' ';
-        list += "--" + std::string(InputKey(line_type, row).name);
+        list += "--" + std::string(InputKeyOf(line_type, row).name);
     }
     return list;
 }
@@ -186,6 +187,10 @@ bool IsDesign(const Request& request) {
     if (IsWaveguide(request.line_type)) return false;
     return EntryAt(request.entries, row::kZo).has_value() ||
            (request.sweep && request.sweep->row == row::kZo);
+}
+
+std::string_view ModeName(const Request& request) {
+    return IsDesign(request) ? "design" : "analysis";
 }
 
 bool IsBatchColumn(std::string_view name) {
@@ -391,7 +396,7 @@ std::string ReadSweep(const std::string& sweep, Request& r) {
     if (EntryAt(r.entries, s.row)) return "--" + name + " is both given and swept";
     if (r.insulator_index && s.row <= row::kLossTangent)
         return "--insulator sets " + name + ": it cannot be swept as well";
-    const Key& key = InputKey(r.line_type, s.row);
+    const InputKey& key = InputKeyOf(r.line_type, s.row);
     std::string error;
     s.point_texts = SweepPoints(std::string_view(sweep).substr(equals + 1),
                                 QuantityOf(key.name, key.unit), error);
@@ -411,6 +416,13 @@ std::string ReadPlot(const Arguments& a, Request& r) {
     PlotRequest& p = r.plot.emplace();
     p.file = *plot;
     if (p.file.empty()) return "--plot needs a file name";
+    // The plot is an SVG picture; a file named otherwise would hold it under a false name.
+    std::string suffix = p.file.substr(p.file.size() >= 4 ? p.file.size() - 4 : 0);
+    for (char& c : suffix)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (suffix != ".svg") {
+        return "--plot draws an SVG picture: name a file ending in .svg, not " + p.file;
+    }
     if (!plot_y) return {};
     std::string_view list = *plot_y;
     while (true) {

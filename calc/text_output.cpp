@@ -146,7 +146,7 @@ void WriteSweepText(std::ostream& out, const Request& request,
     const std::vector<Cell> layout = TableCells(LayoutOf(request, points));
     const int swept_row = request.sweep ? request.sweep->row : 0;
     const std::string swept_key =
-        swept_row ? std::string(InputKey(request.line_type, swept_row).field) : "";
+        swept_row ? std::string(InputKeyOf(request.line_type, swept_row).field) : "";
 
     // Cells per line: the size of a waveguide, then every input and result; free text after.
     std::vector<std::vector<std::string>> lines;

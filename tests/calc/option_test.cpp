@@ -3,6 +3,8 @@
 // found by the names of the engine's metal table.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,21 @@ TEST(CalcOptions, HelpAndBatchColumnsFollowTheTable) {
     EXPECT_NE(flat.find(listed + ";"), std::string::npos) << listed;
     EXPECT_FALSE(IsBatchColumn("sweep"));
     EXPECT_FALSE(IsBatchColumn("json"));
+}
+
+// The manual page describes every option of the table, written as roff writes "--" and "-".
+TEST(CalcOptions, ManualNamesEveryOption) {
+    std::ifstream manual(QUARVEN_CALC_MANUAL);
+    std::stringstream page;
+    page << manual.rdbuf();
+    ASSERT_FALSE(page.str().empty());
+    for (const Option& option : kOptions) {
+        if (option.kind == OptionKind::kTypeWord) continue;  // TYPE, not an option
+        std::string roff = "\\-\\-";
+        for (const char c : option.name)
+            roff += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(page.str().find(roff), std::string::npos) << roff;
+    }
 }
 
 // The lines of the options, the lists that the tables give among them, keep to 78 columns.

@@ -176,7 +176,7 @@ TEST(CalcOutput, JsonHoldsTheEngineValuesExactly) {
         EXPECT_EQ((*doc)["notes"].kind, test_support::Json::Kind::kArray) << c.name;
 
         for (int row = 18; row <= LastRow(c.line_type); ++row) {
-            const Key& key = InputKey(c.line_type, row);
+            const InputKey& key = InputKeyOf(c.line_type, row);
             const test_support::Json& cell = (*doc)["inputs"][std::string(key.field)];
             ASSERT_EQ(cell.kind, test_support::Json::Kind::kObject) << c.name << " " << key.name;
             const float stored = Input(e.parameters, c.line_type, row);
