@@ -10,6 +10,7 @@ namespace quarven::calc {
 namespace {
 
 constexpr double kDbPerNeper = 8.685889638065037;  // 20 / ln 10
+constexpr double kLightSpeed = 299792458.0;        // m/s
 
 double DiffPercent(double formula, double field) {
     return 100.0 * (formula / field - 1.0);
@@ -56,6 +57,13 @@ FieldFigures SolveField(const Engine& engine, double tolerance_percent) {
         field::ConductorLossNpPerM(r.solution, engine.work.surface_resistance) * kDbPerNeper;
     f.zo_diff_percent = DiffPercent(f.formula_zo_ohm, r.solution.zo_ohm);
     f.effective_er_diff_percent = DiffPercent(f.formula_effective_er, r.solution.effective_er);
+    // The formula's C and L follow from its Zo and effective permittivity as the screen's do:
+    // C = sqrt(Eeff) / (c Zo), L = Zo sqrt(Eeff) / c.
+    const double root = std::sqrt(f.formula_effective_er);
+    const double formula_c_pf = 1e12 * root / (kLightSpeed * f.formula_zo_ohm);
+    const double formula_l_nh = 1e9 * f.formula_zo_ohm * root / kLightSpeed;
+    f.capacitance_diff_percent = DiffPercent(formula_c_pf, r.solution.capacitance_pf_per_m);
+    f.inductance_diff_percent = DiffPercent(formula_l_nh, r.solution.inductance_nh_per_m);
     if (r.solution.has_loss)
         f.loss_diff_percent =
             DiffPercent(f.formula_conductor_loss_db_per_m, f.conductor_loss_db_per_m);

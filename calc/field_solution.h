@@ -22,6 +22,8 @@ struct FieldFigures {
     double conductor_loss_db_per_m = 0.0;  // the field solution's, for the line's metal
     double zo_diff_percent = 0.0;          // (formula / field - 1) * 100
     double effective_er_diff_percent = 0.0;
+    double capacitance_diff_percent = 0.0;  // C and L of the formula's Zo and Eeff
+    double inductance_diff_percent = 0.0;
     double loss_diff_percent = 0.0;
 };
 

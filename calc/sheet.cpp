@@ -110,8 +110,12 @@ std::vector<Cell> FieldCells(LineType type, const std::optional<FieldFigures>& f
     }
     cells.push_back(FieldCell("field_capacitance_pf_per_m", "Capacitance/mtr", "pF/m",
                               of(f.solution.capacitance_pf_per_m)));
+    cells.push_back(FieldCell("field_capacitance_diff_percent", "Formula's C", "%",
+                              of(f.capacitance_diff_percent)));
     cells.push_back(FieldCell("field_inductance_nh_per_m", "Inductance/mtr", "nH/m",
                               of(f.solution.inductance_nh_per_m)));
+    cells.push_back(FieldCell("field_inductance_diff_percent", "Formula's L", "%",
+                              of(f.inductance_diff_percent)));
     const bool loss = solved && f.solution.has_loss;
     cells.push_back(FieldCell("field_loss_db_per_m", "Conductor loss", "dB/m",
                               loss ? f.conductor_loss_db_per_m : nan));

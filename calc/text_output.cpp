@@ -82,14 +82,19 @@ void WriteFieldBlock(std::ostream& out, const Request& request, const Sheet& she
                                               cell.unit == "pF/m"   ? "pF"
                                               : cell.unit == "nH/m" ? "nH"
                                                                     : cell.unit);
-        const std::string diff_key = cell.key == "field_zo_ohm" ? "field_zo_diff_percent"
-                                     : cell.key == "field_effective_er"
-                                         ? "field_effective_er_diff_percent"
-                                     : loss ? "field_loss_diff_percent"
-                                            : "";
+        const std::string diff_key =
+            cell.key == "field_zo_ohm"                 ? "field_zo_diff_percent"
+            : cell.key == "field_effective_er"         ? "field_effective_er_diff_percent"
+            : cell.key == "field_capacitance_pf_per_m" ? "field_capacitance_diff_percent"
+            : cell.key == "field_inductance_nh_per_m"  ? "field_inductance_diff_percent"
+            : loss                                     ? "field_loss_diff_percent"
+                                                       : "";
         if (const Cell* diff = diff_key.empty() ? nullptr : FindCell(sheet, diff_key);
             diff && std::isfinite(diff->value)) {
-            value.resize(std::max<std::size_t>(value.size(), 14), ' ');
+            // Pad to 14 characters as they show: a UTF-8 sign counts once.
+            const auto shown = static_cast<std::size_t>(std::count_if(
+                value.begin(), value.end(), [](char ch) { return (ch & 0xC0) != 0x80; }));
+            if (shown < 14) value.append(14 - shown, ' ');
             char text[48];
             std::snprintf(text, sizeof text, " formula %+.2f %%", static_cast<double>(diff->value));
             value += text;

@@ -58,6 +58,9 @@ TEST(CalcField, JsonKeysAndTolerance) {
     const double exact = 376.730313 / (2 * 3.14159265358979) * std::log(6.903 / 3);
     EXPECT_NEAR(FieldValue(*doc, "field_zo_ohm") / exact, 1.0, 1e-4);
     EXPECT_NEAR(FieldValue(*doc, "field_zo_diff_percent"), 0.07, 0.01);
+    // The formula's C and L follow its Zo: 0.07 % low and high.
+    EXPECT_NEAR(FieldValue(*doc, "field_capacitance_diff_percent"), -0.07, 0.01);
+    EXPECT_NEAR(FieldValue(*doc, "field_inductance_diff_percent"), 0.07, 0.01);
     EXPECT_LT(FieldValue(*doc, "field_error_estimate_percent"), 0.01);
     EXPECT_GT(FieldValue(*doc, "field_loss_db_per_m"), 0.0);
     EXPECT_TRUE(doc->Find("field_converged") && doc->Find("field_converged")->boolean);
