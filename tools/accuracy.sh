@@ -9,5 +9,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-accuracy}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUARVEN_TESTS=OFF \
     -DQUARVEN_BENCH=OFF >/dev/null
-cmake --build "$build" --target quarven-accuracy -j "$(nproc --ignore=1 2>/dev/null || echo 1)" >/dev/null
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake --build "$build" --target quarven-accuracy -j "$((jobs < 6 ? jobs : 6))" >/dev/null
 "$build/tools/accuracy/quarven-accuracy"

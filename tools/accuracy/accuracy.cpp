@@ -24,20 +24,22 @@ std::string Text(double v) {
     return buffer;
 }
 
-// The grid: B/A across each TEM line's range (A 0.4 mm keeps every B within its limits), the
-// stripline's and microstrip's width ratios, and the stripline's thickness ratios.
+// The grid: B/A across each TEM line's range (the lowest just inside the limits as the screen
+// shows them), the stripline's and microstrip's width ratios, and the stripline's thickness
+// ratios.
 std::vector<Point> Grid() {
     std::vector<Point> grid;
-    const auto tem = [&](LineType type, std::initializer_list<double> ratios, double er = 1) {
+    // A per line so that B stays within its limits at both ends of the range.
+    const auto tem = [&](LineType type, double a, std::initializer_list<double> ratios) {
         for (double r : ratios)
-            grid.push_back({type, 0.4, 0.4 * r, 0, er});
+            grid.push_back({type, a, a * r, 0, 1});
     };
-    tem(LineType::kCoaxial, {1.0515, 1.2, 2, 2.301, 5, 20, 100, 785});
-    tem(LineType::kSquareCoaxial, {1.0645, 1.07, 1.2, 1.5, 2, 2.1723, 3, 5, 20, 100, 740});
-    tem(LineType::kTrough, {1.97, 2.5, 2.989, 5, 20, 100, 672});
-    tem(LineType::kBalanced, {1.0881, 1.2, 2, 4, 6.133, 20, 100, 2080});
-    tem(LineType::kWireOne, {1.3237, 1.5, 2, 3, 3.0455, 10, 37.1});
-    tem(LineType::kWireTwo, {0.6668, 0.8, 1, 2, 4.784, 10, 25.3});
+    tem(LineType::kCoaxial, 1, {1.0515, 1.2, 2, 2.301, 5, 20, 100, 785});
+    tem(LineType::kSquareCoaxial, 1, {1.0645, 1.07, 1.2, 1.5, 2, 2.1723, 3, 5, 20, 100, 740});
+    tem(LineType::kTrough, 1, {1.97, 2.5, 2.989, 5, 20, 100, 672});
+    tem(LineType::kBalanced, 0.4, {1.0881, 1.2, 2, 4, 6.133, 20, 100, 2080});
+    tem(LineType::kWireOne, 1, {1.3245, 1.5, 2, 3, 3.0455, 10, 37.1});
+    tem(LineType::kWireTwo, 1, {0.6675, 0.8, 1, 2, 4.784, 10, 25.3});
     for (double w : {0.15, 0.3, 0.6, 1.1904, 3.0, 10.0, 30.0, 60.0})
         grid.push_back({LineType::kStripline, w, 3, 0.035, 4.8});
     for (double t : {0.6, 1.1399, 1.1401, 1.5, 2.25})
