@@ -15,6 +15,7 @@
 #include "calc/json_output.h"
 #include "calc/json_writer.h"
 #include "calc/line_keys.h"
+#include "calc/parallel.h"
 #include "calc/text_output.h"
 
 namespace quarven::calc {
@@ -261,7 +262,7 @@ std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line) {
 }
 
 int RunBatch(const Request& request, const std::vector<std::string>& args, std::istream& in,
-             std::ostream& out, std::ostream& err) {
+             std::ostream& out, std::ostream& err, const Progress& progress) {
     std::ifstream file;
     std::istream* source = OpenSource(*request.batch, in, file, err);
     if (source == nullptr) return kExitUsage;
@@ -277,6 +278,7 @@ int RunBatch(const Request& request, const std::vector<std::string>& args, std::
     bool json_lines = false;
     bool any_refused = false;
     long number = 0;
+    std::vector<BatchFields> rows;
     std::string line;
     bool too_long = false;
     for (long line_number = 1; ReadLine(*source, line, too_long); ++line_number) {
@@ -294,7 +296,6 @@ int RunBatch(const Request& request, const std::vector<std::string>& args, std::
                 continue;
             }
         }
-        ++number;
         BatchFields fields;
         if (too_long) {
             fields.error = "line " + std::to_string(line_number) + " is too long";
@@ -303,7 +304,13 @@ int RunBatch(const Request& request, const std::vector<std::string>& args, std::
         }
         if (!fields.error.empty())
             fields.error = "line " + std::to_string(line_number) + ": " + fields.error;
-        const RowResult row = RunRow(base, fields);
+        rows.push_back(std::move(fields));
+    }
+    // The rows are calculated at once on --jobs threads, then written in their order.
+    const std::vector<RowResult> results = ParallelMap<RowResult>(
+        rows.size(), request.jobs, [&](std::size_t i) { return RunRow(base, rows[i]); }, progress);
+    for (const RowResult& row : results) {
+        ++number;
         any_refused = any_refused || row.refused;
         WriteRow(out, request, columns, number, row);
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "calc/json_reader.h"
+#include "calc/parallel.h"
 #include "calc/request.h"
 
 namespace quarven::calc {
@@ -20,7 +21,9 @@ std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line);
 
 // Runs the batch that `request` names. `args` are the command line's arguments, which
 // every row adds its own to. Returns the exit status.
+// The rows are read first, then calculated on request.jobs threads (progress shown as
+// `progress` says) and written in their order.
 int RunBatch(const Request& request, const std::vector<std::string>& args, std::istream& in,
-             std::ostream& out, std::ostream& err);
+             std::ostream& out, std::ostream& err, const Progress& progress = {});
 
 }  // namespace quarven::calc

@@ -425,6 +425,18 @@ Outcome SharedCalculation::Calculate(const Entries& given) const {
     }
     Outcome outcome = accepted ? std::move(*accepted) : std::move(*first);
     if (!outcome.refusal && !insulator_note.empty()) outcome.notes.push_back(insulator_note);
+    if (!outcome.refusal && request_.field && !IsWaveguide(outcome.engine.edit.line_type)) {
+        outcome.field = SolveField(outcome.engine, request_.field_tolerance_percent);
+        // A cross-section the solver cannot resolve refuses the calculation, as a refused
+        // input does.
+        if (!outcome.field->solved) {
+            Refusal refusal;
+            refusal.option = "field";
+            refusal.label = "Field solution";
+            refusal.problem = outcome.field->error;
+            outcome.refusal = refusal;
+        }
+    }
     return outcome;
 }
 
@@ -451,6 +463,7 @@ std::string TerminalText(std::string_view cp437, bool ascii) {
 }
 
 std::string RefusalMessage(const Refusal& r, bool ascii) {
+    if (r.option == "field") return "--field: " + r.problem;
     std::string message = "--" + r.option + " (" + r.label + ") = " + r.text + " " + r.problem;
     if (!r.limits.empty()) message += " " + TerminalText(r.limits, ascii);
     if (!r.context.empty()) message += "; " + r.context;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/field_solution.h"
 #include "calc/request.h"
 #include "engine/recalculate.h"
 
@@ -26,12 +27,14 @@ struct Outcome {
     Engine engine;        // the state after the last recalculation
     std::string caption;  // the waveguide's caption, "WR 90" or "USER"
     std::optional<Refusal> refusal;
-    std::vector<std::string> notes;  // values the recalculation changed, and why
+    std::vector<std::string> notes;     // values the recalculation changed, and why
+    std::optional<FieldFigures> field;  // with --field, on types 1-8
 };
 
 // Opens the line type and enters the given inputs in a fixed order (dimensions before the
 // test frequency, Zo last). Where two orders of the dimensions are possible, the first that
-// is accepted and changes nothing that was given is taken.
+// is accepted and changes nothing that was given is taken. With --field the line's field
+// solution follows (of the solved dimensions in design).
 Outcome Calculate(const Request& request, const Entries& entries);
 
 // Calculations of one request whose entries differ only on `varying_rows` (the elements of

@@ -2,7 +2,10 @@
 // hands the outcomes to the writer of the chosen output form.
 #include "calc/command.h"
 
+#include <unistd.h>
+
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "calc/batch.h"
@@ -11,6 +14,7 @@
 #include "calc/help.h"
 #include "calc/insulator_lookup.h"
 #include "calc/json_output.h"
+#include "calc/parallel.h"
 #include "calc/plot.h"
 #include "calc/request.h"
 #include "calc/text_output.h"
@@ -18,6 +22,18 @@
 
 namespace quarven::calc {
 namespace {
+
+// Progress of a sweep or batch, on standard error when it is a terminal: the line is
+// rewritten in place and ended when the run is over.
+Progress TerminalProgress(const std::ostream& err) {
+    Progress progress;
+    if (&err != &std::cerr || isatty(STDERR_FILENO) == 0) return progress;
+    progress.report = [](std::size_t done, std::size_t total) {
+        std::cerr << "\rquarven-calc: " << done << " of " << total << " calculated"
+                  << (done == total ? "\n" : "") << std::flush;
+    };
+    return progress;
+}
 
 // The writers of an output form: for one calculation, and for the points of a sweep.
 struct Writers {
@@ -55,14 +71,19 @@ int RunOne(const Request& request, std::ostream& out, std::ostream& err) {
 
 // Each point is a calculation of its own, from a freshly opened line screen.
 int RunSweep(const Request& request, std::ostream& out, std::ostream& err) {
-    std::vector<SweepPoint> points;
+    const std::vector<std::string>& texts = request.sweep->point_texts;
+    // The points are calculated at once on --jobs threads and kept in their order.
+    const std::vector<SweepPoint> points = ParallelMap<SweepPoint>(
+        texts.size(), request.jobs,
+        [&](std::size_t i) {
+            Entries entries = request.entries;
+            EntryAt(entries, request.sweep->row) = texts[i];
+            return SweepPoint{texts[i], Calculate(request, entries)};
+        },
+        TerminalProgress(err));
     bool any_refused = false;
-    for (const std::string& text : request.sweep->point_texts) {
-        Entries entries = request.entries;
-        EntryAt(entries, request.sweep->row) = text;
-        points.push_back({text, Calculate(request, entries)});
-        any_refused = any_refused || points.back().outcome.refusal.has_value();
-    }
+    for (const SweepPoint& p : points)
+        any_refused = any_refused || p.outcome.refusal.has_value();
     std::string svg;
     if (request.plot) {
         std::string error;
@@ -108,7 +129,7 @@ int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostr
         out << InsulatorList();
         return kExitDone;
     }
-    if (request.batch) return RunBatch(request, args, in, out, err);
+    if (request.batch) return RunBatch(request, args, in, out, err, TerminalProgress(err));
     if (request.sweep) return RunSweep(request, out, err);
     return RunOne(request, out, err);
 }

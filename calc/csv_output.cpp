@@ -33,6 +33,7 @@ CsvColumns ColumnsOfEveryType(const Request& request) {
         Request plain;
         plain.line_type = type;
         plain.length = request.length;
+        plain.field = request.field;
         const CsvColumns of_type = ColumnsOf(LayoutOf(plain, {}));
         columns.size = columns.size || of_type.size;
         for (const std::string& key : of_type.keys) {
@@ -66,7 +67,8 @@ void WriteCsvRow(std::ostream& out, const CsvColumns& columns, const Request& re
     if (columns.size) out << CsvField(sheet.caption) << ',';
     // The columns of a line type follow its cells in order; a batch of every type skips some.
     std::vector<const Cell*> cells;
-    for (const std::vector<Cell>* part : {&sheet.inputs, &sheet.data, &sheet.length}) {
+    for (const std::vector<Cell>* part :
+         {&sheet.inputs, &sheet.data, &sheet.length, &sheet.field}) {
         for (const Cell& cell : *part)
             cells.push_back(&cell);
     }

@@ -74,6 +74,20 @@ void WriteOutcomeMembers(JsonWriter& json, const Request& request, const Sheet& 
         json.Key("length");
         WriteCells(json, sheet.length, false);
     }
+    if (!sheet.field.empty()) {
+        json.Key("field");
+        WriteCells(json, sheet.field, false);
+        json.Key("field_converged");
+        json.Bool(outcome.field && outcome.field->solved && outcome.field->solution.converged);
+        json.Key("field_panels");
+        json.Integer(outcome.field && outcome.field->solved ? outcome.field->solution.panels : 0);
+        json.Key("field_error");
+        if (sheet.field_error.empty()) {
+            json.Null();
+        } else {
+            json.String(sheet.field_error);
+        }
+    }
     WriteNotes(json, outcome.notes);
 }
 

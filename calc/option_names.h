@@ -62,6 +62,9 @@ inline constexpr auto kOptions = std::to_array<Option>({
     {"plot", OptionKind::kValue, HelpSection::kOutput, 0, "--plot FILE.svg"},
     {"plot-y", OptionKind::kValue, HelpSection::kOutput, 0, "--plot-y KEY[,KEY[,KEY]]"},
     {"batch", OptionKind::kValue, HelpSection::kOutput, 0, "--batch FILE"},
+    {"field", OptionKind::kSwitch, HelpSection::kOutput, 0, "--field"},
+    {"field-tolerance", OptionKind::kValue, HelpSection::kOutput, 0, "--field-tolerance PERCENT"},
+    {"jobs", OptionKind::kValue, HelpSection::kOutput, 0, "--jobs N"},
     {"list-insulators", OptionKind::kSwitch, HelpSection::kOutput, 0, "--list-insulators"},
     {"help", OptionKind::kHelp, HelpSection::kOutput, 0, "--help"},
     {"version", OptionKind::kVersion, HelpSection::kOutput, 0, "--version"},
@@ -142,6 +145,26 @@ inline constexpr auto kOptionHelp = std::to_array<OptionHelp>({
      "refused row says why       (--batch designs.csv --csv)\n"
      "Columns: {columns}; an empty field or null leaves the input at its default. Options on "
      "the command line apply to every row."},
+    {"field",
+     "after the usual output, the field solution of the same\n"
+     "cross-section (types 1-8; a boundary-element solution\n"
+     "of the quasi-static field): Zo, effective Er., C and L\n"
+     "per metre and the conductor loss of smooth metal, each\n"
+     "with the formula's difference from it in per cent; a\n"
+     "note where they differ by more than 1 % in Zo or 10 %\n"
+     "in loss. The microstrip's formula figures compared are\n"
+     "its static ones. In design, of the solved dimensions.\n"
+     "             (square-coax --a 3 --b 3.2 --field)"},
+    {"field-tolerance",
+     "with --field: refine until two solutions of about N\n"
+     "and 2N panels agree within PERCENT (default 0.1, from\n"
+     "0.001 to 10); the JSON and CSV key\n"
+     "field_error_estimate_percent gives the estimate"},
+    {"jobs",
+     "calculations of a sweep or batch run on N threads at\n"
+     "once (default: one per core); the rows keep their\n"
+     "order. A run of more than about a second shows its\n"
+     "progress on standard error when that is a terminal"},
     {"list-insulators", "the table of insulators"},
     {"help", "this text"},
     {"version", "the version"},

@@ -24,6 +24,12 @@ namespace {
 
 // A sweep may not grow without bound: each point is a whole calculation.
 constexpr int kMaxSweepPoints = 100000;
+// --field-tolerance: below 0.001 % the refinement would outgrow its panel budget; above 10 %
+// the solution says nothing the formulas do not.
+constexpr double kLeastFieldTolerance = 0.001;
+constexpr double kGreatestFieldTolerance = 10.0;
+// --jobs: more threads than this help no machine and cost memory.
+constexpr int kMostJobs = 1024;
 
 std::optional<LineType> LineTypeOf(std::string_view word) {
     for (const LineType type : kLineTypes) {
@@ -318,6 +324,26 @@ std::string ReadOutput(const Arguments& a, Request& r) {
     return {};
 }
 
+// --field, --field-tolerance and --jobs.
+std::string ReadField(const Arguments& a, Request& r) {
+    r.field = a.Given("field");
+    if (const std::optional<std::string>& tolerance = a.Value("field-tolerance")) {
+        if (!r.field) return "--field-tolerance needs --field";
+        const std::optional<double> value = NumberOf(*tolerance);
+        if (!value || !(*value >= kLeastFieldTolerance && *value <= kGreatestFieldTolerance))
+            return "--field-tolerance " + *tolerance + " is not a number from 0.001 to 10";
+        r.field_tolerance_percent = *value;
+    }
+    if (const std::optional<std::string>& jobs = a.Value("jobs")) {
+        const std::optional<double> value = NumberOf(*jobs);
+        if (!value || *value < 1 || *value > kMostJobs || std::floor(*value) != *value)
+            return "--jobs " + *jobs + " is not a whole number from 1 to " +
+                   std::to_string(kMostJobs);
+        r.jobs = static_cast<int>(*value);
+    }
+    return {};
+}
+
 // The inputs of the line type, each on its row, and the options that choose from a table:
 // the metal, the solved dimension, the standard waveguide size and the insulator.
 std::string ReadInputsAndChoices(const Arguments& a, Request& r) {
@@ -422,6 +448,7 @@ ParsedArguments Check(const Arguments& a, ParsedArguments parsed) {
     r.list_insulators = a.Given("list-insulators");
     if (r.help || r.list_insulators) return parsed;
     if (std::string error = ReadOutput(a, r); !error.empty()) return fail(error);
+    if (std::string error = ReadField(a, r); !error.empty()) return fail(error);
     const std::optional<std::string>& sweep = a.Value("sweep");
     if (const std::optional<std::string>& batch = a.Value("batch")) {
         if (sweep) return fail("--batch and --sweep exclude each other");
@@ -440,6 +467,8 @@ ParsedArguments Check(const Arguments& a, ParsedArguments parsed) {
         if (std::string error = ReadSweep(*sweep, r); !error.empty()) return fail(error);
     }
     if (std::string error = ReadPlot(a, r); !error.empty()) return fail(error);
+    if (r.field && IsWaveguide(r.line_type))
+        return fail("--field applies to types 1-8: the waveguide's figures are exact already");
     const bool swept_a = r.sweep && r.sweep->row == DimensionARow(r.line_type);
     const bool swept_b = r.sweep && r.sweep->row == DimensionBRow(r.line_type);
     if (std::string error = CombinationError(r, swept_a, swept_b); !error.empty())

@@ -47,7 +47,10 @@ struct Request {
     std::optional<LengthRequest> length;
     std::optional<int> insulator_index;  // from --insulator, into kInsulators
     std::optional<PlotRequest> plot;
-    std::optional<std::string> batch;  // --batch FILE, "-" for standard input
+    std::optional<std::string> batch;      // --batch FILE, "-" for standard input
+    bool field = false;                    // --field: the field solution as well
+    double field_tolerance_percent = 0.1;  // --field-tolerance
+    int jobs = 0;                          // --jobs; 0: one per core
     OutputFormat format = OutputFormat::kText;
     bool ascii = false;  // "ohm" and "u" instead of the ohm and micro signs
     bool help = false;

@@ -2,6 +2,7 @@
 #include "calc/sheet.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "calc/line_keys.h"
@@ -71,6 +72,62 @@ Cell LengthCell(std::string_view key, std::string_view label, std::string_view u
     return cell;
 }
 
+// A cell of the field solution: four significant figures, then the unit.
+Cell FieldCell(std::string_view key, std::string_view label, std::string_view unit, double value) {
+    Cell cell;
+    cell.key = key;
+    cell.label = label;
+    cell.unit = unit;
+    cell.value = std::isfinite(value) ? Store(value) : std::numeric_limits<float>::quiet_NaN();
+    cell.computed = true;
+    char number[32];
+    std::snprintf(number, sizeof number, "%.4g", static_cast<double>(cell.value));
+    cell.number = std::isfinite(cell.value) ? number : "-";
+    cell.shown = cell.number;
+    if (!unit.empty()) {
+        cell.shown += ' ';
+        cell.shown.append(unit);
+    }
+    return cell;
+}
+
+// The field solution's cells: each figure with the formula's difference from it.
+std::vector<Cell> FieldCells(LineType type, const std::optional<FieldFigures>& field) {
+    const bool solved = field && field->solved;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    auto of = [&](double v) { return solved ? v : nan; };
+    const FieldFigures f = solved ? *field : FieldFigures{};
+    std::vector<Cell> cells{
+        FieldCell("field_zo_ohm", "Zo of the line", "ohm", of(f.solution.zo_ohm)),
+        FieldCell("field_zo_diff_percent", "Formula's Zo", "%", of(f.zo_diff_percent)),
+    };
+    // The lines whose dielectric fills only part of the field.
+    if (IsPlanar(type) || type == LineType::kTrough) {
+        cells.push_back(
+            FieldCell("field_effective_er", "Effective Er.", "", of(f.solution.effective_er)));
+        cells.push_back(FieldCell("field_effective_er_diff_percent", "Formula's Er.", "%",
+                                  of(f.effective_er_diff_percent)));
+    }
+    cells.push_back(FieldCell("field_capacitance_pf_per_m", "Capacitance/mtr", "pF/m",
+                              of(f.solution.capacitance_pf_per_m)));
+    cells.push_back(FieldCell("field_capacitance_diff_percent", "Formula's C", "%",
+                              of(f.capacitance_diff_percent)));
+    cells.push_back(FieldCell("field_inductance_nh_per_m", "Inductance/mtr", "nH/m",
+                              of(f.solution.inductance_nh_per_m)));
+    cells.push_back(FieldCell("field_inductance_diff_percent", "Formula's L", "%",
+                              of(f.inductance_diff_percent)));
+    const bool loss = solved && f.solution.has_loss;
+    cells.push_back(FieldCell("field_loss_db_per_m", "Conductor loss", "dB/m",
+                              loss ? f.conductor_loss_db_per_m : nan));
+    cells.push_back(FieldCell("field_loss_diff_percent", "Formula's loss", "%",
+                              loss ? f.loss_diff_percent : nan));
+    cells.push_back(FieldCell("field_error_estimate_percent", "Error estimate", "%",
+                              of(f.solution.error_estimate_percent)));
+    cells.push_back(FieldCell("field_loss_error_estimate_percent", "Loss error est.", "%",
+                              loss ? f.solution.loss_error_estimate_percent : nan));
+    return cells;
+}
+
 }  // namespace
 
 ElectricalLength LengthOf(const Engine& e, const LengthRequest& request) {
@@ -137,6 +194,10 @@ Sheet MakeSheet(const Request& request, const Outcome& outcome, bool screen_text
             LengthCell("loss_db", "Loss of length", "dB", l.loss_db),
         };
     }
+    if (request.field && !IsWaveguide(type)) {
+        sheet.field = FieldCells(type, outcome.field);
+        if (outcome.field && !outcome.field->solved) sheet.field_error = outcome.field->error;
+    }
     return sheet;
 }
 
@@ -144,11 +205,13 @@ std::vector<Cell> AllCells(const Sheet& sheet) {
     std::vector<Cell> cells = sheet.inputs;
     cells.insert(cells.end(), sheet.data.begin(), sheet.data.end());
     cells.insert(cells.end(), sheet.length.begin(), sheet.length.end());
+    cells.insert(cells.end(), sheet.field.begin(), sheet.field.end());
     return cells;
 }
 
 const Cell* FindCell(const Sheet& sheet, std::string_view key) {
-    for (const std::vector<Cell>* cells : {&sheet.inputs, &sheet.data, &sheet.length}) {
+    for (const std::vector<Cell>* cells :
+         {&sheet.inputs, &sheet.data, &sheet.length, &sheet.field}) {
         for (const Cell& cell : *cells) {
             if (cell.key == key) return &cell;
         }
@@ -163,7 +226,11 @@ Sheet LayoutOf(const Request& request, const std::vector<SweepPoint>& points) {
     Request plain;
     plain.line_type = request.line_type;
     plain.length = request.length;
-    return MakeSheet(plain, Calculate(plain, plain.entries));
+    // The layout only: the field solution's cells without solving it.
+    Sheet layout = MakeSheet(plain, Calculate(plain, plain.entries));
+    if (request.field && !IsWaveguide(request.line_type))
+        layout.field = FieldCells(request.line_type, std::nullopt);
+    return layout;
 }
 
 }  // namespace quarven::calc

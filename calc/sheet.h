@@ -35,6 +35,8 @@ struct Sheet {
     std::vector<Cell> inputs;  // menu rows 18..LastRow
     std::vector<Cell> data;    // Electrical data entries 18..LastRow, and common-unit repeats
     std::vector<Cell> length;  // the electrical length, when --length or --degrees was given
+    std::vector<Cell> field;   // the field solution, with --field (types 1-8)
+    std::string field_error;   // why the cross-section has no field solution
 };
 
 // The electrical length of a line of `length_mm`, or of the length that gives `degrees`
@@ -52,7 +54,7 @@ ElectricalLength LengthOf(const Engine& engine, const LengthRequest& request);
 // `screen_text` the cells hold values only (for CSV, which writes no screen text).
 Sheet MakeSheet(const Request& request, const Outcome& outcome, bool screen_text = true);
 
-// Inputs, results and length, in the order of the CSV columns.
+// Inputs, results, length and field solution, in the order of the CSV columns.
 std::vector<Cell> AllCells(const Sheet& sheet);
 
 // The cell of a key, or nullptr.

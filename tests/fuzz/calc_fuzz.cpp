@@ -2,9 +2,11 @@
 // Invariants: the exit status is 0, 1 or 2; a refusal (1 or 2) writes a message and nothing
 // on standard output (a sweep shows the points it accepted); a result writes something; every value
 // the calculation leaves (each sweep point's too) is finite and not negative, and none shows NaN,
-// infinity or a minus.
+// infinity or a minus; with --field, a field solution that is not refused is finite, its Zo
+// positive and its effective permittivity between 1 and Er.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -46,6 +48,23 @@ void CheckValues(const Request& request, const Outcome& outcome) {
     }
     FUZZ_CHECK(e.work.design_rounds < kMaxDesignRounds, "the design loop did not end");
     const Sheet sheet = MakeSheet(request, outcome);
+    if (request.field && !IsWaveguide(type)) {
+        // --field: a solution that was not refused is finite and physical.
+        FUZZ_CHECK(outcome.field && outcome.field->solved, "no field solution and no refusal");
+        const field::FieldSolution& s = outcome.field->solution;
+        FUZZ_CHECK(std::isfinite(s.zo_ohm) && s.zo_ohm > 0, "field Zo %g", s.zo_ohm);
+        FUZZ_CHECK(s.effective_er >= 1.0 - 1e-6 &&
+                       s.effective_er <= Input(e.parameters, type, row::kPermittivity) * (1 + 1e-6),
+                   "field effective Er %g", s.effective_er);
+        FUZZ_CHECK(
+            !s.has_loss || (std::isfinite(s.loss_np_per_m_per_ohm) && s.loss_np_per_m_per_ohm > 0),
+            "field loss %g", s.loss_np_per_m_per_ohm);
+        for (const Cell& cell : sheet.field) {
+            const bool loss = cell.key.find("loss") != std::string_view::npos;
+            FUZZ_CHECK(std::isfinite(cell.value) || (loss && !s.has_loss), "%s is %g",
+                       std::string(cell.key).c_str(), static_cast<double>(cell.value));
+        }
+    }
     for (const std::vector<Cell>* cells : {&sheet.inputs, &sheet.data}) {
         for (const Cell& cell : *cells) {
             FUZZ_CHECK(Clean(cell.shown) && Clean(cell.number), "%s shows '%s' ('%s')",
