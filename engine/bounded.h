@@ -76,8 +76,9 @@ inline Bounded operator-(Bounded a) {
 }
 inline Bounded operator*(Bounded a, Bounded b) {
     const double v = a.value * b.value;
-    return {v, std::fabs(a.value) * b.error + std::fabs(b.value) * a.error + a.error * b.error +
-                   std::fabs(v) * kDoubleRoundoff + kUnderflowError};
+    // Summed in pairs, so that the bound's own chain of additions stays short.
+    return {v, (std::fabs(a.value) * b.error + std::fabs(b.value) * a.error) +
+                   (a.error * b.error + (std::fabs(v) * kDoubleRoundoff + kUnderflowError))};
 }
 // With r = 1 / |b| and e_b r <= 1/2: |a'/b' - a/b| <= (e_a + |a/b| e_b) r / (1 - e_b r)
 // <= (e_a + |a/b| e_b) r (1 + 2 e_b r). The reciprocal is formed beside the quotient, so that
@@ -87,15 +88,15 @@ inline Bounded operator/(Bounded a, Bounded b) {
     const double r = 1.0 / std::fabs(b.value);
     const double relative_b = b.error * r;
     if (!(relative_b <= 0.5)) return {v, kUnbounded};
-    return {v, (a.error + std::fabs(v) * b.error) * r * (1.0 + 2.0 * relative_b) +
-                   std::fabs(v) * kDoubleRoundoff + kUnderflowError};
+    return {v, (a.error + std::fabs(v) * b.error) * (r + 2.0 * relative_b * r) +
+                   (std::fabs(v) * kDoubleRoundoff + kUnderflowError)};
 }
 
 // exp(x + d) - exp(x) = exp(x) (e^d - 1), and e^d - 1 <= d + d^2 for |d| <= 1.
 inline Bounded Exp(Bounded a) {
     const double v = std::exp(a.value);
     if (!(a.error <= 1.0)) return {v, kUnbounded};
-    return {v, v * (a.error + a.error * a.error) + v * kLibmError + kUnderflowError};
+    return {v, v * (a.error + (a.error * a.error + kLibmError)) + kUnderflowError};
 }
 // The slope of log is at most 1 / (x - e) <= (1 / x) (1 + 2 e / x) over the interval.
 inline Bounded Log(Bounded a) {
