@@ -9,6 +9,7 @@
 #include "engine/format.h"
 #include "engine/number_text.h"
 #include "support/fake_surface.h"
+#include "support/open_line.h"
 
 namespace quarven {
 namespace {
@@ -83,12 +84,7 @@ TEST(ScanNumber, LonePointOnlyWhereAsked) {
     }
 }
 
-class CoaxialLine : public ::testing::Test {
-  protected:
-    void SetUp() override { Open(engine, surface, LineType::kCoaxial); }
-    Engine engine;
-    FakeSurface surface;
-};
+using CoaxialLine = test_support::OpenLine<LineType::kCoaxial>;
 
 TEST_F(CoaxialLine, DefaultsGiveTheKnownElectricalData) {
     const auto& data = engine.electrical_data;
