@@ -10,21 +10,24 @@
 //     double, so it adds at most 2^-53 |v| to the error its operands bring along (the
 //     operands' errors enter through the exact first-order expressions below, with the
 //     second-order term for products and the worst divisor for quotients);
-//   - glibc's double exp and log (2.28 on; the same routines serve musl in the WebAssembly
-//     build) are documented within 1 ulp, so each adds at most 2^-52 |v|, plus 2^-1000 for an
-//     exp that underflows; the error of the argument enters through the function's slope over
-//     the whole interval v +- e;
-//   - a long double constant enters with the exact error of its conversion to double, a
-//     single with none.
-// The long double evaluation of the same steps has an error bounded by the same sum with its
-// own unit roundoff, 2^-64, and glibc's 1 to 2 ulp of a 64-bit significand for expl and
-// logl: every term at most 2^-10 of the double term. So the two results lie within
-// (1 + 2^-10) e of each other; the bound is used four times over, which also covers the
-// rounding of the bound's own arithmetic. When no rounding boundary of the singles (a
-// midpoint between two singles) lies within that distance of v, both round to the same
-// single. Otherwise the formula is evaluated again in long double: the fallback.
-// Comparisons (a stop test, a branch on an intermediate) are decided the same way: in double
-// when the operands lie farther apart than their bounds, else in long double.
+//   - glibc's double exp and log err by at most 1 ulp on x86-64, as the manual's table of
+//     known maximum errors lists them (the routines of glibc 2.28 on, which musl shares in
+//     the WebAssembly build, are designed for about 0.52 ulp), so each adds at most
+//     2^-52 |v|, plus 2^-1000 for a result that underflows; the error of the argument enters
+//     through the function's slope over the whole interval v +- e;
+//   - a long double value that both evaluations take alike (a constant, or a ratio formed
+//     from singles before the formula) enters with the exact error of its conversion to
+//     double, a single with none.
+// The long double evaluation of the same steps has an error bounded by the same sum with
+// its own unit roundoff, 2^-64, and the 1 to 2 ulp of a 64-bit significand that the same
+// table lists for expl and logl: every term at most 2^-10 of the double term. So the two
+// results lie within (1 + 2^-10) e of each other; the bound is used four times over, which
+// also covers the rounding of the bound's own arithmetic. When no rounding boundary of the
+// singles (a midpoint between two singles) lies within that distance of v, both round to
+// the same single. Otherwise the formula is evaluated again in long double: the fallback.
+// Comparisons stay out of the double evaluation: the stop tests of the design loops and the
+// caps and branches on an intermediate compare long double values formed from singles, as
+// they always have, so they take the same decisions.
 #pragma once
 
 #include <cfenv>
@@ -73,8 +76,9 @@ inline Bounded operator-(Bounded a) {
 }
 inline Bounded operator*(Bounded a, Bounded b) {
     const double v = a.value * b.value;
-    return {v, std::fabs(a.value) * b.error + std::fabs(b.value) * a.error + a.error * b.error +
-                   std::fabs(v) * kDoubleRoundoff + kUnderflowError};
+    // Summed in pairs, so that the bound's own chain of additions stays short.
+    return {v, (std::fabs(a.value) * b.error + std::fabs(b.value) * a.error) +
+                   (a.error * b.error + (std::fabs(v) * kDoubleRoundoff + kUnderflowError))};
 }
 // With r = 1 / |b| and e_b r <= 1/2: |a'/b' - a/b| <= (e_a + |a/b| e_b) r / (1 - e_b r)
 // <= (e_a + |a/b| e_b) r (1 + 2 e_b r). The reciprocal is formed beside the quotient, so that
@@ -84,15 +88,15 @@ inline Bounded operator/(Bounded a, Bounded b) {
     const double r = 1.0 / std::fabs(b.value);
     const double relative_b = b.error * r;
     if (!(relative_b <= 0.5)) return {v, kUnbounded};
-    return {v, (a.error + std::fabs(v) * b.error) * r * (1.0 + 2.0 * relative_b) +
-                   std::fabs(v) * kDoubleRoundoff + kUnderflowError};
+    return {v, (a.error + std::fabs(v) * b.error) * (r + 2.0 * relative_b * r) +
+                   (std::fabs(v) * kDoubleRoundoff + kUnderflowError)};
 }
 
 // exp(x + d) - exp(x) = exp(x) (e^d - 1), and e^d - 1 <= d + d^2 for |d| <= 1.
 inline Bounded Exp(Bounded a) {
     const double v = std::exp(a.value);
     if (!(a.error <= 1.0)) return {v, kUnbounded};
-    return {v, v * (a.error + a.error * a.error) + v * kLibmError + kUnderflowError};
+    return {v, v * (a.error + (a.error * a.error + kLibmError)) + kUnderflowError};
 }
 // The slope of log is at most 1 / (x - e) <= (1 / x) (1 + 2 e / x) over the interval.
 inline Bounded Log(Bounded a) {
@@ -154,26 +158,20 @@ struct EvaluationCounts {
 };
 
 // The two ways a formula is evaluated. A formula is written once, as a template over one of
-// these: it computes in Real, rounds with Store and decides with Less. Cosh and the like
-// take the evaluation as their first argument.
+// these: it computes in Real and rounds with Store. Cosh and the like take the evaluation as
+// their first argument.
 struct LongDoubleEvaluation {
     using Real = long double;
     static float Store(long double x) { return static_cast<float>(x); }
-    static bool Less(long double a, long double b) { return a < b; }
 };
 
 struct DoubleEvaluation {
     using Real = Bounded;
-    bool unsure = false;  // a rounding or a comparison that double cannot decide
+    bool unsure = false;  // a rounding that double cannot vouch for
     float Store(Bounded x) {
         const float rounded = static_cast<float>(x.value);
         if (!RoundsAlike(x.value, kBoundMargin * x.error, rounded)) unsure = true;
         return rounded;
-    }
-    bool Less(Bounded a, Bounded b) {
-        const double gap = b.value - a.value;
-        if (!(std::fabs(gap) > kBoundMargin * (a.error + b.error))) unsure = true;
-        return gap > 0.0;
     }
 };
 

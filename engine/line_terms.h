@@ -24,7 +24,7 @@ struct StriplineGeometry {
     R fringe_scale;   // 0.0796 x
     R fringe_offset;  // 1.1 x
     R dw_scale;       // x / (pi (1 - x))
-    R b_minus_t;      //
+    R b_minus_t;      // b - t
     R b_s;            // b (1 - t/b), Cohn
     R c_over_pi;      // Cohn's fringing capacitance / pi
     R a2_thickness;   // (3x / (2 - x) + ln(x / (2 - x))) / pi

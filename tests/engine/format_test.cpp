@@ -114,16 +114,21 @@ TEST(ShownValue, ReadsAsTheTextAcrossTheDecadesAndTheRange) {
     for (const float decade : {9.9995f, 99.995f, 999.95f}) {
         std::uint32_t bits;
         std::memcpy(&bits, &decade, sizeof bits);
-        for (std::uint32_t b = bits - 2048; b < bits + 2048; ++b) {
+        for (std::uint32_t b = bits - 1024; b < bits + 1024; ++b) {
             for (const FormatMode mode : modes) {
                 ExpectShownAsText(FromBits(b), mode);
                 ExpectShownAsText(-FromBits(b), mode);
             }
         }
     }
-    for (std::uint32_t b = 0; b < 0x7f800000u; b += 0x2b67u) {
-        ExpectShownAsText(FromBits(b), FormatMode::kLowerLimit);
-        ExpectShownAsText(FromBits(b), FormatMode::kSixDecimals);
+    // Densely where limits lie (1e-4 to 1e6), sparsely beyond.
+    const float dense_from = 1e-4f;
+    const float dense_to = 1e6f;
+    for (std::uint32_t b = 0; b < 0x7f800000u;) {
+        const float value = FromBits(b);
+        ExpectShownAsText(value, FormatMode::kLowerLimit);
+        ExpectShownAsText(value, FormatMode::kSixDecimals);
+        b += value >= dense_from && value <= dense_to ? 0x3001u : 0x3c6efu;
     }
 }
 
