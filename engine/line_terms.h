@@ -28,6 +28,9 @@ struct StriplineGeometry {
     R b_s;            // b (1 - t/b), Cohn
     R c_over_pi;      // Cohn's fringing capacitance / pi
     R a2_thickness;   // (3x / (2 - x) + ln(x / (2 - x))) / pi
+    // In double: the largest relative error bound of fringe_scale, fringe_offset, m,
+    // thin_squared, dw_scale and b_minus_t, for the trial widths of a design.
+    double worst_relative_error;
 };
 
 // The microstrip terms that depend only on the substrate and the test frequency.
