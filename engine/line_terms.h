@@ -51,11 +51,12 @@ struct MicrostripSubstrate {
 template <class R>
 struct StriplineWidthTerms {
     R width;
-    R q;      // (b - t) / W'
-    R p;      // 8q / pi
-    R e_arg;  // E = 1 + (4q / pi) (p + sqrt(p^2 + 6.27))
-    R l;      // ln(E) / pi
-    R zo_er;  // Zo sqrt(Er)
+    R q;            // (b - t) / W'
+    R p;            // 8q / pi
+    R e_arg;        // E = 1 + (4q / pi) (p + sqrt(p^2 + 6.27))
+    R l;            // ln(E) / pi
+    R zo_er;        // Zo sqrt(Er)
+    R loss_factor;  // a1 a2 of the loss, in double for the result's width
 };
 
 // What one width ratio of the microstrip contributes, whatever the permittivity: the

@@ -77,23 +77,6 @@ StriplineWidthTerms<R> FormWidth(const StriplineGeometry<R>& g, float width_mm) 
     return r;
 }
 
-// The terms of one width, formed once per change of the width, b or t. Each slot of
-// Engine::stripline_widths holds the width of one role: a limit width, or the result's.
-template <class Ev>
-const StriplineWidthTerms<typename Ev::Real>& WidthTerms(Engine& e, Ev& ev, int slot,
-                                                         float width_mm) {
-    const std::array<float, 3> key{width_mm,
-                                   Input(e.parameters, LineType::kStripline, row::kDimensionB),
-                                   Input(e.parameters, LineType::kStripline, row::kThickness)};
-    return TermsFor(e.stripline_widths[static_cast<std::size_t>(slot)], key, ev,
-                    [&](auto& in) { return FormWidth(Geometry(e, in), width_mm); });
-}
-
-template <class Ev, class R>
-float WidthZo(Ev& ev, const StriplineWidthTerms<R>& r, float root_er) {
-    return ev.Store(r.zo_er / R(root_er));
-}
-
 // E once more for the loss. Long double forms it again as exp(pi L), as it always has; the
 // exact value of that expression is E itself, so the double evaluation takes E with its
 // bound. (exp(pi L) in long double lies within 2^-58 E of E for the E of these lines, below
@@ -105,11 +88,16 @@ inline Bounded LossE(const StriplineWidthTerms<Bounded>& r) {
     return r.e_arg;
 }
 
-// Conductor loss by Wheeler's incremental inductance rule, in nepers per mm, with the Zo
-// of the width.
-template <class Ev, class R>
-float StriplineLoss(Ev& ev, const StriplineGeometry<R>& g, const StriplineWidthTerms<R>& r,
-                    float zo, float surface_resistance) {
+// Wheeler's incremental inductance rule: the loss is -Rs a1 a2 / (eta0 Zo), where a1 and
+// a2 depend on the width, b and t alone.
+template <class R>
+struct LossParts {
+    R a1;
+    R a2;
+};
+
+template <class R>
+LossParts<R> FormLossParts(const StriplineGeometry<R>& g, const StriplineWidthTerms<R>& r) {
     const R pi_over_8q = kPi / (8.0L * r.q);
     const R s_factor = Sqrt(1.0L + 6.27L * pi_over_8q * pi_over_8q);
     const R w_eff = g.b_minus_t / r.q;
@@ -117,11 +105,52 @@ float StriplineLoss(Ev& ev, const StriplineGeometry<R>& g, const StriplineWidthT
     const R a1 = 30.0L * (3.135L / s_factor - (1.0L + s_factor - 0.303L / s_factor) * r.p * r.p) /
                  (e_val * w_eff);
     const R a2 = 1.0L + 2.0L / r.q - g.a2_thickness;
-    return ev.Store(-R(surface_resistance) * a1 * a2 / (kFreeSpaceImpedance * R(zo)));
+    return {a1, a2};
+}
+
+// Conductor loss in nepers per mm, with the Zo of the width. Long double forms it as it
+// always has; double takes a1 a2 as the width terms hold it, formed once per width, b and
+// t (the same exact value, with its own bound).
+template <class Ev, class R>
+float StriplineLoss(Ev& ev, const StriplineGeometry<R>& g, const StriplineWidthTerms<R>& r,
+                    float zo, float surface_resistance) {
+    if constexpr (std::is_same_v<R, Bounded>) {
+        return ev.Store(-R(surface_resistance) * r.loss_factor / (kFreeSpaceImpedance * R(zo)));
+    } else {
+        const LossParts<R> parts = FormLossParts(g, r);
+        return ev.Store(-R(surface_resistance) * parts.a1 * parts.a2 /
+                        (kFreeSpaceImpedance * R(zo)));
+    }
 }
 
 // The slot of Engine::stripline_widths after the two limit widths: the result's width.
 inline constexpr int kResultWidth = 2;
+
+// The terms of one width, formed once per change of the width, b or t. Each slot of
+// Engine::stripline_widths holds the width of one role: a limit width, or the result's.
+template <class Ev>
+const StriplineWidthTerms<typename Ev::Real>& WidthTerms(Engine& e, Ev& ev, int slot,
+                                                         float width_mm) {
+    const std::array<float, 3> key{width_mm,
+                                   Input(e.parameters, LineType::kStripline, row::kDimensionB),
+                                   Input(e.parameters, LineType::kStripline, row::kThickness)};
+    return TermsFor(e.stripline_widths[static_cast<std::size_t>(slot)], key, ev, [&](auto& in) {
+        const auto& g = Geometry(e, in);
+        auto r = FormWidth(g, width_mm);
+        if constexpr (std::is_same_v<decltype(r), StriplineWidthTerms<Bounded>>) {
+            if (slot == kResultWidth) {
+                const LossParts<Bounded> parts = FormLossParts(g, r);
+                r.loss_factor = parts.a1 * parts.a2;
+            }
+        }
+        return r;
+    });
+}
+
+template <class Ev, class R>
+float WidthZo(Ev& ev, const StriplineWidthTerms<R>& r, float root_er) {
+    return ev.Store(r.zo_er / R(root_er));
+}
 
 struct ZoAndLoss {
     float zo;
