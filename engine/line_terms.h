@@ -35,6 +35,14 @@ struct StriplineGeometry {
     double worst_relative_error;
 };
 
+// The microstrip terms that depend only on the substrate height and the test frequency.
+template <class R>
+struct MicrostripFrequencyTerms {
+    R fn;            // f H / 1000, GHz mm
+    R p1_slope;      // 0.6315 + 0.525 / (1 + 0.0157 fn)^20
+    R p3_frequency;  // 1 - exp(-(fn / 38.7)^4.97)
+};
+
 // The microstrip terms that depend only on the substrate and the test frequency.
 template <class R>
 struct MicrostripSubstrate {

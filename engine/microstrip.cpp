@@ -28,21 +28,43 @@ float AirZo(Ev& ev, float u) {
     return ev.Store(60.0L * Log(f / ur + Sqrt(1.0L + two_over_u * two_over_u)));
 }
 
+// The dispersion terms of H and the test frequency, formed once per change of either.
+template <class R>
+MicrostripFrequencyTerms<R> FormFrequencyTerms(const std::array<float, 2>& key) {
+    MicrostripFrequencyTerms<R> r{};
+    const R h = key[0];
+    const R f = key[1];
+    r.fn = f * h / 1000.0L;
+    const R base = 1.0L + 0.0157L * r.fn;
+    const R base5 = base * base * base * base * base;
+    r.p1_slope = 0.6315L + 0.525L / (base5 * base5 * base5 * base5);
+    r.p3_frequency = 1.0L - Exp(-Power<R>(r.fn / 38.7L, 4.97L));
+    return r;
+}
+
 template <class Ev>
-MicrostripSubstrate<typename Ev::Real> FormSubstrate(Ev& ev, const std::array<float, 3>& key) {
+const MicrostripFrequencyTerms<typename Ev::Real>& FrequencyTerms(Engine& e, Ev& ev, float h,
+                                                                  float f) {
+    const std::array<float, 2> key{h, f};
+    return TermsFor(e.microstrip_frequency_terms, key, ev, [&](auto& in) {
+        return FormFrequencyTerms<typename std::remove_reference_t<decltype(in)>::Real>(key);
+    });
+}
+
+template <class Ev>
+MicrostripSubstrate<typename Ev::Real> FormSubstrate(
+    Ev& ev, const std::array<float, 3>& key,
+    const MicrostripFrequencyTerms<typename Ev::Real>& frequency) {
     using R = typename Ev::Real;
     MicrostripSubstrate<R> s{};
     s.er = key[0];
     s.h = key[1];
-    const R f = key[2];
     s.sech = 1.0L / R(Cosh(ev, ev.Store(Sqrt(s.er - 1.0L))));
     s.b = 0.564L * Power<R>((s.er - 0.9L) / (s.er + 3.0L), 0.053L);
-    s.fn = f * s.h / 1000.0L;
-    const R base = 1.0L + 0.0157L * s.fn;
-    const R base5 = base * base * base * base * base;
-    s.p1_slope = 0.6315L + 0.525L / (base5 * base5 * base5 * base5);
+    s.fn = frequency.fn;
+    s.p1_slope = frequency.p1_slope;
     s.p2 = 0.33622L * (1.0L - Exp(-0.03442L * s.er));
-    s.p3_frequency = 1.0L - Exp(-Power<R>(s.fn / 38.7L, 4.97L));
+    s.p3_frequency = frequency.p3_frequency;
     const R er_ratio = s.er / 15.916L;
     const R er_ratio2 = er_ratio * er_ratio;
     const R er_ratio4 = er_ratio2 * er_ratio2;
@@ -60,7 +82,9 @@ const MicrostripSubstrate<typename Ev::Real>& Substrate(Engine& e, Ev& ev) {
     const std::array<float, 3> key{Input(p, LineType::kMicrostrip, row::kPermittivity),
                                    Input(p, LineType::kMicrostrip, row::kDimensionB),
                                    Input(p, LineType::kMicrostrip, row::kTestFrequency)};
-    return TermsFor(e.microstrip_terms, key, ev, [&](auto& in) { return FormSubstrate(in, key); });
+    return TermsFor(e.microstrip_terms, key, ev, [&](auto& in) {
+        return FormSubstrate(in, key, FrequencyTerms(e, in, key[1], key[2]));
+    });
 }
 
 // Thickness correction (Hammerstad-Jensen): the track behaves as a wider one, by du1 in air
