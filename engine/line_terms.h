@@ -77,6 +77,8 @@ struct MicrostripWidthTerms {
     R t_over_pi;                  // (t / H) / pi
     R thickness_log;              // ln(1 + 4e / (T coth^2 sqrt(6.517 u)))
     R z_u1;                       // Z01 of u + du1, a single
+    R p1_decay;                   // exp(-8.7513 u), of Kirschning and Jansen's P1
+    R p3_decay;                   // exp(-4.6 u), of their P3
     double worst_relative_error;  // in double: of t_over_pi and thickness_log
 };
 

@@ -105,6 +105,8 @@ MicrostripWidthTerms<typename Ev::Real> FormWidth(Ev& ev, float u, float thickne
     const R du1 = r.t_over_pi * r.thickness_log;
     const R u1 = ul + du1;
     r.z_u1 = AirZo(ev, ev.Store(u1));
+    r.p1_decay = Exp(-8.7513L * ul);
+    r.p3_decay = Exp(-4.6L * ul);
     if constexpr (std::is_same_v<R, Bounded>) {
         r.worst_relative_error = WorstRelativeError({r.t_over_pi, r.thickness_log});
     }
@@ -273,11 +275,12 @@ float ConductorLoss(Ev& ev, const MicrostripSubstrate<R>& s, float u, float thic
 
 // Kirschning-Jansen: effective permittivity at the test frequency.
 template <class Ev, class R>
-float DispersiveEr(Ev& ev, const MicrostripSubstrate<R>& s, float u, float static_effective_er) {
+float DispersiveEr(Ev& ev, const MicrostripSubstrate<R>& s, const MicrostripWidthTerms<R>& wt,
+                   float u, float static_effective_er) {
     const R er = s.er;
     const R ur = u;
-    const R p1 = 0.27488L + s.p1_slope * ur - 0.065683L * Exp(-8.7513L * ur);
-    const R p3 = 0.0363L * Exp(-4.6L * ur) * s.p3_frequency;
+    const R p1 = 0.27488L + s.p1_slope * ur - 0.065683L * wt.p1_decay;
+    const R p3 = 0.0363L * wt.p3_decay * s.p3_frequency;
     const R pp = p1 * s.p2 * Power<R>((0.1844L + p3 * s.p4) * s.fn, 1.5763L);
     return ev.Store(er - (er - R(static_effective_er)) / (1.0L + pp));
 }
@@ -309,7 +312,7 @@ template <class Ev, class R>
 DispersiveLine Dispersive(Ev& ev, const MicrostripSubstrate<R>& s,
                           const MicrostripWidthTerms<R>& wt, float u) {
     const Static line = StaticLine(ev, s, wt, u);
-    return {line, DispersiveEr(ev, s, u, line.effective_er)};
+    return {line, DispersiveEr(ev, s, wt, u, line.effective_er)};
 }
 
 // The final evaluation at the stored or designed width: the dispersive line and the loss.
