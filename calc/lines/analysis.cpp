@@ -1,0 +1,168 @@
+// The four models behind one entry, and the design loops: a bracketed root of the
+// logarithm of the impedance in the logarithm of the dimension (the impedance of every type
+// falls as its track widens and rises as its gap opens, steadily on that scale).
+#include "calc/lines/analysis.h"
+
+#include <cmath>
+#include <functional>
+
+#include "calc/lines/coupled_microstrip.h"
+#include "calc/lines/coupled_stripline.h"
+#include "calc/lines/gcpw.h"
+
+namespace quarven::lines {
+
+LineResult Analyse(LineKind kind, const LineInput& in) {
+    switch (kind) {
+        case LineKind::kCpw: return {Cpw(in), {}, 0.0f, 0.0f, 0.0f};
+        case LineKind::kGcpw: return {Gcpw(in), {}, 0.0f, 0.0f, 0.0f};
+        case LineKind::kCoupledMicrostrip: return CoupledMicrostrip(in);
+        case LineKind::kCoupledStripline: break;
+    }
+    return CoupledStripline(in);
+}
+
+Impedances ImpedancesOf(LineKind kind, const LineInput& in) {
+    switch (kind) {
+        case LineKind::kCpw:
+            return {Store(CpwStatic(in.w_mm, in.s_mm, in.h_mm, in.t_mm, in.er).zo), 0.0f};
+        case LineKind::kGcpw:
+            return {Store(GcpwStatic(in.w_mm, in.s_mm, in.h_mm, in.t_mm, in.er).zo), 0.0f};
+        case LineKind::kCoupledMicrostrip: {
+            const CoupledModes m =
+                CoupledMicrostripModes(in.w_mm, in.s_mm, in.h_mm, in.t_mm, in.er, in.freq_mhz);
+            return {Store(2.0L * m.odd_zo), Store(m.even_zo / 2.0L)};
+        }
+        case LineKind::kCoupledStripline: break;
+    }
+    const CoupledImpedances z = CoupledStriplineZo(in.w_mm, in.s_mm, in.h_mm, in.t_mm, in.er);
+    return {Store(2.0L * z.odd), Store(z.even / 2.0L)};
+}
+
+namespace {
+
+// A value of the design: the impedance that one dimension x gives.
+using Response = std::function<float(float)>;
+
+struct Root {
+    bool found;
+    float x;
+    Range reachable;  // the impedances at the two ends of the dimension's range
+};
+
+// Illinois regula falsi on ln Z(ln x) - ln Z_target over the dimension's range. It ends
+// when the impedance is within 1e-7 of the target (a single's resolution) or the bracket is
+// a single's width.
+Root SolveDimension(const Response& z_of, Range range, float target, int& evaluations) {
+    const long double goal = std::log(static_cast<long double>(target));
+    auto residual = [&](long double y) {
+        ++evaluations;
+        return std::log(static_cast<long double>(z_of(Store(std::exp(y))))) - goal;
+    };
+    long double a = std::log(static_cast<long double>(range.lower));
+    long double b = std::log(static_cast<long double>(range.upper));
+    long double fa = residual(a);
+    long double fb = residual(b);
+    const float za = Store(std::exp(fa + goal));
+    const float zb = Store(std::exp(fb + goal));
+    const Range reachable{std::fmin(za, zb), std::fmax(za, zb)};
+    if (!(fa * fb <= 0.0L)) return {false, 0.0f, reachable};
+    if (fa == 0.0L) return {true, range.lower, reachable};
+    if (fb == 0.0L) return {true, range.upper, reachable};
+    int side = 0;
+    for (int round = 0; round < 100; ++round) {
+        const long double c = (a * fb - b * fa) / (fb - fa);
+        const long double fc = residual(c);
+        if (std::fabs(fc) < 1e-7L || std::fabs(b - a) < 1e-8L) {
+            return {true, Store(std::exp(c)), reachable};
+        }
+        if (fc * fb < 0.0L) {
+            a = b;
+            fa = fb;
+            if (side == -1) fa /= 2.0L;  // Illinois: halve the end that stayed twice
+            side = -1;
+        } else {
+            if (side == 1) fa /= 2.0L;
+            side = 1;
+        }
+        b = c;
+        fb = fc;
+    }
+    return {true, Store(std::exp(b)), reachable};
+}
+
+Field FieldOf(SolveFor solve) { return solve == SolveFor::kWidth ? Field::kW : Field::kS; }
+
+}  // namespace
+
+Design DesignLine(LineKind kind, const LineInput& start, const DesignGoal& goal) {
+    Design d;
+    d.input = start;
+    const bool coupled = IsCoupled(kind);
+    const std::optional<float> first = coupled ? goal.zdiff_ohm : goal.zo_ohm;
+    if (!first) return d;
+    d.refused_target = coupled ? DesignTarget::kZdiff : DesignTarget::kZo;
+
+    // The first target alone: one dimension, the other fixed.
+    auto solve_one = [&](LineInput& in, Field field, Root& root) {
+        const Response z_of = [&](float x) {
+            LineInput trial = in;
+            ValueOf(trial, field) = x;
+            return ImpedancesOf(kind, trial).zo_ohm;
+        };
+        root = SolveDimension(z_of, LimitOf(kind, field, in), *first, d.evaluations);
+        if (root.found) ValueOf(in, field) = root.x;
+        return root.found;
+    };
+
+    if (!coupled || !goal.zcomm_ohm) {
+        Root root{};
+        d.solved = solve_one(d.input, FieldOf(goal.solve), root);
+        if (!d.solved) d.reachable = root.reachable;
+        return d;
+    }
+
+    // Zdiff and Zcomm: along the widths that give the Zdiff at each gap, Zcomm falls as the
+    // gap opens (the pair decouples towards Zcomm = Zdiff / 4); the gap is solved for Zcomm
+    // with the width solved for Zdiff inside each trial.
+    bool inner_failed = false;
+    Root inner{};
+    const Response zcomm_of = [&](float s) {
+        LineInput trial = d.input;
+        trial.s_mm = s;
+        if (!solve_one(trial, Field::kW, inner)) {
+            inner_failed = true;
+            return Store(inner.reachable.lower / 2.0L);
+        }
+        return ImpedancesOf(kind, trial).zcomm_ohm;
+    };
+    Range gaps = LimitOf(kind, Field::kS, d.input);
+    // The gaps at which the Zdiff cannot be reached are cut off the ends of the range.
+    for (int end = 0; end < 2; ++end) {
+        for (int round = 0; round < 40; ++round) {
+            inner_failed = false;
+            LineInput trial = d.input;
+            trial.s_mm = end == 0 ? gaps.lower : gaps.upper;
+            if (solve_one(trial, Field::kW, inner)) break;
+            inner_failed = true;
+            const float mid = Store(std::sqrt(static_cast<long double>(gaps.lower) * gaps.upper));
+            (end == 0 ? gaps.lower : gaps.upper) = mid;
+        }
+        if (inner_failed) {
+            d.reachable = inner.reachable;
+            return d;
+        }
+    }
+    d.refused_target = DesignTarget::kZcomm;
+    const Root outer = SolveDimension(zcomm_of, gaps, *goal.zcomm_ohm, d.evaluations);
+    if (!outer.found || inner_failed) {
+        d.reachable = outer.reachable;
+        return d;
+    }
+    d.input.s_mm = outer.x;
+    Root last{};
+    d.solved = solve_one(d.input, Field::kW, last);
+    return d;
+}
+
+}  // namespace quarven::lines
