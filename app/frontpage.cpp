@@ -2,11 +2,11 @@
 // The program's main loop.
 #include <string>
 
-#include "crosssection.h"
-#include "helpviewer.h"
-#include "lineeditor.h"
-#include "program.h"
+#include "app/program.h"
 #include "screen/pc_keys.h"
+#include "ui/crosssection.h"
+#include "ui/helpviewer.h"
+#include "ui/lineeditor.h"
 
 namespace quarven {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "filesystem.h"
-#include "program.h"
-#include "screen/sdl_platform.h"
-#include "screen/terminal_platform.h"
+#include "app/program.h"
+#include "backends/sdl/sdl_platform.h"
+#include "backends/terminal/terminal_platform.h"
+#include "files/filesystem.h"
 
 namespace {
 

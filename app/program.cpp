@@ -1,5 +1,5 @@
 // Start-up in its order, and the exit handler with the fatal error screen.
-#include "program.h"
+#include "app/program.h"
 
 #include <algorithm>
 #include <array>

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "quarven_version.h"  // kVersionText, shown by --help and --version
-#include "session.h"
+#include "ui/session.h"
 
 namespace quarven {
 

@@ -1,13 +1,13 @@
 // Replay: the key script, the snapshots and the run on the headless backend.
-#include "replay.h"
+#include "app/replay.h"
 
 #include <array>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 
-#include "program.h"
-#include "screen/headless_platform.h"
+#include "app/program.h"
+#include "backends/headless/headless_platform.h"
 #include "screen/pc_keys.h"
 
 namespace quarven {

@@ -38,8 +38,8 @@ struct ReplayResult {
     int exit_status = 0;
     bool keys_ran_out = false;
     bool snapshot_failed = false;  // a --text, --png or <Snap:NAME> file could not be written
-    std::string final_text;   // the grid when the keys ran out
-    Framebuffer final_frame;  // the picture then, palette and border included
+    std::string final_text;        // the grid when the keys ran out
+    Framebuffer final_frame;       // the picture then, palette and border included
     std::vector<std::pair<std::string, std::string>> snapshots;  // name and grid text
 };
 

@@ -5,10 +5,10 @@
 #include <sstream>
 #include <string>
 
-#include "filesystem.h"
-#include "program.h"
-#include "replay.h"
-#include "screen/headless_platform.h"
+#include "app/program.h"
+#include "app/replay.h"
+#include "backends/headless/headless_platform.h"
+#include "files/filesystem.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "program.h"
-#include "screen/web_platform.h"
-#include "web_filesystem.h"
+#include "app/program.h"
+#include "backends/web/web_platform.h"
+#include "files/web_filesystem.h"
 
 int main() {
     quarven::WebFileSystem files;

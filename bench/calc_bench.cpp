@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "command.h"
-#include "recalculate.h"
+#include "calc/command.h"
+#include "engine/recalculate.h"
 
 namespace quarven {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "format.h"
-#include "recalculate.h"
+#include "engine/format.h"
+#include "engine/recalculate.h"
 
 namespace quarven {
 namespace {

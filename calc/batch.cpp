@@ -1,16 +1,16 @@
 // Reading a batch line by line and running each row as a command line of its own, so that
 // a row is checked and calculated exactly as the same options would be.
-#include "batch.h"
+#include "calc/batch.h"
 
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 
-#include "calculation.h"
-#include "command.h"
-#include "json.h"
-#include "line_keys.h"
-#include "report.h"
+#include "calc/calculation.h"
+#include "calc/command.h"
+#include "calc/json.h"
+#include "calc/line_keys.h"
+#include "calc/report.h"
 
 namespace quarven::calc {
 namespace {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "request.h"
+#include "calc/request.h"
 
 namespace quarven::calc {
 

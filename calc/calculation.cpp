@@ -1,17 +1,17 @@
 // The entry sequence of one calculation: open the line type, enter each given input on its
 // row against the limits shown at that moment, choose a standard waveguide size as the
 // selection menu does, and report what the recalculations changed on their own.
-#include "calculation.h"
+#include "calc/calculation.h"
 
 #include <array>
 #include <cstdio>
 
-#include "format.h"
-#include "line_keys.h"
-#include "materials.h"
-#include "parameters.h"
-#include "units.h"
-#include "waveguide_catalogue.h"
+#include "calc/line_keys.h"
+#include "calc/materials.h"
+#include "calc/units.h"
+#include "engine/format.h"
+#include "engine/parameters.h"
+#include "engine/waveguide_catalogue.h"
 
 namespace quarven::calc {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "recalculate.h"
-#include "request.h"
+#include "calc/request.h"
+#include "engine/recalculate.h"
 
 namespace quarven::calc {
 

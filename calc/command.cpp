@@ -1,16 +1,16 @@
 // Runs a parsed request: one calculation, one per sweep point, or one per batch row, and
 // hands the outcomes to the writer of the chosen output form.
-#include "command.h"
+#include "calc/command.h"
 
 #include <fstream>
 #include <sstream>
 
-#include "batch.h"
-#include "calculation.h"
-#include "materials.h"
-#include "plot.h"
-#include "report.h"
-#include "request.h"
+#include "calc/batch.h"
+#include "calc/calculation.h"
+#include "calc/materials.h"
+#include "calc/plot.h"
+#include "calc/report.h"
+#include "calc/request.h"
 
 namespace quarven::calc {
 namespace {

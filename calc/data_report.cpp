@@ -2,12 +2,12 @@
 // reads back to it; every key names its quantity with its unit, the same on every line type.
 #include <set>
 
-#include "display_tables.h"
-#include "json.h"
-#include "line_keys.h"
-#include "materials.h"
-#include "parameters.h"
-#include "report.h"
+#include "calc/json.h"
+#include "calc/line_keys.h"
+#include "calc/materials.h"
+#include "calc/report.h"
+#include "engine/display_tables.h"
+#include "engine/parameters.h"
 
 namespace quarven::calc {
 namespace {

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <string>
 
-#include "line_keys.h"
-#include "parameters.h"
-#include "request.h"
+#include "calc/line_keys.h"
+#include "calc/request.h"
+#include "engine/parameters.h"
 
 namespace quarven::calc {
 namespace {

@@ -1,5 +1,5 @@
 // JSON and CSV text.
-#include "json.h"
+#include "calc/json.h"
 
 #include <charconv>
 #include <cmath>

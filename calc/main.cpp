@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "command.h"
+#include "calc/command.h"
 #include "quarven_version.h"
 
 int main(int argc, char** argv) {

@@ -1,12 +1,12 @@
 // Looking up the insulator table by name and by frequency.
-#include "materials.h"
+#include "calc/materials.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "insulators.h"
+#include "engine/insulators.h"
 
 namespace quarven::calc {
 namespace {

@@ -1,6 +1,6 @@
 // Drawing a sweep. The plot area is a rectangle; the swept input runs along the bottom,
 // the first result's axis stands at the left, the second and third at the right.
-#include "plot.h"
+#include "calc/plot.h"
 
 #include <algorithm>
 #include <array>
@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "json.h"
-#include "line_keys.h"
-#include "materials.h"
-#include "parameters.h"
+#include "calc/json.h"
+#include "calc/line_keys.h"
+#include "calc/materials.h"
+#include "engine/parameters.h"
 
 namespace quarven::calc {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "report.h"
-#include "request.h"
+#include "calc/report.h"
+#include "calc/request.h"
 
 namespace quarven::calc {
 

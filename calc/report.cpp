@@ -1,12 +1,12 @@
 // The text writers over the Sheet of an outcome. Text keeps the screen's layout of a row: a
 // 15-column label, the value text, and the asterisk in the value's tenth column.
-#include "report.h"
+#include "calc/report.h"
 
 #include <algorithm>
 
-#include "line_keys.h"
-#include "materials.h"
-#include "parameters.h"
+#include "calc/line_keys.h"
+#include "calc/materials.h"
+#include "engine/parameters.h"
 
 namespace quarven::calc {
 namespace {

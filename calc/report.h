@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "calculation.h"
-#include "request.h"
-#include "sheet.h"
+#include "calc/calculation.h"
+#include "calc/request.h"
+#include "calc/sheet.h"
 
 namespace quarven::calc {
 

@@ -1,6 +1,6 @@
 // Reading the command line: options, their combinations per line type, and the points of a
 // sweep. The help text is composed from the engine's own default slots.
-#include "request.h"
+#include "calc/request.h"
 
 #include <cctype>
 #include <cmath>
@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "insulators.h"
-#include "line_keys.h"
-#include "materials.h"
-#include "parameters.h"
-#include "units.h"
-#include "waveguide_catalogue.h"
+#include "calc/line_keys.h"
+#include "calc/materials.h"
+#include "calc/units.h"
+#include "engine/insulators.h"
+#include "engine/parameters.h"
+#include "engine/waveguide_catalogue.h"
 
 namespace quarven::calc {
 namespace {

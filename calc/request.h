@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "parameters.h"
+#include "engine/parameters.h"
 
 namespace quarven::calc {
 

@@ -1,13 +1,13 @@
 // The cells of an outcome, and the electrical length of a line from the screen's results.
-#include "sheet.h"
+#include "calc/sheet.h"
 
 #include <cmath>
 #include <limits>
 
-#include "display_tables.h"
-#include "format.h"
-#include "line_keys.h"
-#include "parameters.h"
+#include "calc/line_keys.h"
+#include "engine/display_tables.h"
+#include "engine/format.h"
+#include "engine/parameters.h"
 
 namespace quarven::calc {
 namespace {

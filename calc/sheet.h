@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "calculation.h"
-#include "request.h"
+#include "calc/calculation.h"
+#include "calc/request.h"
 
 namespace quarven::calc {
 

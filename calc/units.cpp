@@ -1,7 +1,7 @@
 // Unit suffixes of the calculator's inputs. Each factor turns the suffix's unit into the
 // screen's: lengths into mm, frequencies into MHz. 1 mil = 0.001 in = 0.0254 mm exactly;
 // copper of 1 oz per square foot is taken as 35 um thick, the usual circuit-board figure.
-#include "units.h"
+#include "calc/units.h"
 
 #include <array>
 #include <cctype>

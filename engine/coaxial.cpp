@@ -2,7 +2,7 @@
 // trough (IsCoaxialFamily). Analysis gives Zo from A and B; synthesis gives the ratio B/A.
 #include <cmath>
 
-#include "line_steps.h"
+#include "engine/line_steps.h"
 
 namespace quarven {
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <string_view>
 
-#include "format.h"
-#include "parameters.h"
+#include "engine/format.h"
+#include "engine/parameters.h"
 
 namespace quarven {
 

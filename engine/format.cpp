@@ -1,5 +1,5 @@
 // Value formatting: decimals from the magnitude, fixed-point text, the nine-character cut.
-#include "format.h"
+#include "engine/format.h"
 
 #include <cmath>
 #include <cstdio>

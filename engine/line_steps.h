@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "recalculate.h"
+#include "engine/recalculate.h"
 
 namespace quarven {
 

@@ -1,15 +1,15 @@
 // The recalculation frame: entry acceptance, the run-time limits (UpdateLimits), the
 // dimension solving of the coaxial and wire-type lines and the electrical data common to
 // every line but the waveguide. The formulas of each family live in their own files.
-#include "recalculate.h"
+#include "engine/recalculate.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
-#include "format.h"
-#include "line_steps.h"
+#include "engine/format.h"
+#include "engine/line_steps.h"
 
 namespace quarven {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "parameters.h"
-#include "waveguide_catalogue.h"
+#include "engine/parameters.h"
+#include "engine/waveguide_catalogue.h"
 
 namespace quarven {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "line_steps.h"
+#include "engine/line_steps.h"
 
 namespace quarven {
 

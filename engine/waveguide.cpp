@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "line_steps.h"
+#include "engine/line_steps.h"
 
 namespace quarven {
 namespace {

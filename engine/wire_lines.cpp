@@ -2,7 +2,7 @@
 // and one wire midway between two planes (wire line Two). A is the wire diameter on all three.
 #include <cmath>
 
-#include "line_steps.h"
+#include "engine/line_steps.h"
 
 namespace quarven {
 

@@ -1,7 +1,7 @@
 // The bytes of QUARVEN.CFG and QUARVEN.DOC, the reader of configuration lines, the
 // envelopes a loaded value must lie in, and the save and load operations.
 // Engine headers and the standard library only; never screen/, ui/ or SDL.
-#include "configfile.h"
+#include "files/configfile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,8 +11,8 @@
 #include <limits>
 #include <system_error>
 
-#include "format.h"
-#include "waveguide_catalogue.h"
+#include "engine/format.h"
+#include "engine/waveguide_catalogue.h"
 
 namespace quarven {
 namespace {

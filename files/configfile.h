@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "filesystem.h"
-#include "parameters.h"
-#include "recalculate.h"
+#include "engine/parameters.h"
+#include "engine/recalculate.h"
+#include "files/filesystem.h"
 
 namespace quarven {
 

@@ -1,7 +1,7 @@
 // The POSIX side of the file layer: statvfs for the free space, mkstemp, fsync and rename
 // for an atomic replace, and a non-blocking whole-file read. Nothing above this file sees
 // a file descriptor. Never includes screen/, ui/ or SDL.
-#include "filesystem.h"
+#include "files/filesystem.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

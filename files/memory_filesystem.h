@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "filesystem.h"
+#include "files/filesystem.h"
 
 namespace quarven {
 

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The JavaScript inside EM_JS is not C++: clang-format must leave it as it is.
+// clang-format off
 // Mounts IDBFS at the folder and loads it from IndexedDB. Keeps in Module.quarvenFiles the
 // one function that stores the folder, which the page's buttons use too: stores run one after
 // another, and one that the browser neither completes nor refuses within ten seconds counts
@@ -60,6 +62,7 @@ EM_ASYNC_JS(int, WebStoreFiles, (), {
 EM_JS(void, WebFileWritten, (const char* name), {
     Module.quarvenFiles.written(UTF8ToString(name));
 });
+// clang-format on
 
 namespace quarven {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "screen/cp437.h"
 #include "screen/clock.h"
+#include "screen/cp437.h"
 
 namespace quarven {
 namespace {

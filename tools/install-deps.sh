@@ -37,6 +37,7 @@ packages=(
     libexpat1-dev
     emscripten chromium nodejs
     clang-14 libclang-rt-14-dev
+    clang-format
 )
 
 case ${1:-} in

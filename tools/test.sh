@@ -9,6 +9,9 @@ bash tools/install-deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# Every C++ file as .clang-format lays it out.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+
 # Runs ctest on a build folder. The packages every test needs were installed above, so a test
 # that skipped itself for a missing tool shows a package missing from tools/install-deps.sh.
 run_tests() {

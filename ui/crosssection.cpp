@@ -1,7 +1,7 @@
 // Cross-section drawings of the nine line types. The drawing is schematic and fixed per
 // type: it names the dimensions A, B (and H, E on the waveguide) as the menu does, but does
 // not scale with them.
-#include "crosssection.h"
+#include "ui/crosssection.h"
 
 #include <array>
 #include <string_view>

@@ -2,7 +2,7 @@
 // schematic cross-section with its dimension lines and labels, and the empty lower box.
 #pragma once
 
-#include "session.h"
+#include "ui/session.h"
 
 namespace quarven {
 

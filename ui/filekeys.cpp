@@ -1,7 +1,7 @@
 // The file keys shared by the front page, the line screens and the help viewer.
 #include <string>
 
-#include "session.h"
+#include "ui/session.h"
 
 namespace quarven {
 

@@ -1,7 +1,7 @@
 // Composition of the help text from the stored lines and the headings.
 // Standard library and the engine's insulator table only; it must never include screen, keyboard or
 // file headers.
-#include "helptext.h"
+#include "ui/helptext.h"
 
 #include <algorithm>
 

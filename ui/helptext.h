@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "insulators.h"
+#include "engine/insulators.h"
 
 namespace quarven {
 

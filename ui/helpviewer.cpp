@@ -1,11 +1,11 @@
 // The help viewer: draws a page of the help text, scrolls by line or page, exports the
 // text on S or W, and leaves on any other key.
-#include "helpviewer.h"
+#include "ui/helpviewer.h"
 
 #include <algorithm>
 
-#include "crosssection.h"
 #include "screen/pc_keys.h"
+#include "ui/crosssection.h"
 
 namespace quarven {
 namespace {

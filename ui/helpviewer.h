@@ -1,7 +1,7 @@
 // The scrolling viewer of the built-in help text, 28 lines at a time.
 #pragma once
 
-#include "session.h"
+#include "ui/session.h"
 
 namespace quarven {
 

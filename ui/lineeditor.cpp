@@ -1,15 +1,15 @@
 // The line editor pass: full redraw, box rows, limits line and file status, the key wait and
 // the reaction to the key.
-#include "lineeditor.h"
+#include "ui/lineeditor.h"
 
 #include <cfenv>
 #include <string>
 
-#include "display_tables.h"
-#include "format.h"
-#include "helpviewer.h"
+#include "engine/display_tables.h"
+#include "engine/format.h"
 #include "screen/pc_keys.h"
-#include "waveguidemenu.h"
+#include "ui/helpviewer.h"
+#include "ui/waveguidemenu.h"
 
 namespace quarven {
 namespace {

@@ -2,7 +2,7 @@
 // are the edit buffer), the Electrical data box, the limits line and the function keys.
 #pragma once
 
-#include "session.h"
+#include "ui/session.h"
 
 namespace quarven {
 

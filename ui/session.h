@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "configfile.h"
-#include "helptext.h"
-#include "recalculate.h"
+#include "engine/recalculate.h"
+#include "files/configfile.h"
 #include "screen/draw.h"
 #include "screen/keyboard.h"
 #include "screen/platform.h"
 #include "screen/textscreen.h"
+#include "ui/helptext.h"
 
 namespace quarven {
 

@@ -1,10 +1,10 @@
 // The waveguide selection menu, drawn over the Electrical data box.
-#include "waveguidemenu.h"
+#include "ui/waveguidemenu.h"
 
 #include <array>
 #include <string>
 
-#include "format.h"
+#include "engine/format.h"
 
 namespace quarven {
 

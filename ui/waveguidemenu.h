@@ -2,7 +2,7 @@
 // frequency, chosen by letter.
 #pragma once
 
-#include "session.h"
+#include "ui/session.h"
 
 namespace quarven {
 

@@ -1,9 +1,9 @@
 // The exit path: the fatal screens and the exit status of every end.
 #include <gtest/gtest.h>
 
-#include "memory_filesystem.h"
-#include "program.h"
-#include "screen/headless_platform.h"
+#include "app/program.h"
+#include "backends/headless/headless_platform.h"
+#include "files/memory_filesystem.h"
 #include "session_harness.h"
 
 namespace quarven {

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <random>
 
-#include "configfile.h"
-#include "filesystem.h"
-#include "recalculate.h"
+#include "engine/recalculate.h"
+#include "files/configfile.h"
+#include "files/filesystem.h"
 #include "session_harness.h"
 
 namespace quarven {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "configfile.h"
-#include "program.h"
-#include "recalculate.h"
+#include "app/program.h"
+#include "engine/recalculate.h"
+#include "files/configfile.h"
 #include "screen/textscreen.h"
 #include "session_harness.h"
 

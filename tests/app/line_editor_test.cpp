@@ -1,10 +1,10 @@
 // Whole editing sessions on the line screens, read back from the text grid.
 #include <gtest/gtest.h>
 
-#include "crosssection.h"
-#include "lineeditor.h"
-#include "memory_filesystem.h"
+#include "files/memory_filesystem.h"
 #include "session_harness.h"
+#include "ui/crosssection.h"
+#include "ui/lineeditor.h"
 
 namespace quarven {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "reference_formulas.h"
 #include "session_harness.h"
+#include "support/reference_formulas.h"
 
 namespace quarven {
 namespace {

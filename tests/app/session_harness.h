@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "memory_filesystem.h"
-#include "replay.h"
+#include "app/replay.h"
+#include "backends/headless/headless_platform.h"
+#include "files/memory_filesystem.h"
 #include "screen/cp437.h"
-#include "screen/headless_platform.h"
 
 namespace quarven::test_support {
 

@@ -1,6 +1,6 @@
 // --batch: CSV with a header of option names or JSON lines in, one row out per line, each
 // the same as the command line of its options; refused rows say why and the rest go on.
-#include "batch.h"
+#include "calc/batch.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "command.h"
-#include "fake_surface.h"
-#include "format.h"
-#include "waveguide_catalogue.h"
+#include "calc/command.h"
+#include "engine/format.h"
+#include "engine/waveguide_catalogue.h"
+#include "support/fake_surface.h"
 
 namespace quarven::calc::test_support {
 

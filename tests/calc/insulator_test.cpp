@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "calc_test_support.h"
-#include "insulators.h"
+#include "engine/insulators.h"
 
 namespace quarven::calc {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 
+#include "calc/line_keys.h"
 #include "calc_test_support.h"
-#include "display_tables.h"
-#include "line_keys.h"
+#include "engine/display_tables.h"
 
 namespace quarven::calc {
 namespace {

@@ -1,7 +1,7 @@
 // --plot: the SVG is well-formed XML without scripts or outside references, and once
 // rendered by rsvg-convert its curve passes through the pixels that the first, middle and
 // last values give on the axes as drawn (read from the tick labels of the picture itself).
-#include "plot.h"
+#include "calc/plot.h"
 
 #include <expat.h>
 #include <gtest/gtest.h>

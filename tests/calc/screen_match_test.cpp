@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "command.h"
-#include "memory_filesystem.h"
-#include "replay.h"
+#include "app/replay.h"
+#include "backends/headless/headless_platform.h"
+#include "calc/command.h"
+#include "files/memory_filesystem.h"
 #include "screen/cp437.h"
-#include "screen/headless_platform.h"
 
 namespace quarven {
 namespace {

@@ -10,8 +10,8 @@
 #include <set>
 #include <sstream>
 
+#include "calc/line_keys.h"
 #include "calc_test_support.h"
-#include "line_keys.h"
 
 namespace quarven::calc {
 namespace {

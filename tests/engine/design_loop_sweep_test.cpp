@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_surface.h"
+#include "support/fake_surface.h"
 
 namespace quarven {
 namespace {

@@ -1,6 +1,6 @@
 // Value formatting: decimals at the decade boundaries, the nine-character cut of the
 // file form, the suffixes, and the value that a shown text reads back as.
-#include "format.h"
+#include "engine/format.h"
 
 #include <gtest/gtest.h>
 

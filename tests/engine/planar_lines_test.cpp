@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "fake_surface.h"
-#include "format.h"
-#include "line_steps.h"
-#include "reference_formulas.h"
+#include "engine/format.h"
+#include "engine/line_steps.h"
+#include "support/fake_surface.h"
+#include "support/reference_formulas.h"
 
 namespace quarven {
 namespace {

@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "fake_surface.h"
+#include "support/fake_surface.h"
 
 namespace quarven {
 namespace {

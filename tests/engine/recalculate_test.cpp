@@ -1,13 +1,13 @@
 // The recalculation frame: entry conversion, acceptance against the shown limits, the
 // last-entered dimension, the run-time limits and the common electrical data.
-#include "recalculate.h"
+#include "engine/recalculate.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "fake_surface.h"
-#include "format.h"
+#include "engine/format.h"
+#include "support/fake_surface.h"
 
 namespace quarven {
 namespace {

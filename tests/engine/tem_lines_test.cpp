@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "fake_surface.h"
-#include "line_steps.h"
+#include "engine/line_steps.h"
+#include "support/fake_surface.h"
 
 namespace quarven {
 namespace {

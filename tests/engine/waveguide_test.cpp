@@ -5,8 +5,8 @@
 #include <cfenv>
 #include <cmath>
 
-#include "fake_surface.h"
-#include "format.h"
+#include "engine/format.h"
+#include "support/fake_surface.h"
 
 namespace quarven {
 namespace {

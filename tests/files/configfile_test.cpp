@@ -1,6 +1,6 @@
 // Tests of the configuration bytes, the line reader, the number rule and the envelopes of
 // loaded values. Works on bytes only; the file layer is tested elsewhere.
-#include "configfile.h"
+#include "files/configfile.h"
 
 #include <gtest/gtest.h>
 

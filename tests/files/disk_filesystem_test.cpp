@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "configfile.h"
-#include "filesystem.h"
+#include "files/configfile.h"
+#include "files/filesystem.h"
 
 namespace quarven {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "configfile.h"
-#include "memory_filesystem.h"
+#include "files/configfile.h"
+#include "files/memory_filesystem.h"
 
 namespace quarven {
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "calculation.h"
-#include "command.h"
+#include "calc/calculation.h"
+#include "calc/command.h"
+#include "calc/report.h"
+#include "calc/request.h"
 #include "fuzz_check.h"
-#include "report.h"
-#include "request.h"
 
 namespace quarven::calc {
 namespace {

@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "configfile.h"
-#include "fake_surface.h"
+#include "engine/recalculate.h"
+#include "files/configfile.h"
+#include "files/memory_filesystem.h"
 #include "fuzz_check.h"
-#include "memory_filesystem.h"
-#include "recalculate.h"
+#include "support/fake_surface.h"
 
 namespace quarven {
 namespace {

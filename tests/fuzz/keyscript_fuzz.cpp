@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/replay.h"
 #include "fuzz_check.h"
-#include "replay.h"
 
 namespace quarven {
 namespace {

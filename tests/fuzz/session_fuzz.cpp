@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
+#include "app/replay.h"
+#include "backends/headless/headless_platform.h"
+#include "files/memory_filesystem.h"
 #include "fuzz_check.h"
-#include "memory_filesystem.h"
-#include "program.h"
-#include "replay.h"
-#include "screen/headless_platform.h"
 
 namespace quarven {
 namespace {

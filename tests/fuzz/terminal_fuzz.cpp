@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/terminal/terminal_keys.h"
 #include "fuzz_check.h"
-#include "screen/terminal_keys.h"
 
 namespace quarven {
 namespace {

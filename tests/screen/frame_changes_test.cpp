@@ -1,5 +1,5 @@
 // The changed columns of a band of rows, which the backends send instead of the whole picture.
-#include "screen/frame_changes.h"
+#include "backends/host/frame_changes.h"
 
 #include <gtest/gtest.h>
 

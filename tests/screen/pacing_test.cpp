@@ -1,6 +1,6 @@
 // The pacing of the window and terminal backends: ticks on a millisecond clock, wake times and
 // the picture throttle. One tick is 65536 / 1193182 s = 54.925 ms.
-#include "screen/pacing.h"
+#include "backends/host/pacing.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "screen/headless_platform.h"
+#include "backends/headless/headless_platform.h"
 #include "screen/keyboard.h"
 #include "screen/textscreen.h"
 

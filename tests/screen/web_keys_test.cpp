@@ -1,7 +1,7 @@
 // The browser's key events as PC key pairs. Expected pairs are the IBM PC BIOS keyboard codes
 // (character code, scan code): scan codes of set 1 for the key's place, the extended codes
 // 0x3B.. for F1..F10 (Shift 0x54.., Ctrl 0x5E.., Alt 0x68..) and 0x85.. for F11 and F12.
-#include "screen/web_keys.h"
+#include "backends/web/web_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +37,8 @@ TEST(WebKeys, KeyEventsGiveThePcKeyPairs) {
          Pair(0, 0x2D)},
         {"letter place of a non-Latin layout", Event("KeyF", "\xD0\xB0"), Pair('f', 0x21)},
         {"letter place typing a comma", Event("KeyM", ","), Pair(',', 0x32)},
-        {"letter without a printable key, Caps Lock on", Event("KeyB", "Dead", false, false,
-                                                               false, true),
-         Pair('B', 0x30)},
+        {"letter without a printable key, Caps Lock on",
+         Event("KeyB", "Dead", false, false, false, true), Pair('B', 0x30)},
         {"Ctrl+C", Event("KeyC", "c", false, true), Pair(3, 0x2E)},
         {"Alt+X quits", Event("KeyX", "x", false, false, true), Pair(0, 0x2D)},
         {"digit", Event("Digit7", "7"), Pair('7', 0x08)},

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "recalculate.h"
+#include "engine/recalculate.h"
 
 namespace quarven::test_support {
 

@@ -1,5 +1,5 @@
 // Cells of thin straight lines and the box-drawing characters the terminal shows for them.
-#include "screen/terminal_cells.h"
+#include "backends/terminal/terminal_cells.h"
 
 #include <gtest/gtest.h>
 

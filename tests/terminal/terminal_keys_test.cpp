@@ -1,7 +1,7 @@
 // The terminal's key sequences as PC key pairs. The expected pairs are the IBM PC BIOS keyboard
 // codes (INT 16h): character code 0 and the extended scan for function and cursor keys, the
 // character and the key's scan for keys that type one.
-#include "screen/terminal_keys.h"
+#include "backends/terminal/terminal_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "memory_filesystem.h"
-#include "replay.h"
+#include "app/replay.h"
+#include "backends/headless/headless_platform.h"
+#include "backends/terminal/terminal_frames.h"
+#include "backends/terminal/terminal_looks.h"
+#include "backends/terminal/terminal_output.h"
+#include "files/memory_filesystem.h"
 #include "screen/cp437.h"
-#include "screen/headless_platform.h"
-#include "screen/terminal_frames.h"
-#include "screen/terminal_looks.h"
-#include "screen/terminal_output.h"
 #include "screen/textscreen.h"
 #include "terminal_screen_model.h"
 

@@ -1,6 +1,6 @@
 // Pixel checks of the cross-section drawings that would catch a wrong shape or colour, and
 // one PNG per line type in the build folder for looking at.
-#include "crosssection.h"
+#include "ui/crosssection.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "memory_filesystem.h"
-#include "screen/headless_platform.h"
+#include "backends/headless/headless_platform.h"
+#include "files/memory_filesystem.h"
 
 namespace quarven {
 namespace {

@@ -1,6 +1,6 @@
 // The composed help: line width and character set, where the headings, blank lines, insulator
 // table and closing stamp land, the table's columns, and what the manual must name.
-#include "helptext.h"
+#include "ui/helptext.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // F1..F10 at 3B..44 plain, 54..5D with Shift, 5E..67 with Ctrl, 68..71 with Alt; F11 and F12 at
 // 85/86, 87/88, 89/8A and 8B/8C; the keypad's digits with Num Lock (Shift inverting it) and its
 // cursor keys without; letters by the layout.
-#include "screen/sdl_keys.h"
+#include "backends/sdl/sdl_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Where the picture goes in a window of any size, and the first window's factor.
-#include "screen/window_fit.h"
+#include "backends/sdl/window_fit.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "memory_filesystem.h"
-#include "replay.h"
-#include "screen/headless_platform.h"
+#include "app/replay.h"
+#include "backends/headless/headless_platform.h"
+#include "files/memory_filesystem.h"
 #include "screen/textscreen.h"
 
 namespace quarven {

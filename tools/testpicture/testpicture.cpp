@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "screen/headless_platform.h"
+#include "backends/headless/headless_platform.h"
+#include "backends/sdl/sdl_platform.h"
 #include "screen/keyboard.h"
-#include "screen/sdl_platform.h"
 #include "screen/textscreen.h"
 
 namespace quarven {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "backends/host/host_clock.h"
 #include "screen/framebuffer.h"
-#include "screen/host_clock_and_disk.h"
 #include "screen/platform.h"
 
 namespace quarven {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "backends/terminal/terminal_looks.h"
 #include "screen/framebuffer.h"
-#include "screen/terminal_looks.h"
 
 namespace quarven {
 

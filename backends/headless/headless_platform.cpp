@@ -1,6 +1,6 @@
 // The windowless platform: in-memory picture, scripted keys, virtual ticks. Its PNG snapshots
 // are in png_snapshot.cpp. Never includes SDL.
-#include "screen/headless_platform.h"
+#include "backends/headless/headless_platform.h"
 
 namespace quarven {
 

@@ -1,6 +1,6 @@
 // Framed boxes found in the pixels and shown as clean double frames of box-drawing characters.
 // Pure; no terminal calls.
-#include "screen/terminal_frames.h"
+#include "backends/terminal/terminal_frames.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 // Reads the picture cell by cell as a terminal shows it: each 8 x 16 cell as a glyph of the
 // console font in two colours, or as box-drawing lines or block elements where it holds drawing.
 // Pure; no terminal calls.
-#include "screen/terminal_looks.h"
+#include "backends/terminal/terminal_looks.h"
 
 #include <algorithm>
 #include <array>
@@ -9,9 +9,9 @@
 #include <optional>
 #include <unordered_map>
 
+#include "backends/terminal/terminal_cells.h"
 #include "screen/console_font.h"
 #include "screen/cp437.h"
-#include "screen/terminal_cells.h"
 #include "screen/textscreen.h"
 
 namespace quarven {

@@ -1,7 +1,7 @@
 // The terminal backend: takes the terminal (raw mode, the alternate screen) and gives it back on
 // every way out, reads keys with a timeout for a lone Esc, sends the picture through
 // TerminalPicture and keeps the real ticks and clock. POSIX only; never SDL or ui/.
-#include "screen/terminal_platform.h"
+#include "backends/terminal/terminal_platform.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -18,11 +18,11 @@
 #include <string>
 #include <string_view>
 
-#include "screen/host_clock_and_disk.h"
-#include "screen/key_queue.h"
-#include "screen/pacing.h"
-#include "screen/terminal_keys.h"
-#include "screen/terminal_output.h"
+#include "backends/host/host_clock.h"
+#include "backends/host/key_queue.h"
+#include "backends/host/pacing.h"
+#include "backends/terminal/terminal_keys.h"
+#include "backends/terminal/terminal_output.h"
 #include "screen/textscreen.h"
 
 namespace quarven {

@@ -1,7 +1,7 @@
 // The PNG snapshots of the headless backend where libpng is not at hand (the WebAssembly
 // build of the replay harness, which compares text): every write fails, and the harness says
 // that it cannot write the file.
-#include "screen/headless_platform.h"
+#include "backends/headless/headless_platform.h"
 
 namespace quarven {
 

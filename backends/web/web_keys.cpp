@@ -1,5 +1,5 @@
 // KeyboardEvent code and key to PC key pairs, by table. Standard library only.
-#include "screen/web_keys.h"
+#include "backends/web/web_keys.h"
 
 #include <array>
 #include <cstdint>
@@ -18,25 +18,38 @@ struct CharacterKey {
     std::uint8_t shifted;
 };
 constexpr std::array<CharacterKey, 32> kCharacterKeys{{
-    {"Digit1", 0x02, '1', '!'},         {"Digit2", 0x03, '2', '@'},
-    {"Digit3", 0x04, '3', '#'},         {"Digit4", 0x05, '4', '$'},
-    {"Digit5", 0x06, '5', '%'},         {"Digit6", 0x07, '6', '^'},
-    {"Digit7", 0x08, '7', '&'},         {"Digit8", 0x09, '8', '*'},
-    {"Digit9", 0x0A, '9', '('},         {"Digit0", 0x0B, '0', ')'},
-    {"Minus", 0x0C, '-', '_'},          {"Equal", 0x0D, '=', '+'},
+    {"Digit1", 0x02, '1', '!'},
+    {"Digit2", 0x03, '2', '@'},
+    {"Digit3", 0x04, '3', '#'},
+    {"Digit4", 0x05, '4', '$'},
+    {"Digit5", 0x06, '5', '%'},
+    {"Digit6", 0x07, '6', '^'},
+    {"Digit7", 0x08, '7', '&'},
+    {"Digit8", 0x09, '8', '*'},
+    {"Digit9", 0x0A, '9', '('},
+    {"Digit0", 0x0B, '0', ')'},
+    {"Minus", 0x0C, '-', '_'},
+    {"Equal", 0x0D, '=', '+'},
     {"Backspace", scan::kBackspace, code::kBackspace, code::kBackspace},
     {"Tab", scan::kTab, code::kTab, 0},
-    {"BracketLeft", 0x1A, '[', '{'},    {"BracketRight", 0x1B, ']', '}'},
+    {"BracketLeft", 0x1A, '[', '{'},
+    {"BracketRight", 0x1B, ']', '}'},
     {"Enter", scan::kEnter, code::kEnter, code::kEnter},
     {"Semicolon", 0x27, ';', ':'},
-    {"Quote", 0x28, '\'', '"'},         {"Backquote", 0x29, '`', '~'},
-    {"Backslash", 0x2B, '\\', '|'},     {"Comma", 0x33, ',', '<'},
-    {"Period", 0x34, '.', '>'},         {"Slash", 0x35, '/', '?'},
-    {"Space", scan::kSpace, ' ', ' '},  {"Escape", scan::kEsc, code::kEsc, code::kEsc},
+    {"Quote", 0x28, '\'', '"'},
+    {"Backquote", 0x29, '`', '~'},
+    {"Backslash", 0x2B, '\\', '|'},
+    {"Comma", 0x33, ',', '<'},
+    {"Period", 0x34, '.', '>'},
+    {"Slash", 0x35, '/', '?'},
+    {"Space", scan::kSpace, ' ', ' '},
+    {"Escape", scan::kEsc, code::kEsc, code::kEsc},
     {"NumpadEnter", scan::kEnter, code::kEnter, code::kEnter},
     {"NumpadSubtract", 0x4A, '-', '-'},
-    {"NumpadAdd", 0x4E, '+', '+'},      {"NumpadMultiply", 0x37, '*', '*'},
-    {"NumpadDivide", 0x35, '/', '/'},   {"IntlBackslash", 0x56, '\\', '|'},
+    {"NumpadAdd", 0x4E, '+', '+'},
+    {"NumpadMultiply", 0x37, '*', '*'},
+    {"NumpadDivide", 0x35, '/', '/'},
+    {"IntlBackslash", 0x56, '\\', '|'},
 }};
 
 // The cursor block, and the keypad keys that double as it: character code 0 and the scan
@@ -48,16 +61,16 @@ struct CursorKey {
 };
 constexpr std::uint8_t kKeypadCentreScan = 0x4C;  // keypad 5, which has no cursor meaning
 constexpr std::array<CursorKey, 21> kCursorKeys{{
-    {"Home", scan::kHome, false},        {"ArrowUp", scan::kUp, false},
-    {"PageUp", scan::kPgUp, false},      {"ArrowLeft", scan::kLeft, false},
-    {"ArrowRight", scan::kRight, false}, {"End", scan::kEnd, false},
-    {"ArrowDown", scan::kDown, false},   {"PageDown", scan::kPgDn, false},
-    {"Insert", scan::kInsert, false},    {"Delete", scan::kDelete, false},
-    {"Numpad7", scan::kHome, true},      {"Numpad8", scan::kUp, true},
-    {"Numpad9", scan::kPgUp, true},      {"Numpad4", scan::kLeft, true},
-    {"Numpad5", kKeypadCentreScan, true}, {"Numpad6", scan::kRight, true},
-    {"Numpad1", scan::kEnd, true},       {"Numpad2", scan::kDown, true},
-    {"Numpad3", scan::kPgDn, true},      {"Numpad0", scan::kInsert, true},
+    {"Home", scan::kHome, false},           {"ArrowUp", scan::kUp, false},
+    {"PageUp", scan::kPgUp, false},         {"ArrowLeft", scan::kLeft, false},
+    {"ArrowRight", scan::kRight, false},    {"End", scan::kEnd, false},
+    {"ArrowDown", scan::kDown, false},      {"PageDown", scan::kPgDn, false},
+    {"Insert", scan::kInsert, false},       {"Delete", scan::kDelete, false},
+    {"Numpad7", scan::kHome, true},         {"Numpad8", scan::kUp, true},
+    {"Numpad9", scan::kPgUp, true},         {"Numpad4", scan::kLeft, true},
+    {"Numpad5", kKeypadCentreScan, true},   {"Numpad6", scan::kRight, true},
+    {"Numpad1", scan::kEnd, true},          {"Numpad2", scan::kDown, true},
+    {"Numpad3", scan::kPgDn, true},         {"Numpad0", scan::kInsert, true},
     {"NumpadDecimal", scan::kDelete, true},
 }};
 

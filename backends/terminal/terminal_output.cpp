@@ -1,13 +1,13 @@
 // The picture as escape sequences: cursor moves, SGR colours (24-bit or the 256-colour palette)
 // and UTF-8 characters, only for the cells whose look changed. Builds strings; no terminal calls.
-#include "screen/terminal_output.h"
+#include "backends/terminal/terminal_output.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "backends/terminal/terminal_frames.h"
 #include "screen/cp437.h"
-#include "screen/terminal_frames.h"
 #include "screen/textscreen.h"
 
 namespace quarven {

@@ -1,6 +1,6 @@
 // The sequences of xterm-compatible terminals, tmux and the Linux console as PC key pairs.
 // Pure functions of the bytes; never a terminal call or a clock.
-#include "screen/terminal_keys.h"
+#include "backends/terminal/terminal_keys.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // performance.now() and plays the tone through WebAudio. The program's waits sleep in the
 // browser through ASYNCIFY, so the page stays live while the program's loops run as they are.
 // The only file of the program that holds the page's JavaScript for the platform.
-#include "screen/web_platform.h"
+#include "backends/web/web_platform.h"
 
 #include <emscripten.h>
 
@@ -12,15 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "screen/frame_changes.h"
-#include "screen/host_clock_and_disk.h"
-#include "screen/key_queue.h"
-#include "screen/pacing.h"
-#include "screen/web_keys.h"
+#include "backends/host/frame_changes.h"
+#include "backends/host/host_clock.h"
+#include "backends/host/key_queue.h"
+#include "backends/host/pacing.h"
+#include "backends/web/web_keys.h"
 
 // The JavaScript half. Each function keeps its state in Module.quarvenWeb, made by WebInstall.
 // The bodies end every statement with a semicolon: the preprocessor joins them into one line.
 
+// The JavaScript inside EM_JS is not C++: clang-format must leave it as it is.
+// clang-format off
 // Finds the canvas, listens to its keys and to the loss of focus; safe to call again.
 EM_JS(void, WebInstall, (), {
     if (Module.quarvenWeb) return;
@@ -178,6 +180,7 @@ EM_ASYNC_JS(void, WebWaitForRestart, (), {
         }
     });
 });
+// clang-format on
 
 namespace quarven {
 namespace {

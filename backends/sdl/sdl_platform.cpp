@@ -1,7 +1,7 @@
 // The SDL2 window backend: shows the indexed picture at a whole factor (or scaled down in a
 // window smaller than it), turns SDL key events into PC key pairs, counts PC timer ticks from
 // SDL's clock and plays the tone. With sdl_keys.cpp the only files that include SDL.
-#include "screen/sdl_platform.h"
+#include "backends/sdl/sdl_platform.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -14,12 +14,12 @@
 #include <optional>
 #include <vector>
 
-#include "screen/frame_changes.h"
-#include "screen/host_clock_and_disk.h"
-#include "screen/key_queue.h"
-#include "screen/pacing.h"
-#include "screen/sdl_keys.h"
-#include "screen/window_fit.h"
+#include "backends/host/frame_changes.h"
+#include "backends/host/host_clock.h"
+#include "backends/host/key_queue.h"
+#include "backends/host/pacing.h"
+#include "backends/sdl/sdl_keys.h"
+#include "backends/sdl/window_fit.h"
 
 namespace quarven {
 namespace {

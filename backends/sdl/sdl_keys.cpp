@@ -1,7 +1,7 @@
 // The PC keyboard as SDL reports it: letters, the US character keys with and without Shift,
 // the cursor block and keypad, and the function keys with Shift, Ctrl and Alt, as the IBM PC
 // BIOS gives them (character code, scan code).
-#include "screen/sdl_keys.h"
+#include "backends/sdl/sdl_keys.h"
 
 #include <array>
 #include <cstdint>

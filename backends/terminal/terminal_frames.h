@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "backends/terminal/terminal_looks.h"
 #include "screen/framebuffer.h"
-#include "screen/terminal_looks.h"
 
 namespace quarven {
 

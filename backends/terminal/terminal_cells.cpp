@@ -1,5 +1,5 @@
 // Thin straight lines in a cell, read from its pixels and named by box-drawing characters.
-#include "screen/terminal_cells.h"
+#include "backends/terminal/terminal_cells.h"
 
 #include <algorithm>
 #include <iterator>

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "screen/headless_platform.h"
+#include "backends/headless/headless_platform.h"
 
 namespace quarven {
 
