@@ -14,10 +14,14 @@ namespace quarven::lines {
 
 LineResult Analyse(LineKind kind, const LineInput& in) {
     switch (kind) {
-        case LineKind::kCpw: return {Cpw(in), {}, 0.0f, 0.0f, 0.0f};
-        case LineKind::kGcpw: return {Gcpw(in), {}, 0.0f, 0.0f, 0.0f};
-        case LineKind::kCoupledMicrostrip: return CoupledMicrostrip(in);
-        case LineKind::kCoupledStripline: break;
+        case LineKind::kCpw:
+            return {Cpw(in), {}, 0.0f, 0.0f, 0.0f};
+        case LineKind::kGcpw:
+            return {Gcpw(in), {}, 0.0f, 0.0f, 0.0f};
+        case LineKind::kCoupledMicrostrip:
+            return CoupledMicrostrip(in);
+        case LineKind::kCoupledStripline:
+            break;
     }
     return CoupledStripline(in);
 }
@@ -33,7 +37,8 @@ Impedances ImpedancesOf(LineKind kind, const LineInput& in) {
                 CoupledMicrostripModes(in.w_mm, in.s_mm, in.h_mm, in.t_mm, in.er, in.freq_mhz);
             return {Store(2.0L * m.odd_zo), Store(m.even_zo / 2.0L)};
         }
-        case LineKind::kCoupledStripline: break;
+        case LineKind::kCoupledStripline:
+            break;
     }
     const CoupledImpedances z = CoupledStriplineZo(in.w_mm, in.s_mm, in.h_mm, in.t_mm, in.er);
     return {Store(2.0L * z.odd), Store(z.even / 2.0L)};
@@ -91,7 +96,9 @@ Root SolveDimension(const Response& z_of, Range range, float target, int& evalua
     return {true, Store(std::exp(b)), reachable};
 }
 
-Field FieldOf(SolveFor solve) { return solve == SolveFor::kWidth ? Field::kW : Field::kS; }
+Field FieldOf(SolveFor solve) {
+    return solve == SolveFor::kWidth ? Field::kW : Field::kS;
+}
 
 }  // namespace
 
@@ -110,7 +117,7 @@ Design DesignLine(LineKind kind, const LineInput& start, const DesignGoal& goal)
             ValueOf(trial, field) = x;
             return ImpedancesOf(kind, trial).zo_ohm;
         };
-        root = SolveDimension(z_of, LimitOf(kind, field, in), *first, d.evaluations);
+        root = SolveDimension(z_of, SolvedRange(kind, field, in), *first, d.evaluations);
         if (root.found) ValueOf(in, field) = root.x;
         return root.found;
     };
@@ -136,22 +143,32 @@ Design DesignLine(LineKind kind, const LineInput& start, const DesignGoal& goal)
         }
         return ImpedancesOf(kind, trial).zcomm_ohm;
     };
-    Range gaps = LimitOf(kind, Field::kS, d.input);
-    // The gaps at which the Zdiff cannot be reached are cut off the ends of the range.
+    Range gaps = SolvedRange(kind, Field::kS, d.input);
+    // The gaps at which the Zdiff cannot be reached are cut off the ends of the range: at a
+    // narrow gap the track may have to be narrower than its metal is thick, at a wide one
+    // wider than the limits. Each cut end is bisected (in ln S) against a gap that reaches.
+    auto reaches = [&](float s) {
+        LineInput trial = d.input;
+        trial.s_mm = s;
+        return solve_one(trial, Field::kW, inner);
+    };
+    const bool lower_reaches = reaches(gaps.lower);
+    const bool upper_reaches = reaches(gaps.upper);
+    if (!lower_reaches && !upper_reaches) {
+        // Zdiff rises with the gap at every width; one that neither end reaches is out of
+        // reach at every gap between them as well (the range given is the widest gap's).
+        d.reachable = inner.reachable;
+        return d;
+    }
     for (int end = 0; end < 2; ++end) {
-        for (int round = 0; round < 40; ++round) {
-            inner_failed = false;
-            LineInput trial = d.input;
-            trial.s_mm = end == 0 ? gaps.lower : gaps.upper;
-            if (solve_one(trial, Field::kW, inner)) break;
-            inner_failed = true;
-            const float mid = Store(std::sqrt(static_cast<long double>(gaps.lower) * gaps.upper));
-            (end == 0 ? gaps.lower : gaps.upper) = mid;
+        if (end == 0 ? lower_reaches : upper_reaches) continue;
+        float fails = end == 0 ? gaps.lower : gaps.upper;
+        float works = end == 0 ? gaps.upper : gaps.lower;
+        for (int round = 0; round < 24; ++round) {
+            const float mid = Store(std::sqrt(static_cast<long double>(fails) * works));
+            (reaches(mid) ? works : fails) = mid;
         }
-        if (inner_failed) {
-            d.reachable = inner.reachable;
-            return d;
-        }
+        (end == 0 ? gaps.lower : gaps.upper) = works;
     }
     d.refused_target = DesignTarget::kZcomm;
     const Root outer = SolveDimension(zcomm_of, gaps, *goal.zcomm_ohm, d.evaluations);

@@ -10,7 +10,9 @@
 namespace quarven::lines {
 namespace {
 
-Real Pow(Real base, Real exponent) { return std::pow(base, exponent); }
+Real Pow(Real base, Real exponent) {
+    return std::pow(base, exponent);
+}
 
 // The single line of width ratio u: static (Hammerstad and Jensen) and at fn.
 struct SingleLine {
@@ -53,8 +55,8 @@ SingleLine SingleLineAt(Real u, Real er, Real fn) {
     const Real r6 = 22.2L * Pow(u, 1.92L);
     const Real r7 = 1.206L - 0.3144L * std::exp(-r1) * (1.0L - std::exp(-r2));
     const Real r8 =
-        1.0L + 1.275L * (1.0L - std::exp(-0.004625L * r3 * Pow(er, 1.674L) *
-                                         Pow(fn / 18.365L, 2.745L)));
+        1.0L +
+        1.275L * (1.0L - std::exp(-0.004625L * r3 * Pow(er, 1.674L) * Pow(fn / 18.365L, 2.745L)));
     const Real r9 = 5.086L * r4 * r5 / (0.3838L + 0.386L * r4) * std::exp(-r6) /
                     (1.0L + 1.2992L * r5) * er1_6 / (1.0L + 10.0L * er1_6);
     const Real r10 = 0.00044L * Pow(er, 2.136L) + 0.0184L;
@@ -65,8 +67,7 @@ SingleLine SingleLineAt(Real u, Real er, Real fn) {
     const Real r14 = (0.9408L - r9) * Pow(l.er_static, r8) - 0.9603L;
     const Real r15 = 0.707L * r10 * Pow(fn / 12.3L, 1.097L);
     const Real r16 = 1.0L + 0.0503L * er * er * r11 * (1.0L - std::exp(-Pow(u / 15.0L, 6.0L)));
-    l.r17 = r7 * (1.0L - 1.1241L * r12 / r16 *
-                             std::exp(-0.026L * Pow(fn, 1.15656L) - r15));
+    l.r17 = r7 * (1.0L - 1.1241L * r12 / r16 * std::exp(-0.026L * Pow(fn, 1.15656L) - r15));
     l.zo_at_f = l.zo_static * Pow(r13 / r14, l.r17);
     return l;
 }
@@ -105,7 +106,8 @@ Mode EvenMode(Real u, Real g, Real er, Real fn) {
     const Real ae = 1.0L + std::log((v4 + v52 * v52) / (v4 + 0.432L)) / 49.0L +
                     std::log(1.0L + v181 * v181 * v181) / 18.7L;
     const Real be = 0.564L * Pow((er - 0.9L) / (er + 3.0L), 0.053L);
-    const Real er_static = (er + 1.0L) / 2.0L + (er - 1.0L) / 2.0L * Pow(1.0L + 10.0L / v, -ae * be);
+    const Real er_static =
+        (er + 1.0L) / 2.0L + (er - 1.0L) / 2.0L * Pow(1.0L + 10.0L / v, -ae * be);
     Real q2 = 0;
     const Real q4 = KjQ4(u, g, q2);
     const Real zo_static = ModeZo(l, er_static, q4);
@@ -133,28 +135,26 @@ Mode EvenMode(Real u, Real g, Real er, Real fn) {
     const Real q16 = q15 * (1.0L + 9.0L / (1.0L + 0.403L * er1 * er1));
     const Real q17 = 0.394L * (1.0L - std::exp(-1.47L * Pow(u / 7.0L, 0.672L))) *
                      (1.0L - std::exp(-4.25L * Pow(fn / 20.0L, 1.87L)));
-    const Real q18 = 0.61L * (1.0L - std::exp(-2.13L * Pow(u / 8.0L, 1.593L))) /
-                     (1.0L + 6.544L * Pow(g, 4.17L));
-    const Real q19 = 0.21L * g2 * g2 /
-                     ((1.0L + 0.18L * Pow(g, 4.9L)) * (1.0L + 0.1L * u * u) *
-                      (1.0L + Pow(fn / 24.0L, 3.0L)));
+    const Real q18 =
+        0.61L * (1.0L - std::exp(-2.13L * Pow(u / 8.0L, 1.593L))) / (1.0L + 6.544L * Pow(g, 4.17L));
+    const Real q19 =
+        0.21L * g2 * g2 /
+        ((1.0L + 0.18L * Pow(g, 4.9L)) * (1.0L + 0.1L * u * u) * (1.0L + Pow(fn / 24.0L, 3.0L)));
     const Real q20 = q19 * (0.09L + 1.0L / (1.0L + 0.1L * Pow(er1, 2.7L)));
     const Real u25 = Pow(u, 2.5L);
-    const Real q21 =
-        std::fabs(1.0L - 42.54L * Pow(g, 0.133L) * std::exp(-0.812L * g) * u25 /
-                             (1.0L + 0.033L * u25));
+    const Real q21 = std::fabs(1.0L - 42.54L * Pow(g, 0.133L) * std::exp(-0.812L * g) * u25 /
+                                          (1.0L + 0.033L * u25));
     const Real re = Pow(fn / 28.843L, 12.0L);
     const Real qe = 0.016L + Pow(0.0514L * er * q21, 4.524L);
     const Real pe = 4.766L * std::exp(-3.228L * Pow(u, 0.641L));
-    const Real de = 5.086L * qe * re / (0.3838L + 0.386L * qe) *
-                    std::exp(-22.2L * Pow(u, 1.92L)) / (1.0L + 1.2992L * re) * er1_6 /
-                    (1.0L + 10.0L * er1_6);
+    const Real de = 5.086L * qe * re / (0.3838L + 0.386L * qe) * std::exp(-22.2L * Pow(u, 1.92L)) /
+                    (1.0L + 1.2992L * re) * er1_6 / (1.0L + 10.0L * er1_6);
     const Real ce =
         1.0L +
         1.275L * (1.0L - std::exp(-0.004625L * pe * Pow(er, 1.674L) * Pow(fn / 18.365L, 2.745L))) -
         q12 + q16 - q17 + q18 + q20;
-    const Real ratio = (0.9408L * Pow(er_at_f, ce) - 0.9603L) /
-                       ((0.9408L - de) * Pow(er_static, ce) - 0.9603L);
+    const Real ratio =
+        (0.9408L * Pow(er_at_f, ce) - 0.9603L) / ((0.9408L - de) * Pow(er_static, ce) - 0.9603L);
     return {zo_static * Pow(ratio, l.r17), er_at_f};
 }
 
@@ -187,8 +187,8 @@ Mode OddMode(Real u, Real g, Real er, Real fn) {
     const Real p9 = p8 - 0.7913L * (1.0L - std::exp(-Pow(fn / 20.0L, 1.424L))) *
                              std::atan(2.481L * Pow(er / 8.0L, 0.946L));
     const Real p10 = 0.242L * Pow(er1, 0.55L);
-    const Real p11 = 0.6366L * (std::exp(-0.3401L * fn) - 1.0L) *
-                     std::atan(1.263L * Pow(u / 3.0L, 1.629L));
+    const Real p11 =
+        0.6366L * (std::exp(-0.3401L * fn) - 1.0L) * std::atan(1.263L * Pow(u / 3.0L, 1.629L));
     const Real p12 = p9 + (1.0L - p9) / (1.0L + 1.183L * Pow(u, 1.376L));
     const Real p13 = 1.695L * p10 / (0.414L + 1.605L * p10);
     const Real p14 = 0.8928L + 0.1072L * (1.0L - std::exp(-0.42L * Pow(fn / 20.0L, 3.215L)));
@@ -205,17 +205,16 @@ Mode OddMode(Real u, Real g, Real er, Real fn) {
     const Real q28 = 0.149L * er1_3 / (94.5L + 0.038L * er1_3);
     const Real q27 = 0.4L * Pow(g, 0.84L) * (1.0L + 2.5L * er1_15 / (5.0L + er1_15));
     const Real q26 = 30.0L - 22.2L * er13 / (1.0L + 3.0L * er13) - q29;
-    const Real q25 = 0.3L * fn * fn / (10.0L + fn * fn) *
-                     (1.0L + 2.333L * er1 * er1 / (5.0L + er1 * er1));
+    const Real q25 =
+        0.3L * fn * fn / (10.0L + fn * fn) * (1.0L + 2.333L * er1 * er1 / (5.0L + er1 * er1));
     const Real u894 = Pow(u, 0.894L);
-    const Real q24 = 2.506L * q28 * u894 / (3.575L + u894) *
-                     Pow((1.0L + 1.3L * u) * fn / 99.25L, 4.29L);
+    const Real q24 =
+        2.506L * q28 * u894 / (3.575L + u894) * Pow((1.0L + 1.3L * u) * fn / 99.25L, 4.29L);
     const Real q23 = 1.0L + 0.005L * fn * q27 /
                                 ((1.0L + 0.812L * Pow(fn / 15.0L, 1.9L)) * (1.0L + 0.025L * u * u));
     const Real q22 = 0.925L * Pow(fn / q26, 1.536L) / (1.0L + 0.3L * Pow(fn / 30.0L, 1.536L));
-    const Real zo_at_f =
-        l.zo_at_f + (zo_static * Pow(er_at_f / er_static, q22) - l.zo_at_f * q23) /
-                        (1.0L + q24 + Pow(0.46L * g, 2.2L) * q25);
+    const Real zo_at_f = l.zo_at_f + (zo_static * Pow(er_at_f / er_static, q22) - l.zo_at_f * q23) /
+                                         (1.0L + q24 + Pow(0.46L * g, 2.2L) * q25);
     return {zo_at_f, er_at_f};
 }
 

@@ -32,11 +32,15 @@ CoplanarStatic CpwStatic(Real w, Real s, Real h, Real t, Real er) {
     const Real a = w / 2.0L;
     const Real b = w / 2.0L + s;
     const Modulus k0 = CoplanarModulus(a, b);
-    const Real sa = std::sinh(kPi * a / (2.0L * h));
-    const Real sb = std::sinh(kPi * b / (2.0L * h));
-    // k1'^2 = (sb^2 - sa^2) / sb^2, formed as a product of differences.
+    // k1'^2 = (sb^2 - sa^2) / sb^2, with sinh xb - sinh xa = 2 cosh((xa + xb)/2)
+    // sinh((xb - xa)/2), which keeps its digits where the gap is narrow against the track.
+    const Real xa = kPi * a / (2.0L * h);
+    const Real xb = kPi * b / (2.0L * h);
+    const Real difference = 2.0L * std::cosh((xa + xb) / 2.0L) * std::sinh((xb - xa) / 2.0L);
+    const Real sa = std::sinh(xa);
+    const Real sb = std::sinh(xb);
     const Real k1 = sa / sb;
-    const Real k1_complement = std::sqrt((sb - sa) * (sb + sa)) / sb;
+    const Real k1_complement = std::sqrt(difference * (sb + sa)) / sb;
     const Real q0 = EllipticRatio(k0.k, k0.k_complement);
     const Real q1 = EllipticRatio(k1, k1_complement);
     const Real effective_er = 1.0L + (er - 1.0L) / 2.0L * q1 / q0;
@@ -52,11 +56,11 @@ CoplanarStatic CpwStatic(Real w, Real s, Real h, Real t, Real er) {
 
 ModeResult Cpw(const LineInput& in) {
     const CoplanarStatic line = CpwStatic(in.w_mm, in.s_mm, in.h_mm, in.t_mm, in.er);
-    const ModePair loss = WheelerConductorLoss(
-        in, {line.zo, line.zo}, 0, [](Real w, Real s, Real h, Real t) -> ModePair {
-            const Real zo = CpwStatic(w, s, h, t, 1.0L).zo;
-            return {zo, zo};
-        });
+    const ModePair loss = WheelerConductorLoss(in, {line.zo, line.zo}, 0,
+                                               [](Real w, Real s, Real h, Real t) -> ModePair {
+                                                   const Real zo = CpwStatic(w, s, h, t, 1.0L).zo;
+                                                   return {zo, zo};
+                                               });
     const Real dielectric =
         DielectricLoss(static_cast<Real>(in.freq_mhz) * 1e6L, in.er, line.effective_er, in.tand);
     return {Store(line.zo), Store(line.effective_er), Store(loss.even * kDbPerNeper),

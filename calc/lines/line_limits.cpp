@@ -15,13 +15,13 @@ namespace {
 // Fixed ranges, by Field. Permittivity, loss tangent and the lowest frequency as on the
 // line screens; the highest frequency leaves room for millimetre-wave dispersion.
 constexpr std::array<Range, kFieldCount> kFixed{{
-    {0.001f, 1000.0f},    // W, mm
-    {0.001f, 1000.0f},    // S, mm
-    {0.01f, 100.0f},      // H or b, mm
-    {0.0f, 10.0f},        // t, mm
-    {1.0f, 30.0f},        // Er
-    {0.0f, 0.1f},         // tan d
-    {10.0f, 100000.0f},   // f, MHz
+    {0.001f, 1000.0f},   // W, mm
+    {0.001f, 1000.0f},   // S, mm
+    {0.01f, 100.0f},     // H or b, mm
+    {0.0f, 10.0f},       // t, mm
+    {1.0f, 30.0f},       // Er
+    {0.0f, 0.1f},        // tan d
+    {10.0f, 100000.0f},  // f, MHz
 }};
 
 // W and S in proportion to H: the models' terms stay well conditioned within these
@@ -58,7 +58,9 @@ float ThickestCoplanarMetal(const LineInput& in) {
     return Store(low);
 }
 
-Range Intersect(Range a, Range b) { return {std::max(a.lower, b.lower), std::min(a.upper, b.upper)}; }
+Range Intersect(Range a, Range b) {
+    return {std::max(a.lower, b.lower), std::min(a.upper, b.upper)};
+}
 
 std::string Number(double value) {
     char text[32];
@@ -70,7 +72,13 @@ std::string Number(double value) {
 
 FieldName NameOf(LineKind kind, Field field) {
     constexpr std::array<FieldName, kFieldCount> kNames{{
-        {"w", "mm"}, {"s", "mm"}, {"h", "mm"}, {"t", "mm"}, {"er", ""}, {"tand", ""}, {"freq", "MHz"},
+        {"w", "mm"},
+        {"s", "mm"},
+        {"h", "mm"},
+        {"t", "mm"},
+        {"er", ""},
+        {"tand", ""},
+        {"freq", "MHz"},
     }};
     if (field == Field::kH && kind == LineKind::kCoupledStripline) return {"b", "mm"};
     return kNames[static_cast<std::size_t>(field)];
@@ -78,17 +86,26 @@ FieldName NameOf(LineKind kind, Field field) {
 
 float& ValueOf(LineInput& in, Field field) {
     switch (field) {
-        case Field::kW: return in.w_mm;
-        case Field::kS: return in.s_mm;
-        case Field::kH: return in.h_mm;
-        case Field::kT: return in.t_mm;
-        case Field::kEr: return in.er;
-        case Field::kTand: return in.tand;
-        case Field::kFreq: break;
+        case Field::kW:
+            return in.w_mm;
+        case Field::kS:
+            return in.s_mm;
+        case Field::kH:
+            return in.h_mm;
+        case Field::kT:
+            return in.t_mm;
+        case Field::kEr:
+            return in.er;
+        case Field::kTand:
+            return in.tand;
+        case Field::kFreq:
+            break;
     }
     return in.freq_mhz;
 }
-float ValueOf(const LineInput& in, Field field) { return ValueOf(const_cast<LineInput&>(in), field); }
+float ValueOf(const LineInput& in, Field field) {
+    return ValueOf(const_cast<LineInput&>(in), field);
+}
 
 Range LimitOf(LineKind kind, Field field, const LineInput& in) {
     const Range fixed = kFixed[static_cast<std::size_t>(field)];
@@ -96,57 +113,60 @@ Range LimitOf(LineKind kind, Field field, const LineInput& in) {
     const bool coplanar = !IsCoupled(kind);
     const float h = in.h_mm;
     switch (field) {
-        case Field::kW: {
-            Range r = Intersect(fixed, {p.w_to_h.lower * h, p.w_to_h.upper * h});
-            // The metal at most half the track's width (the coupled types: its full width).
-            r.lower = std::max(r.lower, coplanar ? 2.0f * in.t_mm : in.t_mm);
-            if (coplanar && in.t_mm > 0.0f) {
-                // delta <= 0.9 S, solved for W: 1 + ln(4 pi W / t) <= 0.9 S pi / (1.25 t).
-                const long double widest =
-                    in.t_mm / (4.0L * kPi) *
-                    std::exp(kCoplanarGapKept * in.s_mm * kPi / (1.25L * in.t_mm) - 1.0L);
-                if (widest < r.upper) r.upper = Store(widest);
-            }
-            return r;
-        }
+        case Field::kW:
+            return Intersect(fixed, {p.w_to_h.lower * h, p.w_to_h.upper * h});
         case Field::kS: {
             Range r = Intersect(fixed, {p.s_to_h.lower * h, p.s_to_h.upper * h});
             if (coplanar) {
-                r.lower = std::max(r.lower, Store(CoplanarDelta(in.w_mm, in.t_mm) / kCoplanarGapKept));
-            } else {
-                // The walls of the gap at most as high as it is wide (Jansen's dt = t / S Er).
-                r.lower = std::max(r.lower, in.t_mm);
+                r.lower =
+                    std::max(r.lower, Store(CoplanarDelta(in.w_mm, in.t_mm) / kCoplanarGapKept));
             }
             return r;
         }
-        case Field::kH: {
-            // H from the ratios of W and S, and from the metal's share of it.
-            Range r = fixed;
-            r.lower = std::max({r.lower, in.w_mm / p.w_to_h.upper, in.s_mm / p.s_to_h.upper,
-                                in.t_mm / p.t_to_h});
-            r.upper = std::min({r.upper, in.w_mm / p.w_to_h.lower, in.s_mm / p.s_to_h.lower});
-            return r;
-        }
+        case Field::kH:
+            return {std::max(fixed.lower, in.t_mm / p.t_to_h), fixed.upper};
         case Field::kT: {
             Range r = fixed;
             r.upper = std::min(r.upper, p.t_to_h * h);
             if (coplanar) {
+                // The metal at most half the track's width, and the gaps kept open.
                 r.upper = std::min({r.upper, in.w_mm / 2.0f, ThickestCoplanarMetal(in)});
             } else {
+                // At most as thick as a track is wide and as the gap (Jansen's dt = t / S Er).
                 r.upper = std::min({r.upper, in.w_mm, in.s_mm});
             }
             return r;
         }
         case Field::kEr:
         case Field::kTand:
-        case Field::kFreq: break;
+        case Field::kFreq:
+            break;
     }
     return fixed;
 }
 
+Range SolvedRange(LineKind kind, Field field, const LineInput& in) {
+    Range r = LimitOf(kind, field, in);
+    const bool coplanar = !IsCoupled(kind);
+    if (field == Field::kW) {
+        r.lower = std::max(r.lower, coplanar ? 2.0f * in.t_mm : in.t_mm);
+        if (coplanar && in.t_mm > 0.0f) {
+            // delta <= 0.9 S, solved for W: 1 + ln(4 pi W / t) <= 0.9 S pi / (1.25 t).
+            const long double widest =
+                in.t_mm / (4.0L * kPi) *
+                std::exp(kCoplanarGapKept * in.s_mm * kPi / (1.25L * in.t_mm) - 1.0L);
+            if (widest < r.upper) r.upper = Store(widest);
+        }
+    } else if (field == Field::kS && !coplanar) {
+        r.lower = std::max(r.lower, in.t_mm);
+    }
+    return r;
+}
+
 std::optional<Field> FirstRefused(LineKind kind, const LineInput& in) {
-    constexpr std::array<Field, kFieldCount> kOrder{Field::kH,  Field::kW,    Field::kS,   Field::kT,
-                                                    Field::kEr, Field::kTand, Field::kFreq};
+    constexpr std::array<Field, kFieldCount> kOrder{
+        Field::kH, Field::kW, Field::kS, Field::kT, Field::kEr, Field::kTand, Field::kFreq};
+    constexpr std::array<Field, 4> kDependent{Field::kW, Field::kS, Field::kT, Field::kH};
     // The fixed ranges first, so that a wild value is refused itself and not through the
     // bounds it sets on the others.
     for (Field field : kOrder) {
@@ -154,7 +174,7 @@ std::optional<Field> FirstRefused(LineKind kind, const LineInput& in) {
         const Range r = kFixed[static_cast<std::size_t>(field)];
         if (!std::isfinite(value) || value < r.lower || value > r.upper) return field;
     }
-    for (Field field : kOrder) {
+    for (Field field : kDependent) {
         const float value = ValueOf(in, field);
         const Range r = LimitOf(kind, field, in);
         if (value < r.lower || value > r.upper) return field;
@@ -181,8 +201,10 @@ std::vector<std::string> ValidityNotes(LineKind kind, const LineInput& in) {
             const double hi = static_cast<double>(kCoupledMicrostripMaximumRatio);
             const std::string range = Number(lo) + " to " + Number(hi);
             const std::string who = ", where Kirschning and Jansen checked their model";
-            if (u < lo || u > hi) notes.push_back("W/H = " + Number(u) + " is outside " + range + who);
-            if (g < lo || g > hi) notes.push_back("S/H = " + Number(g) + " is outside " + range + who);
+            if (u < lo || u > hi)
+                notes.push_back("W/H = " + Number(u) + " is outside " + range + who);
+            if (g < lo || g > hi)
+                notes.push_back("S/H = " + Number(g) + " is outside " + range + who);
             if (in.er > static_cast<float>(kCoupledMicrostripMaximumEr)) {
                 notes.push_back("Er = " + Number(in.er) + " is above 18" + who);
             }

@@ -33,12 +33,18 @@ struct Range {
     float upper;
 };
 
-// The range of `field` on `kind`, given the other inputs of `in`.
+// The range of `field` on `kind`, given the other inputs of `in`. W and S are bounded by
+// their proportion to H, the gap of a coplanar line by what its metal takes of it, the metal
+// by the track, the gap and H, and H by the metal.
 Range LimitOf(LineKind kind, Field field, const LineInput& in);
 
-// The first input outside its limits, in the order H, W, S, t, Er, tan d, f, first against
-// the fixed ranges and then against the bounds the inputs set each other; none when all are
-// within them. A value that is not finite is outside.
+// The range over which a design may move W or S with the others fixed: LimitOf, narrowed by
+// the bounds the metal sets on that dimension (which LimitOf leaves to the metal's own range).
+Range SolvedRange(LineKind kind, Field field, const LineInput& in);
+
+// The first input outside its limits: in the order H, W, S, t, Er, tan d, f against the
+// fixed ranges, then W, S, t, H against the bounds the inputs set each other; none when all
+// are within them. A value that is not finite is outside.
 std::optional<Field> FirstRefused(LineKind kind, const LineInput& in);
 
 // Notes on inputs that are within the limits but outside the range where the published

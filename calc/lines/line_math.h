@@ -23,7 +23,9 @@ inline constexpr Real kEta0 = kMu0 * kLightSpeed;
 inline constexpr Real kDbPerNeper = 8.685889638065036553L;
 
 // The one rounding of an evaluated value to the single that is stored.
-inline float Store(Real value) { return static_cast<float>(value); }
+inline float Store(Real value) {
+    return static_cast<float>(value);
+}
 
 // The ratio K(k) / K(k') of complete elliptic integrals of the first kind, given the
 // modulus k and its complement k' = sqrt(1 - k^2) separately so that neither loses digits
@@ -33,7 +35,9 @@ inline float Store(Real value) { return static_cast<float>(value); }
 Real EllipticRatio(Real k, Real k_complement);
 
 // The same for a modulus k in [0, 1) whose complement is formed here.
-inline Real EllipticRatio(Real k) { return EllipticRatio(k, std::sqrt((1.0L - k) * (1.0L + k))); }
+inline Real EllipticRatio(Real k) {
+    return EllipticRatio(k, std::sqrt((1.0L - k) * (1.0L + k)));
+}
 
 // Surface resistance of a smooth good conductor, Rs = sqrt(pi f mu0 / sigma), ohm.
 inline Real SurfaceResistance(Real freq_hz, Real conductivity_s_per_m) {

@@ -49,8 +49,8 @@ struct ModeResult {
 };
 
 struct LineResult {
-    ModeResult even;  // the single line's mode on the coplanar types
-    ModeResult odd;   // the coupled types only
+    ModeResult even;         // the single line's mode on the coplanar types
+    ModeResult odd;          // the coupled types only
     float zdiff_ohm = 0.0f;  // 2 Zodd
     float zcomm_ohm = 0.0f;  // Zeven / 2
     float coupling = 0.0f;   // (Zeven - Zodd) / (Zeven + Zodd)
