@@ -35,13 +35,13 @@ Impedances ImpedancesOf(LineKind kind, const LineInput& in) {
         case LineKind::kCoupledMicrostrip: {
             const CoupledModes m =
                 CoupledMicrostripModes(in.w_mm, in.s_mm, in.h_mm, in.t_mm, in.er, in.freq_mhz);
-            return {Store(2.0L * m.odd_zo), Store(m.even_zo / 2.0L)};
+            return {Store(2.0 * m.odd_zo), Store(m.even_zo / 2.0)};
         }
         case LineKind::kCoupledStripline:
             break;
     }
     const CoupledImpedances z = CoupledStriplineZo(in.w_mm, in.s_mm, in.h_mm, in.t_mm, in.er);
-    return {Store(2.0L * z.odd), Store(z.even / 2.0L)};
+    return {Store(2.0 * z.odd), Store(z.even / 2.0)};
 }
 
 namespace {
@@ -59,35 +59,35 @@ struct Root {
 // when the impedance is within 1e-7 of the target (a single's resolution) or the bracket is
 // a single's width.
 Root SolveDimension(const Response& z_of, Range range, float target, int& evaluations) {
-    const long double goal = std::log(static_cast<long double>(target));
-    auto residual = [&](long double y) {
+    const Real goal = std::log(static_cast<Real>(target));
+    auto residual = [&](Real y) {
         ++evaluations;
-        return std::log(static_cast<long double>(z_of(Store(std::exp(y))))) - goal;
+        return std::log(static_cast<Real>(z_of(Store(std::exp(y))))) - goal;
     };
-    long double a = std::log(static_cast<long double>(range.lower));
-    long double b = std::log(static_cast<long double>(range.upper));
-    long double fa = residual(a);
-    long double fb = residual(b);
+    Real a = std::log(static_cast<Real>(range.lower));
+    Real b = std::log(static_cast<Real>(range.upper));
+    Real fa = residual(a);
+    Real fb = residual(b);
     const float za = Store(std::exp(fa + goal));
     const float zb = Store(std::exp(fb + goal));
     const Range reachable{std::fmin(za, zb), std::fmax(za, zb)};
-    if (!(fa * fb <= 0.0L)) return {false, 0.0f, reachable};
-    if (fa == 0.0L) return {true, range.lower, reachable};
-    if (fb == 0.0L) return {true, range.upper, reachable};
+    if (!(fa * fb <= 0.0)) return {false, 0.0f, reachable};
+    if (fa == 0.0) return {true, range.lower, reachable};
+    if (fb == 0.0) return {true, range.upper, reachable};
     int side = 0;
     for (int round = 0; round < 100; ++round) {
-        const long double c = (a * fb - b * fa) / (fb - fa);
-        const long double fc = residual(c);
-        if (std::fabs(fc) < 1e-7L || std::fabs(b - a) < 1e-8L) {
+        const Real c = (a * fb - b * fa) / (fb - fa);
+        const Real fc = residual(c);
+        if (std::fabs(fc) < 1e-7 || std::fabs(b - a) < 1e-8) {
             return {true, Store(std::exp(c)), reachable};
         }
-        if (fc * fb < 0.0L) {
+        if (fc * fb < 0.0) {
             a = b;
             fa = fb;
-            if (side == -1) fa /= 2.0L;  // Illinois: halve the end that stayed twice
+            if (side == -1) fa /= 2.0;  // Illinois: halve the end that stayed twice
             side = -1;
         } else {
-            if (side == 1) fa /= 2.0L;
+            if (side == 1) fa /= 2.0;
             side = 1;
         }
         b = c;
@@ -139,7 +139,7 @@ Design DesignLine(LineKind kind, const LineInput& start, const DesignGoal& goal)
         trial.s_mm = s;
         if (!solve_one(trial, Field::kW, inner)) {
             inner_failed = true;
-            return Store(inner.reachable.lower / 2.0L);
+            return Store(inner.reachable.lower / 2.0);
         }
         return ImpedancesOf(kind, trial).zcomm_ohm;
     };
@@ -165,7 +165,7 @@ Design DesignLine(LineKind kind, const LineInput& start, const DesignGoal& goal)
         float fails = end == 0 ? gaps.lower : gaps.upper;
         float works = end == 0 ? gaps.upper : gaps.lower;
         for (int round = 0; round < 24; ++round) {
-            const float mid = Store(std::sqrt(static_cast<long double>(fails) * works));
+            const float mid = Store(std::sqrt(static_cast<Real>(fails) * works));
             (reaches(mid) ? works : fails) = mid;
         }
         (end == 0 ? gaps.lower : gaps.upper) = works;

@@ -27,22 +27,22 @@ struct ModePair {
 template <class AirZo>
 ModePair WheelerConductorLoss(const LineInput& in, ModePair zo, int planes, AirZo air_zo) {
     if (!(in.t_mm > 0.0f)) return {NAN, NAN};
-    const Real rs = SurfaceResistance(static_cast<Real>(in.freq_mhz) * 1e6L,
+    const Real rs = SurfaceResistance(static_cast<Real>(in.freq_mhz) * 1e6,
                                       static_cast<Real>(in.conductivity_s_per_m));
     const Real smallest = std::fmin(std::fmin(in.w_mm, in.s_mm), std::fmin(in.t_mm, in.h_mm));
-    const Real dn = 1e-5L * smallest;
-    const Real plane_growth = planes == 0 ? 0.0L : 2.0L;
+    const Real dn = 1e-5 * smallest;
+    const Real plane_growth = planes == 0 ? 0.0 : 2.0;
     auto recessed = [&](Real step) {
-        return air_zo(static_cast<Real>(in.w_mm) - 2.0L * step,
-                      static_cast<Real>(in.s_mm) + 2.0L * step,
+        return air_zo(static_cast<Real>(in.w_mm) - 2.0 * step,
+                      static_cast<Real>(in.s_mm) + 2.0 * step,
                       static_cast<Real>(in.h_mm) + plane_growth * step,
-                      static_cast<Real>(in.t_mm) - 2.0L * step);
+                      static_cast<Real>(in.t_mm) - 2.0 * step);
     };
     const ModePair ahead = recessed(dn);
     const ModePair behind = recessed(-dn);
-    const Real per_m = 1000.0L / (2.0L * dn);  // dn is in mm
-    return {rs / kEta0 * (ahead.even - behind.even) * per_m / (2.0L * zo.even),
-            rs / kEta0 * (ahead.odd - behind.odd) * per_m / (2.0L * zo.odd)};
+    const Real per_m = 1000.0 / (2.0 * dn);  // dn is in mm
+    return {rs / kEta0 * (ahead.even - behind.even) * per_m / (2.0 * zo.even),
+            rs / kEta0 * (ahead.odd - behind.odd) * per_m / (2.0 * zo.odd)};
 }
 
 }  // namespace quarven::lines

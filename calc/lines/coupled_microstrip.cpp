@@ -14,6 +14,26 @@ Real Pow(Real base, Real exponent) {
     return std::pow(base, exponent);
 }
 
+// The arguments of the model with their logarithms, formed once: the powers of u, g, Er,
+// Er - 1 and fn with constant exponents, some fifty of them, are then one exp each, about a
+// third of the cost of a pow. (A logarithm of 0, for Er = 1 or fn = 0, is -inf, and the
+// power of it 0, as it should be for the positive exponents used.)
+struct Args {
+    Real u;
+    Real g;
+    Real er;
+    Real fn;
+    Real lu;
+    Real lg;
+    Real ler;
+    Real ler1;
+    Real lfn;
+};
+
+Real PowOfLog(Real log_base, Real exponent) {
+    return std::exp(exponent * log_base);
+}
+
 // The single line of width ratio u: static (Hammerstad and Jensen) and at fn.
 struct SingleLine {
     Real zo_static;
@@ -27,59 +47,70 @@ struct SingleLine {
     Real zo_at_f;
 };
 
-SingleLine SingleLineAt(Real u, Real er, Real fn) {
+SingleLine SingleLineAt(const Args& a) {
+    const Real u = a.u;
+    const Real er = a.er;
+    const Real fn = a.fn;
     SingleLine l{};
     l.er_static = MicrostripEffectiveEr(u, er);
     l.zo_static = MicrostripAirZo(u) / std::sqrt(l.er_static);
+    if (fn <= 0.0) {
+        // Static: every dispersion term below vanishes (the ratios become 1).
+        l.er_at_f = l.er_static;
+        l.zo_at_f = l.zo_static;
+        return l;
+    }
 
     // Kirschning and Jansen, "Accurate model for effective dielectric constant of microstrip
     // with validity up to millimetre-wave frequencies", Electronics Letters 18, 1982,
     // pp. 272-273.
-    l.p1 = 0.27488L + (0.6315L + 0.525L / Pow(1.0L + 0.0157L * fn, 20.0L)) * u -
-           0.065683L * std::exp(-8.7513L * u);
-    l.p2 = 0.33622L * (1.0L - std::exp(-0.03442L * er));
-    l.p3 = 0.0363L * std::exp(-4.6L * u) * (1.0L - std::exp(-Pow(fn / 38.7L, 4.97L)));
-    l.p4 = 1.0L + 2.751L * (1.0L - std::exp(-Pow(er / 15.916L, 8.0L)));
-    const Real p = l.p1 * l.p2 * Pow((0.1844L + l.p3 * l.p4) * fn, 1.5763L);
-    l.er_at_f = er - (er - l.er_static) / (1.0L + p);
+    l.p1 = 0.27488 + (0.6315 + 0.525 / Pow(1.0 + 0.0157 * fn, 20.0)) * u -
+           0.065683 * std::exp(-8.7513 * u);
+    l.p2 = 0.33622 * (1.0 - std::exp(-0.03442 * er));
+    l.p3 = 0.0363 * std::exp(-4.6 * u) * (1.0 - std::exp(-PowOfLog(a.lfn - std::log(38.7), 4.97)));
+    l.p4 = 1.0 + 2.751 * (1.0 - std::exp(-PowOfLog(a.ler - std::log(15.916), 8.0)));
+    const Real p = l.p1 * l.p2 * Pow((0.1844 + l.p3 * l.p4) * fn, 1.5763);
+    l.er_at_f = er - (er - l.er_static) / (1.0 + p);
 
     // Jansen and Kirschning, "Arguments and an accurate model for the power-current
     // formulation of microstrip characteristic impedance", AEU 37, 1983, pp. 108-112.
-    const Real er1 = er - 1.0L;
+    const Real er1 = er - 1.0;
     const Real er1_6 = er1 * er1 * er1 * er1 * er1 * er1;
-    const Real r1 = 0.03891L * Pow(er, 1.4L);
-    const Real r2 = 0.267L * Pow(u, 7.0L);
-    const Real r3 = 4.766L * std::exp(-3.228L * Pow(u, 0.641L));
-    const Real r4 = 0.016L + Pow(0.0514L * er, 4.524L);
-    const Real r5 = Pow(fn / 28.843L, 12.0L);
-    const Real r6 = 22.2L * Pow(u, 1.92L);
-    const Real r7 = 1.206L - 0.3144L * std::exp(-r1) * (1.0L - std::exp(-r2));
-    const Real r8 =
-        1.0L +
-        1.275L * (1.0L - std::exp(-0.004625L * r3 * Pow(er, 1.674L) * Pow(fn / 18.365L, 2.745L)));
-    const Real r9 = 5.086L * r4 * r5 / (0.3838L + 0.386L * r4) * std::exp(-r6) /
-                    (1.0L + 1.2992L * r5) * er1_6 / (1.0L + 10.0L * er1_6);
-    const Real r10 = 0.00044L * Pow(er, 2.136L) + 0.0184L;
-    const Real f1947 = Pow(fn / 19.47L, 6.0L);
-    const Real r11 = f1947 / (1.0L + 0.0962L * f1947);
-    const Real r12 = 1.0L / (1.0L + 0.00245L * u * u);
-    const Real r13 = 0.9408L * Pow(l.er_at_f, r8) - 0.9603L;
-    const Real r14 = (0.9408L - r9) * Pow(l.er_static, r8) - 0.9603L;
-    const Real r15 = 0.707L * r10 * Pow(fn / 12.3L, 1.097L);
-    const Real r16 = 1.0L + 0.0503L * er * er * r11 * (1.0L - std::exp(-Pow(u / 15.0L, 6.0L)));
-    l.r17 = r7 * (1.0L - 1.1241L * r12 / r16 * std::exp(-0.026L * Pow(fn, 1.15656L) - r15));
+    const Real r1 = 0.03891 * PowOfLog(a.ler, 1.4);
+    const Real r2 = 0.267 * PowOfLog(a.lu, 7.0);
+    const Real r3 = 4.766 * std::exp(-3.228 * PowOfLog(a.lu, 0.641));
+    const Real r4 = 0.016 + Pow(0.0514 * er, 4.524);
+    const Real r5 = PowOfLog(a.lfn - std::log(28.843), 12.0);
+    const Real r6 = 22.2 * PowOfLog(a.lu, 1.92);
+    const Real r7 = 1.206 - 0.3144 * std::exp(-r1) * (1.0 - std::exp(-r2));
+    const Real r8 = 1.0 + 1.275 * (1.0 - std::exp(-0.004625 * r3 * PowOfLog(a.ler, 1.674) *
+                                                  PowOfLog(a.lfn - std::log(18.365), 2.745)));
+    const Real r9 = 5.086 * r4 * r5 / (0.3838 + 0.386 * r4) * std::exp(-r6) / (1.0 + 1.2992 * r5) *
+                    er1_6 / (1.0 + 10.0 * er1_6);
+    const Real r10 = 0.00044 * PowOfLog(a.ler, 2.136) + 0.0184;
+    const Real f1947 = PowOfLog(a.lfn - std::log(19.47), 6.0);
+    const Real r11 = f1947 / (1.0 + 0.0962 * f1947);
+    const Real r12 = 1.0 / (1.0 + 0.00245 * u * u);
+    const Real r13 = 0.9408 * Pow(l.er_at_f, r8) - 0.9603;
+    const Real r14 = (0.9408 - r9) * Pow(l.er_static, r8) - 0.9603;
+    const Real r15 = 0.707 * r10 * PowOfLog(a.lfn - std::log(12.3), 1.097);
+    const Real r16 =
+        1.0 + 0.0503 * er * er * r11 * (1.0 - std::exp(-PowOfLog(a.lu - std::log(15.0), 6.0)));
+    l.r17 = r7 * (1.0 - 1.1241 * r12 / r16 * std::exp(-0.026 * PowOfLog(a.lfn, 1.15656) - r15));
     l.zo_at_f = l.zo_static * Pow(r13 / r14, l.r17);
     return l;
 }
 
 // Q1 .. Q4 of the static impedances, shared by both modes.
-Real KjQ4(Real u, Real g, Real& q2) {
-    const Real q1 = 0.8695L * Pow(u, 0.194L);
-    q2 = 1.0L + 0.7519L * g + 0.189L * Pow(g, 2.31L);
-    const Real q3 = 0.1975L + Pow(16.6L + Pow(8.4L / g, 6.0L), -0.387L) +
-                    std::log(Pow(g, 10.0L) / (1.0L + Pow(g / 3.4L, 10.0L))) / 241.0L;
+Real KjQ4(const Args& a, Real& q2) {
+    const Real g = a.g;
+    const Real q1 = 0.8695 * PowOfLog(a.lu, 0.194);
+    q2 = 1.0 + 0.7519 * g + 0.189 * PowOfLog(a.lg, 2.31);
+    const Real q3 =
+        0.1975 + Pow(16.6 + PowOfLog(std::log(8.4) - a.lg, 6.0), -0.387) +
+        std::log(PowOfLog(a.lg, 10.0) / (1.0 + PowOfLog(a.lg - std::log(3.4), 10.0))) / 241.0;
     const Real eg = std::exp(-g);
-    return 2.0L * q1 / q2 / (eg * Pow(u, q3) + (2.0L - eg) * Pow(u, -q3));
+    return 2.0 * q1 / q2 / (eg * PowOfLog(a.lu, q3) + (2.0 - eg) * PowOfLog(a.lu, -q3));
 }
 
 struct Mode {
@@ -91,130 +122,144 @@ struct Mode {
 // Zo = ZL sqrt(Eeff / Eeff,mode) / (1 - ZL sqrt(Eeff) Q / eta0), ibid. eq. for Zoe(0), Zoo(0).
 Real ModeZo(const SingleLine& l, Real mode_er, Real q) {
     return l.zo_static * std::sqrt(l.er_static / mode_er) /
-           (1.0L - l.zo_static / kEta0 * std::sqrt(l.er_static) * q);
+           (1.0 - l.zo_static / kEta0 * std::sqrt(l.er_static) * q);
 }
 
-Mode EvenMode(Real u, Real g, Real er, Real fn) {
-    const SingleLine l = SingleLineAt(u, er, fn);
+Mode EvenMode(const Args& a) {
+    const Real u = a.u;
+    const Real g = a.g;
+    const Real er = a.er;
+    const Real fn = a.fn;
+    const SingleLine l = SingleLineAt(a);
 
     // Static even-mode permittivity: the single line's form at the width v.
     const Real g2 = g * g;
-    const Real v = u * (20.0L + g2) / (10.0L + g2) + g * std::exp(-g);
+    const Real v = u * (20.0 + g2) / (10.0 + g2) + g * std::exp(-g);
     const Real v4 = v * v * v * v;
-    const Real v52 = v / 52.0L;
-    const Real v181 = v / 18.1L;
-    const Real ae = 1.0L + std::log((v4 + v52 * v52) / (v4 + 0.432L)) / 49.0L +
-                    std::log(1.0L + v181 * v181 * v181) / 18.7L;
-    const Real be = 0.564L * Pow((er - 0.9L) / (er + 3.0L), 0.053L);
-    const Real er_static =
-        (er + 1.0L) / 2.0L + (er - 1.0L) / 2.0L * Pow(1.0L + 10.0L / v, -ae * be);
+    const Real v52 = v / 52.0;
+    const Real v181 = v / 18.1;
+    const Real ae = 1.0 + std::log((v4 + v52 * v52) / (v4 + 0.432)) / 49.0 +
+                    std::log(1.0 + v181 * v181 * v181) / 18.7;
+    const Real be = 0.564 * Pow((er - 0.9) / (er + 3.0), 0.053);
+    const Real er_static = (er + 1.0) / 2.0 + (er - 1.0) / 2.0 * Pow(1.0 + 10.0 / v, -ae * be);
     Real q2 = 0;
-    const Real q4 = KjQ4(u, g, q2);
+    const Real q4 = KjQ4(a, q2);
     const Real zo_static = ModeZo(l, er_static, q4);
+    if (fn <= 0.0) return {zo_static, er_static};
 
     // Dispersion of the permittivity, P5 .. P7 and Fe.
-    const Real p5 = 0.334L * std::exp(-3.3L * Pow(er / 15.0L, 3.0L)) + 0.746L;
-    const Real p6 = p5 * std::exp(-Pow(fn / 18.0L, 0.368L));
-    const Real p7 = 1.0L + 4.069L * p6 * Pow(g, 0.479L) *
-                               std::exp(-1.347L * Pow(g, 0.595L) - 0.17L * Pow(g, 2.5L));
-    const Real fe = l.p1 * l.p2 * Pow((l.p3 * l.p4 + 0.1844L * p7) * fn, 1.5763L);
-    const Real er_at_f = er - (er - er_static) / (1.0L + fe);
+    const Real p5 = 0.334 * std::exp(-3.3 * PowOfLog(a.ler - std::log(15.0), 3.0)) + 0.746;
+    const Real p6 = p5 * std::exp(-PowOfLog(a.lfn - std::log(18.0), 0.368));
+    const Real p7 = 1.0 + 4.069 * p6 * PowOfLog(a.lg, 0.479) *
+                              std::exp(-1.347 * PowOfLog(a.lg, 0.595) - 0.17 * PowOfLog(a.lg, 2.5));
+    const Real fe = l.p1 * l.p2 * Pow((l.p3 * l.p4 + 0.1844 * p7) * fn, 1.5763);
+    const Real er_at_f = er - (er - er_static) / (1.0 + fe);
 
     // Dispersion of the impedance, Q11 .. Q21, Re, qe, pe, de and Ce.
-    const Real er1 = er - 1.0L;
+    const Real er1 = er - 1.0;
     const Real er1_6 = er1 * er1 * er1 * er1 * er1 * er1;
-    const Real q11 = 0.893L * (1.0L - 0.3L / (1.0L + 0.7L * er1));
-    const Real f20 = Pow(fn / 20.0L, 4.91L);
-    const Real q12 = 2.121L * f20 / (1.0L + q11 * f20) * std::exp(-2.87L * g) * Pow(g, 0.902L);
-    const Real q13 = 1.0L + 0.038L * Pow(er / 8.0L, 5.1L);
-    const Real er15 = Pow(er / 15.0L, 4.0L);
-    const Real q14 = 1.0L + 1.203L * er15 / (1.0L + er15);
-    const Real q15 = 1.887L * std::exp(-1.5L * Pow(g, 0.84L)) * Pow(g, q14) /
-                     (1.0L + 0.41L * Pow(fn / 15.0L, 3.0L) * Pow(u, 2.0L / q13) /
-                                 (0.125L + Pow(u, 1.626L / q13)));
-    const Real q16 = q15 * (1.0L + 9.0L / (1.0L + 0.403L * er1 * er1));
-    const Real q17 = 0.394L * (1.0L - std::exp(-1.47L * Pow(u / 7.0L, 0.672L))) *
-                     (1.0L - std::exp(-4.25L * Pow(fn / 20.0L, 1.87L)));
-    const Real q18 =
-        0.61L * (1.0L - std::exp(-2.13L * Pow(u / 8.0L, 1.593L))) / (1.0L + 6.544L * Pow(g, 4.17L));
-    const Real q19 =
-        0.21L * g2 * g2 /
-        ((1.0L + 0.18L * Pow(g, 4.9L)) * (1.0L + 0.1L * u * u) * (1.0L + Pow(fn / 24.0L, 3.0L)));
-    const Real q20 = q19 * (0.09L + 1.0L / (1.0L + 0.1L * Pow(er1, 2.7L)));
-    const Real u25 = Pow(u, 2.5L);
-    const Real q21 = std::fabs(1.0L - 42.54L * Pow(g, 0.133L) * std::exp(-0.812L * g) * u25 /
-                                          (1.0L + 0.033L * u25));
-    const Real re = Pow(fn / 28.843L, 12.0L);
-    const Real qe = 0.016L + Pow(0.0514L * er * q21, 4.524L);
-    const Real pe = 4.766L * std::exp(-3.228L * Pow(u, 0.641L));
-    const Real de = 5.086L * qe * re / (0.3838L + 0.386L * qe) * std::exp(-22.2L * Pow(u, 1.92L)) /
-                    (1.0L + 1.2992L * re) * er1_6 / (1.0L + 10.0L * er1_6);
-    const Real ce =
-        1.0L +
-        1.275L * (1.0L - std::exp(-0.004625L * pe * Pow(er, 1.674L) * Pow(fn / 18.365L, 2.745L))) -
-        q12 + q16 - q17 + q18 + q20;
+    const Real q11 = 0.893 * (1.0 - 0.3 / (1.0 + 0.7 * er1));
+    const Real f20 = PowOfLog(a.lfn - std::log(20.0), 4.91);
+    const Real q12 = 2.121 * f20 / (1.0 + q11 * f20) * std::exp(-2.87 * g) * PowOfLog(a.lg, 0.902);
+    const Real q13 = 1.0 + 0.038 * PowOfLog(a.ler - std::log(8.0), 5.1);
+    const Real er15 = PowOfLog(a.ler - std::log(15.0), 4.0);
+    const Real q14 = 1.0 + 1.203 * er15 / (1.0 + er15);
+    const Real q15 = 1.887 * std::exp(-1.5 * PowOfLog(a.lg, 0.84)) * PowOfLog(a.lg, q14) /
+                     (1.0 + 0.41 * PowOfLog(a.lfn - std::log(15.0), 3.0) *
+                                PowOfLog(a.lu, 2.0 / q13) / (0.125 + PowOfLog(a.lu, 1.626 / q13)));
+    const Real q16 = q15 * (1.0 + 9.0 / (1.0 + 0.403 * er1 * er1));
+    const Real q17 = 0.394 * (1.0 - std::exp(-1.47 * PowOfLog(a.lu - std::log(7.0), 0.672))) *
+                     (1.0 - std::exp(-4.25 * PowOfLog(a.lfn - std::log(20.0), 1.87)));
+    const Real q18 = 0.61 * (1.0 - std::exp(-2.13 * PowOfLog(a.lu - std::log(8.0), 1.593))) /
+                     (1.0 + 6.544 * PowOfLog(a.lg, 4.17));
+    const Real q19 = 0.21 * g2 * g2 /
+                     ((1.0 + 0.18 * PowOfLog(a.lg, 4.9)) * (1.0 + 0.1 * u * u) *
+                      (1.0 + PowOfLog(a.lfn - std::log(24.0), 3.0)));
+    const Real q20 = q19 * (0.09 + 1.0 / (1.0 + 0.1 * PowOfLog(a.ler1, 2.7)));
+    const Real u25 = PowOfLog(a.lu, 2.5);
+    const Real q21 = std::fabs(1.0 - 42.54 * PowOfLog(a.lg, 0.133) * std::exp(-0.812 * g) * u25 /
+                                         (1.0 + 0.033 * u25));
+    const Real re = PowOfLog(a.lfn - std::log(28.843), 12.0);
+    const Real qe = 0.016 + Pow(0.0514 * er * q21, 4.524);
+    const Real pe = 4.766 * std::exp(-3.228 * PowOfLog(a.lu, 0.641));
+    const Real de = 5.086 * qe * re / (0.3838 + 0.386 * qe) *
+                    std::exp(-22.2 * PowOfLog(a.lu, 1.92)) / (1.0 + 1.2992 * re) * er1_6 /
+                    (1.0 + 10.0 * er1_6);
+    const Real ce = 1.0 +
+                    1.275 * (1.0 - std::exp(-0.004625 * pe * PowOfLog(a.ler, 1.674) *
+                                            PowOfLog(a.lfn - std::log(18.365), 2.745))) -
+                    q12 + q16 - q17 + q18 + q20;
     const Real ratio =
-        (0.9408L * Pow(er_at_f, ce) - 0.9603L) / ((0.9408L - de) * Pow(er_static, ce) - 0.9603L);
+        (0.9408 * Pow(er_at_f, ce) - 0.9603) / ((0.9408 - de) * Pow(er_static, ce) - 0.9603);
     return {zo_static * Pow(ratio, l.r17), er_at_f};
 }
 
-Mode OddMode(Real u, Real g, Real er, Real fn) {
-    const SingleLine l = SingleLineAt(u, er, fn);
+Mode OddMode(const Args& a) {
+    const Real u = a.u;
+    const Real g = a.g;
+    const Real er = a.er;
+    const Real fn = a.fn;
+    const SingleLine l = SingleLineAt(a);
 
     // Static odd-mode permittivity.
-    const Real ao = 0.7287L * (l.er_static - (er + 1.0L) / 2.0L) * (1.0L - std::exp(-0.179L * u));
-    const Real bo = 0.747L * er / (0.15L + er);
-    const Real co = bo - (bo - 0.207L) * std::exp(-0.414L * u);
-    const Real d = 0.593L + 0.694L * std::exp(-0.562L * u);
+    const Real ao = 0.7287 * (l.er_static - (er + 1.0) / 2.0) * (1.0 - std::exp(-0.179 * u));
+    const Real bo = 0.747 * er / (0.15 + er);
+    const Real co = bo - (bo - 0.207) * std::exp(-0.414 * u);
+    const Real d = 0.593 + 0.694 * std::exp(-0.562 * u);
     const Real er_static =
-        ((er + 1.0L) / 2.0L + ao - l.er_static) * std::exp(-co * Pow(g, d)) + l.er_static;
+        ((er + 1.0) / 2.0 + ao - l.er_static) * std::exp(-co * PowOfLog(a.lg, d)) + l.er_static;
 
     // Static odd-mode impedance, Q5 .. Q10.
     Real q2 = 0;
-    const Real q4 = KjQ4(u, g, q2);
-    const Real q5 = 1.794L + 1.14L * std::log(1.0L + 0.638L / (g + 0.517L * Pow(g, 2.43L)));
-    const Real q6 = 0.2305L + std::log(Pow(g, 10.0L) / (1.0L + Pow(g / 5.8L, 10.0L))) / 281.3L +
-                    std::log(1.0L + 0.598L * Pow(g, 1.154L)) / 5.1L;
-    const Real q7 = (10.0L + 190.0L * g * g) / (1.0L + 82.3L * g * g * g);
-    const Real q8 = std::exp(-6.5L - 0.95L * std::log(g) - Pow(g / 0.15L, 5.0L));
-    const Real q9 = std::log(q7) * (q8 + 1.0L / 16.5L);
-    const Real q10 = q4 - q5 / q2 * std::exp(q6 * std::log(u) / Pow(u, q9));
+    const Real q4 = KjQ4(a, q2);
+    const Real q5 = 1.794 + 1.14 * std::log(1.0 + 0.638 / (g + 0.517 * PowOfLog(a.lg, 2.43)));
+    const Real q6 =
+        0.2305 +
+        std::log(PowOfLog(a.lg, 10.0) / (1.0 + PowOfLog(a.lg - std::log(5.8), 10.0))) / 281.3 +
+        std::log(1.0 + 0.598 * PowOfLog(a.lg, 1.154)) / 5.1;
+    const Real q7 = (10.0 + 190.0 * g * g) / (1.0 + 82.3 * g * g * g);
+    const Real q8 = std::exp(-6.5 - 0.95 * std::log(g) - PowOfLog(a.lg - std::log(0.15), 5.0));
+    const Real q9 = std::log(q7) * (q8 + 1.0 / 16.5);
+    const Real q10 = q4 - q5 / q2 * std::exp(q6 * std::log(u) / PowOfLog(a.lu, q9));
     const Real zo_static = ModeZo(l, er_static, q10);
+    if (fn <= 0.0) return {zo_static, er_static};
 
     // Dispersion of the permittivity, P8 .. P15 and Fo.
-    const Real er1 = er - 1.0L;
-    const Real p8 = 0.7168L * (1.0L + 1.076L / (1.0L + 0.0576L * er1));
-    const Real p9 = p8 - 0.7913L * (1.0L - std::exp(-Pow(fn / 20.0L, 1.424L))) *
-                             std::atan(2.481L * Pow(er / 8.0L, 0.946L));
-    const Real p10 = 0.242L * Pow(er1, 0.55L);
-    const Real p11 =
-        0.6366L * (std::exp(-0.3401L * fn) - 1.0L) * std::atan(1.263L * Pow(u / 3.0L, 1.629L));
-    const Real p12 = p9 + (1.0L - p9) / (1.0L + 1.183L * Pow(u, 1.376L));
-    const Real p13 = 1.695L * p10 / (0.414L + 1.605L * p10);
-    const Real p14 = 0.8928L + 0.1072L * (1.0L - std::exp(-0.42L * Pow(fn / 20.0L, 3.215L)));
+    const Real er1 = er - 1.0;
+    const Real p8 = 0.7168 * (1.0 + 1.076 / (1.0 + 0.0576 * er1));
+    const Real p9 = p8 - 0.7913 * (1.0 - std::exp(-PowOfLog(a.lfn - std::log(20.0), 1.424))) *
+                             std::atan(2.481 * PowOfLog(a.ler - std::log(8.0), 0.946));
+    const Real p10 = 0.242 * PowOfLog(a.ler1, 0.55);
+    const Real p11 = 0.6366 * (std::exp(-0.3401 * fn) - 1.0) *
+                     std::atan(1.263 * PowOfLog(a.lu - std::log(3.0), 1.629));
+    const Real p12 = p9 + (1.0 - p9) / (1.0 + 1.183 * PowOfLog(a.lu, 1.376));
+    const Real p13 = 1.695 * p10 / (0.414 + 1.605 * p10);
+    const Real p14 =
+        0.8928 + 0.1072 * (1.0 - std::exp(-0.42 * PowOfLog(a.lfn - std::log(20.0), 3.215)));
     const Real p15 =
-        std::fabs(1.0L - 0.8928L * (1.0L + p11) * p12 * std::exp(-p13 * Pow(g, 1.092L)) / p14);
-    const Real fo = l.p1 * l.p2 * Pow((l.p3 * l.p4 + 0.1844L) * fn * p15, 1.5763L);
-    const Real er_at_f = er - (er - er_static) / (1.0L + fo);
+        std::fabs(1.0 - 0.8928 * (1.0 + p11) * p12 * std::exp(-p13 * PowOfLog(a.lg, 1.092)) / p14);
+    const Real fo = l.p1 * l.p2 * Pow((l.p3 * l.p4 + 0.1844) * fn * p15, 1.5763);
+    const Real er_at_f = er - (er - er_static) / (1.0 + fo);
 
     // Dispersion of the impedance, Q22 .. Q29.
-    const Real er1_15 = Pow(er1, 1.5L);
+    const Real er1_15 = PowOfLog(a.ler1, 1.5);
     const Real er1_3 = er1 * er1 * er1;
-    const Real er13 = Pow(er1 / 13.0L, 12.0L);
-    const Real q29 = 15.16L / (1.0L + 0.196L * er1 * er1);
-    const Real q28 = 0.149L * er1_3 / (94.5L + 0.038L * er1_3);
-    const Real q27 = 0.4L * Pow(g, 0.84L) * (1.0L + 2.5L * er1_15 / (5.0L + er1_15));
-    const Real q26 = 30.0L - 22.2L * er13 / (1.0L + 3.0L * er13) - q29;
+    const Real er13 = PowOfLog(a.ler1 - std::log(13.0), 12.0);
+    const Real q29 = 15.16 / (1.0 + 0.196 * er1 * er1);
+    const Real q28 = 0.149 * er1_3 / (94.5 + 0.038 * er1_3);
+    const Real q27 = 0.4 * PowOfLog(a.lg, 0.84) * (1.0 + 2.5 * er1_15 / (5.0 + er1_15));
+    const Real q26 = 30.0 - 22.2 * er13 / (1.0 + 3.0 * er13) - q29;
     const Real q25 =
-        0.3L * fn * fn / (10.0L + fn * fn) * (1.0L + 2.333L * er1 * er1 / (5.0L + er1 * er1));
-    const Real u894 = Pow(u, 0.894L);
-    const Real q24 =
-        2.506L * q28 * u894 / (3.575L + u894) * Pow((1.0L + 1.3L * u) * fn / 99.25L, 4.29L);
-    const Real q23 = 1.0L + 0.005L * fn * q27 /
-                                ((1.0L + 0.812L * Pow(fn / 15.0L, 1.9L)) * (1.0L + 0.025L * u * u));
-    const Real q22 = 0.925L * Pow(fn / q26, 1.536L) / (1.0L + 0.3L * Pow(fn / 30.0L, 1.536L));
+        0.3 * fn * fn / (10.0 + fn * fn) * (1.0 + 2.333 * er1 * er1 / (5.0 + er1 * er1));
+    const Real u894 = PowOfLog(a.lu, 0.894);
+    const Real q24 = 2.506 * q28 * u894 / (3.575 + u894) * Pow((1.0 + 1.3 * u) * fn / 99.25, 4.29);
+    const Real q23 =
+        1.0 + 0.005 * fn * q27 /
+                  ((1.0 + 0.812 * PowOfLog(a.lfn - std::log(15.0), 1.9)) * (1.0 + 0.025 * u * u));
+    const Real q22 =
+        0.925 * Pow(fn / q26, 1.536) / (1.0 + 0.3 * PowOfLog(a.lfn - std::log(30.0), 1.536));
     const Real zo_at_f = l.zo_at_f + (zo_static * Pow(er_at_f / er_static, q22) - l.zo_at_f * q23) /
-                                         (1.0L + q24 + Pow(0.46L * g, 2.2L) * q25);
+                                         (1.0 + q24 + Pow(0.46 * g, 2.2) * q25);
     return {zo_at_f, er_at_f};
 }
 
@@ -223,7 +268,7 @@ Mode OddMode(Real u, Real g, Real er, Real fn) {
 CoupledModes CoupledMicrostripModes(Real w, Real s, Real h, Real t, Real er, Real freq_mhz) {
     const Real u = w / h;
     const Real g = s / h;
-    const Real fn = freq_mhz / 1000.0L * h;
+    const Real fn = freq_mhz / 1000.0 * h;
 
     // Jansen, "High-speed computation of single and coupled microstrip parameters including
     // dispersion, high-order modes, loss and finite strip thickness", IEEE Trans. MTT-26,
@@ -233,15 +278,19 @@ CoupledModes CoupledMicrostripModes(Real w, Real s, Real h, Real t, Real er, Rea
     Real ue = u;
     Real uo = u;
     const Real big_t = t / h;
-    if (big_t > 0.0L) {
+    if (big_t > 0.0) {
         const Real du = MicrostripThicknessWidening(u, big_t, er).in_dielectric;
         const Real dt = big_t / (g * er);
-        const Real due = du * (1.0L - 0.5L * std::exp(-0.69L * du / dt));
+        const Real due = du * (1.0 - 0.5 * std::exp(-0.69 * du / dt));
         ue = u + due;
         uo = u + due + dt;
     }
-    const Mode even = EvenMode(ue, g, er, fn);
-    const Mode odd = OddMode(uo, g, er, fn);
+    Args args{ue,          g, er, fn, std::log(ue), std::log(g), std::log(er), std::log(er - 1.0),
+              std::log(fn)};
+    const Mode even = EvenMode(args);
+    args.u = uo;
+    args.lu = std::log(uo);
+    const Mode odd = OddMode(args);
     return {even.zo, odd.zo, even.er, odd.er};
 }
 
@@ -250,17 +299,17 @@ LineResult CoupledMicrostrip(const LineInput& in) {
         CoupledMicrostripModes(in.w_mm, in.s_mm, in.h_mm, in.t_mm, in.er, in.freq_mhz);
     const ModePair loss = WheelerConductorLoss(
         in, {m.even_zo, m.odd_zo}, 1, [](Real w, Real s, Real h, Real t) -> ModePair {
-            const CoupledModes air = CoupledMicrostripModes(w, s, h, t, 1.0L, 0.0L);
+            const CoupledModes air = CoupledMicrostripModes(w, s, h, t, 1.0, 0.0);
             return {air.even_zo, air.odd_zo};
         });
-    const Real f_hz = static_cast<Real>(in.freq_mhz) * 1e6L;
+    const Real f_hz = static_cast<Real>(in.freq_mhz) * 1e6;
     LineResult r;
     r.even = {Store(m.even_zo), Store(m.even_er), Store(loss.even * kDbPerNeper),
               Store(DielectricLoss(f_hz, in.er, m.even_er, in.tand) * kDbPerNeper)};
     r.odd = {Store(m.odd_zo), Store(m.odd_er), Store(loss.odd * kDbPerNeper),
              Store(DielectricLoss(f_hz, in.er, m.odd_er, in.tand) * kDbPerNeper)};
-    r.zdiff_ohm = Store(2.0L * m.odd_zo);
-    r.zcomm_ohm = Store(m.even_zo / 2.0L);
+    r.zdiff_ohm = Store(2.0 * m.odd_zo);
+    r.zcomm_ohm = Store(m.even_zo / 2.0);
     r.coupling = Store((m.even_zo - m.odd_zo) / (m.even_zo + m.odd_zo));
     return r;
 }

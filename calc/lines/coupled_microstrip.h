@@ -21,10 +21,10 @@ CoupledModes CoupledMicrostripModes(Real w, Real s, Real h, Real t, Real er, Rea
 
 // Kirschning and Jansen state their accuracy for 0.1 <= W/H <= 10, 0.1 <= S/H <= 10,
 // 1 <= Er <= 18 and f H up to 15 GHz mm.
-inline constexpr Real kCoupledMicrostripMinimumRatio = 0.1L;
-inline constexpr Real kCoupledMicrostripMaximumRatio = 10.0L;
-inline constexpr Real kCoupledMicrostripMaximumEr = 18.0L;
-inline constexpr Real kCoupledMicrostripMaximumFnGhzMm = 15.0L;
+inline constexpr Real kCoupledMicrostripMinimumRatio = 0.1;
+inline constexpr Real kCoupledMicrostripMaximumRatio = 10.0;
+inline constexpr Real kCoupledMicrostripMaximumEr = 18.0;
+inline constexpr Real kCoupledMicrostripMaximumFnGhzMm = 15.0;
 
 LineResult CoupledMicrostrip(const LineInput& in);
 

@@ -18,7 +18,7 @@ CoupledImpedances CoupledStriplineZo(Real w, Real s, Real b, Real t, Real er);
 
 // Cohn's thick-strip form holds for W / (b - t) >= 0.35 (his fringing capacitances assume
 // the two edges of a track do not see each other).
-inline constexpr Real kCohnThickStripMinimumRatio = 0.35L;
+inline constexpr Real kCohnThickStripMinimumRatio = 0.35;
 
 LineResult CoupledStripline(const LineInput& in);
 

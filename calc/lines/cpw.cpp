@@ -11,15 +11,15 @@ Modulus CoplanarModulus(Real a, Real b) {
 }
 
 CoplanarWidths CoplanarThicknessWidths(Real w, Real s, Real t) {
-    if (t <= 0.0L) return {w, s};
-    const Real delta = 1.25L * t / kPi * (1.0L + std::log(4.0L * kPi * w / t));
+    if (t <= 0.0) return {w, s};
+    const Real delta = 1.25 * t / kPi * (1.0 + std::log(4.0 * kPi * w / t));
     return {w + delta, s - delta};
 }
 
 Real CoplanarThicknessEffectiveEr(Real effective_er, Real t, Real s, Real q) {
-    if (t <= 0.0L) return effective_er;
-    const Real wall = 0.7L * t / s;
-    return effective_er - (effective_er - 1.0L) * wall / (q + wall);
+    if (t <= 0.0) return effective_er;
+    const Real wall = 0.7 * t / s;
+    return effective_er - (effective_er - 1.0) * wall / (q + wall);
 }
 
 CoplanarStatic CpwStatic(Real w, Real s, Real h, Real t, Real er) {
@@ -29,40 +29,40 @@ CoplanarStatic CpwStatic(Real w, Real s, Real h, Real t, Real er) {
     // k0 = a / b, k1 = sinh(pi a / 2H) / sinh(pi b / 2H), a = W/2, b = W/2 + S,
     // Eeff = 1 + (Er - 1)/2 K(k1)/K(k1') K(k0')/K(k0), Zo = (eta0 / 4) / sqrt(Eeff) K(k0')/K(k0).
     // On a half-space k1 = k0 and Eeff = (Er + 1)/2 exactly.
-    const Real a = w / 2.0L;
-    const Real b = w / 2.0L + s;
+    const Real a = w / 2.0;
+    const Real b = w / 2.0 + s;
     const Modulus k0 = CoplanarModulus(a, b);
     // k1'^2 = (sb^2 - sa^2) / sb^2, with sinh xb - sinh xa = 2 cosh((xa + xb)/2)
     // sinh((xb - xa)/2), which keeps its digits where the gap is narrow against the track.
-    const Real xa = kPi * a / (2.0L * h);
-    const Real xb = kPi * b / (2.0L * h);
-    const Real difference = 2.0L * std::cosh((xa + xb) / 2.0L) * std::sinh((xb - xa) / 2.0L);
+    const Real xa = kPi * a / (2.0 * h);
+    const Real xb = kPi * b / (2.0 * h);
+    const Real difference = 2.0 * std::cosh((xa + xb) / 2.0) * std::sinh((xb - xa) / 2.0);
     const Real sa = std::sinh(xa);
     const Real sb = std::sinh(xb);
     const Real k1 = sa / sb;
     const Real k1_complement = std::sqrt(difference * (sb + sa)) / sb;
     const Real q0 = EllipticRatio(k0.k, k0.k_complement);
     const Real q1 = EllipticRatio(k1, k1_complement);
-    const Real effective_er = 1.0L + (er - 1.0L) / 2.0L * q1 / q0;
+    const Real effective_er = 1.0 + (er - 1.0) / 2.0 * q1 / q0;
 
     // Metal of thickness t: the moduli of the widened track and narrowed gaps set the
     // impedance, and the field between the slot walls lowers the permittivity (Gupta et al.).
     const CoplanarWidths e = CoplanarThicknessWidths(w, s, t);
-    const Modulus ke = CoplanarModulus(e.w / 2.0L, e.w / 2.0L + e.s);
+    const Modulus ke = CoplanarModulus(e.w / 2.0, e.w / 2.0 + e.s);
     const Real qe = EllipticRatio(ke.k, ke.k_complement);
     const Real effective_er_t = CoplanarThicknessEffectiveEr(effective_er, t, s, q0);
-    return {kEta0 / 4.0L / std::sqrt(effective_er_t) / qe, effective_er_t};
+    return {kEta0 / 4.0 / std::sqrt(effective_er_t) / qe, effective_er_t};
 }
 
 ModeResult Cpw(const LineInput& in) {
     const CoplanarStatic line = CpwStatic(in.w_mm, in.s_mm, in.h_mm, in.t_mm, in.er);
     const ModePair loss = WheelerConductorLoss(in, {line.zo, line.zo}, 0,
                                                [](Real w, Real s, Real h, Real t) -> ModePair {
-                                                   const Real zo = CpwStatic(w, s, h, t, 1.0L).zo;
+                                                   const Real zo = CpwStatic(w, s, h, t, 1.0).zo;
                                                    return {zo, zo};
                                                });
     const Real dielectric =
-        DielectricLoss(static_cast<Real>(in.freq_mhz) * 1e6L, in.er, line.effective_er, in.tand);
+        DielectricLoss(static_cast<Real>(in.freq_mhz) * 1e6, in.er, line.effective_er, in.tand);
     return {Store(line.zo), Store(line.effective_er), Store(loss.even * kDbPerNeper),
             Store(dielectric * kDbPerNeper)};
 }

@@ -26,16 +26,16 @@ Capacitance FromLine(Real zo, Real effective_er) {
 // tanh xb - tanh xa = sinh(xb - xa) / (cosh xa cosh xb) keeps its digits where both are
 // near 1 (a track wide against H).
 Real SubstrateRatio(Real a, Real b, Real h) {
-    const Real xa = kPi * a / (2.0L * h);
-    const Real xb = kPi * b / (2.0L * h);
+    const Real xa = kPi * a / (2.0 * h);
+    const Real xb = kPi * b / (2.0 * h);
     const Real ta = std::tanh(xa);
     const Real tb = std::tanh(xb);
     const Real difference = std::sinh(xb - xa) / (std::cosh(xa) * std::cosh(xb));
     return EllipticRatio(ta / tb, std::sqrt(difference * (tb + ta)) / tb);
 }
 Real SubstrateRatioWithoutGrounds(Real a, Real h) {
-    const Real x = kPi * a / (2.0L * h);
-    return EllipticRatio(std::tanh(x), 1.0L / std::cosh(x));
+    const Real x = kPi * a / (2.0 * h);
+    return EllipticRatio(std::tanh(x), 1.0 / std::cosh(x));
 }
 
 // Ghione and Naldi, "Coplanar waveguides for MMIC applications: effect of upper shielding,
@@ -54,18 +54,18 @@ struct GhioneNaldi {
     Real share_without;
 };
 GhioneNaldi GhioneNaldiBacked(Real w, Real s, Real h, Real t, Real er) {
-    const Real a = w / 2.0L;
+    const Real a = w / 2.0;
     const Modulus k0 = CoplanarModulus(a, a + s);
     const Real q0 = EllipticRatio(k0.k, k0.k_complement);
     const Real q3 = SubstrateRatio(a, a + s, h);
     const CoplanarWidths e = CoplanarThicknessWidths(w, s, t);
-    const Real ae = e.w / 2.0L;
+    const Real ae = e.w / 2.0;
     const Modulus ke = CoplanarModulus(ae, ae + e.s);
     const Real q0e = EllipticRatio(ke.k, ke.k_complement);
     const Real q3e = SubstrateRatio(ae, ae + e.s, h);
-    const Real walls = 2.0L * (q0e + q3e - q0 - q3);
+    const Real walls = 2.0 * (q0e + q3e - q0 - q3);
     const Real q3_without = SubstrateRatioWithoutGrounds(ae, h);
-    return {{2.0L * q0 + 2.0L * er * q3 + walls, 2.0L * q0e + 2.0L * q3e}, q3e, q3_without};
+    return {{2.0 * q0 + 2.0 * er * q3 + walls, 2.0 * q0e + 2.0 * q3e}, q3e, q3_without};
 }
 
 }  // namespace
@@ -86,17 +86,17 @@ CoplanarStatic GcpwStatic(Real w, Real s, Real h, Real t, Real er) {
     // coplanar waveguide that it is made of (the blend falls below them for a narrow track
     // whose grounds are close against its width but not against H).
     const MicrostripStatic ms_filled = MicrostripStaticLine(w / h, t / h, er);
-    const MicrostripStatic ms_air = MicrostripStaticLine(w / h, t / h, 1.0L);
+    const MicrostripStatic ms_air = MicrostripStaticLine(w / h, t / h, 1.0);
     const Capacitance microstrip{FromLine(ms_filled.zo, ms_filled.effective_er).filled,
                                  FromLine(ms_air.zo, ms_air.effective_er).air};
     const CoplanarStatic cpw_line = CpwStatic(w, s, h, t, er);
     const Capacitance coplanar = FromLine(cpw_line.zo, cpw_line.effective_er);
     const GhioneNaldi gn = GhioneNaldiBacked(w, s, h, t, er);
-    const Real g = 1.0L - gn.share_without / gn.share;
-    const Real filled = std::max({g * gn.with_grounds.filled + (1.0L - g) * microstrip.filled,
+    const Real g = 1.0 - gn.share_without / gn.share;
+    const Real filled = std::max({g * gn.with_grounds.filled + (1.0 - g) * microstrip.filled,
                                   microstrip.filled, coplanar.filled});
     const Real air = std::max(
-        {g * gn.with_grounds.air + (1.0L - g) * microstrip.air, microstrip.air, coplanar.air});
+        {g * gn.with_grounds.air + (1.0 - g) * microstrip.air, microstrip.air, coplanar.air});
     return {kEta0 / std::sqrt(filled * air), filled / air};
 }
 
@@ -104,11 +104,11 @@ ModeResult Gcpw(const LineInput& in) {
     const CoplanarStatic line = GcpwStatic(in.w_mm, in.s_mm, in.h_mm, in.t_mm, in.er);
     const ModePair loss = WheelerConductorLoss(in, {line.zo, line.zo}, 1,
                                                [](Real w, Real s, Real h, Real t) -> ModePair {
-                                                   const Real zo = GcpwStatic(w, s, h, t, 1.0L).zo;
+                                                   const Real zo = GcpwStatic(w, s, h, t, 1.0).zo;
                                                    return {zo, zo};
                                                });
     const Real dielectric =
-        DielectricLoss(static_cast<Real>(in.freq_mhz) * 1e6L, in.er, line.effective_er, in.tand);
+        DielectricLoss(static_cast<Real>(in.freq_mhz) * 1e6, in.er, line.effective_er, in.tand);
     return {Store(line.zo), Store(line.effective_er), Store(loss.even * kDbPerNeper),
             Store(dielectric * kDbPerNeper)};
 }

@@ -40,19 +40,19 @@ constexpr std::array<Proportions, kLineKindCount> kProportions{{
 
 // The coplanar thickness correction narrows each gap by delta (Gupta et al.); the gap must
 // keep a tenth of its width: delta(t) <= 0.9 S.
-constexpr long double kCoplanarGapKept = 0.9L;
+constexpr Real kCoplanarGapKept = 0.9;
 
-long double CoplanarDelta(long double w, long double t) {
-    return CoplanarThicknessWidths(w, 1.0L, t).w - w;
+Real CoplanarDelta(Real w, Real t) {
+    return CoplanarThicknessWidths(w, 1.0, t).w - w;
 }
 
 // The thickest metal whose delta keeps the gap: delta rises with t for t < 4 pi W.
 float ThickestCoplanarMetal(const LineInput& in) {
-    long double low = 0.0L;
-    long double high = std::min<long double>(in.w_mm, in.s_mm);
+    Real low = 0.0;
+    Real high = std::min<Real>(in.w_mm, in.s_mm);
     if (CoplanarDelta(in.w_mm, high) <= kCoplanarGapKept * in.s_mm) return Store(high);
     for (int round = 0; round < 60; ++round) {
-        const long double mid = (low + high) / 2.0L;
+        const Real mid = (low + high) / 2.0;
         (CoplanarDelta(in.w_mm, mid) <= kCoplanarGapKept * in.s_mm ? low : high) = mid;
     }
     return Store(low);
@@ -152,9 +152,8 @@ Range SolvedRange(LineKind kind, Field field, const LineInput& in) {
         r.lower = std::max(r.lower, coplanar ? 2.0f * in.t_mm : in.t_mm);
         if (coplanar && in.t_mm > 0.0f) {
             // delta <= 0.9 S, solved for W: 1 + ln(4 pi W / t) <= 0.9 S pi / (1.25 t).
-            const long double widest =
-                in.t_mm / (4.0L * kPi) *
-                std::exp(kCoplanarGapKept * in.s_mm * kPi / (1.25L * in.t_mm) - 1.0L);
+            const Real widest = in.t_mm / (4.0 * kPi) *
+                                std::exp(kCoplanarGapKept * in.s_mm * kPi / (1.25 * in.t_mm) - 1.0);
             if (widest < r.upper) r.upper = Store(widest);
         }
     } else if (field == Field::kS && !coplanar) {

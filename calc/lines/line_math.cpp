@@ -6,16 +6,16 @@ namespace {
 
 // AGM(1, x): the common limit of a(n+1) = (a + b) / 2, b(n+1) = sqrt(a b).
 Real Agm(Real x) {
-    if (x <= 0.0L) return 0.0L;
-    Real a = 1.0L;
+    if (x <= 0.0) return 0.0;
+    Real a = 1.0;
     Real b = x;
     for (int round = 0; round < 40; ++round) {
-        const Real mean = (a + b) / 2.0L;
-        if (mean - b <= mean * 4.0L * std::numeric_limits<Real>::epsilon()) return mean;
+        const Real mean = (a + b) / 2.0;
+        if (mean - b <= mean * 4.0 * std::numeric_limits<Real>::epsilon()) return mean;
         b = std::sqrt(a * b);
         a = mean;
     }
-    return (a + b) / 2.0L;
+    return (a + b) / 2.0;
 }
 
 }  // namespace
@@ -26,9 +26,9 @@ Real EllipticRatio(Real k, Real k_complement) {
 }
 
 Real DielectricLoss(Real freq_hz, Real er, Real effective_er, Real tand) {
-    const Real k0 = 2.0L * kPi * freq_hz / kLightSpeed;
-    const Real filling = er - 1.0L > 1e-9L ? (effective_er - 1.0L) / (er - 1.0L) : 1.0L;
-    return k0 / 2.0L * er / std::sqrt(effective_er) * filling * tand;
+    const Real k0 = 2.0 * kPi * freq_hz / kLightSpeed;
+    const Real filling = er - 1.0 > 1e-9 ? (effective_er - 1.0) / (er - 1.0) : 1.0;
+    return k0 / 2.0 * er / std::sqrt(effective_er) * filling * tand;
 }
 
 }  // namespace quarven::lines
