@@ -10,6 +10,7 @@ set -euo pipefail
 run_packages=(
     build-essential cmake pkg-config
     libsdl2-dev
+    libeigen3-dev
     libpng-dev zlib1g-dev
     console-data
     gzip
@@ -21,6 +22,7 @@ packages=(
     libgtest-dev libgmock-dev
     libbenchmark-dev
     libsdl2-dev
+    libeigen3-dev
     libpng-dev zlib1g-dev
     console-data
     gzip
