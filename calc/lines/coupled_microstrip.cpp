@@ -265,26 +265,10 @@ Mode OddMode(const Args& a) {
 
 }  // namespace
 
-CoupledModes CoupledMicrostripModes(Real w, Real s, Real h, Real t, Real er, Real freq_mhz) {
-    const Real u = w / h;
-    const Real g = s / h;
-    const Real fn = freq_mhz / 1000.0 * h;
+namespace {
 
-    // Jansen, "High-speed computation of single and coupled microstrip parameters including
-    // dispersion, high-order modes, loss and finite strip thickness", IEEE Trans. MTT-26,
-    // 1978, pp. 75-82: the single line's widening du (Hammerstad and Jensen's, in the
-    // dielectric) is shared by the even mode, du_e = du (1 - 0.5 exp(-0.69 du / dt)), and the
-    // odd mode adds the walls of the gap, du_o = du_e + dt, with dt = T / (g Er).
-    Real ue = u;
-    Real uo = u;
-    const Real big_t = t / h;
-    if (big_t > 0.0) {
-        const Real du = MicrostripThicknessWidening(u, big_t, er).in_dielectric;
-        const Real dt = big_t / (g * er);
-        const Real due = du * (1.0 - 0.5 * std::exp(-0.69 * du / dt));
-        ue = u + due;
-        uo = u + due + dt;
-    }
+// Both modes of zero-thickness tracks, the even one of width ratio ue and the odd one of uo.
+CoupledModes ModesAt(Real ue, Real uo, Real g, Real er, Real fn) {
     Args args{ue,          g, er, fn, std::log(ue), std::log(g), std::log(er), std::log(er - 1.0),
               std::log(fn)};
     const Mode even = EvenMode(args);
@@ -292,6 +276,55 @@ CoupledModes CoupledMicrostripModes(Real w, Real s, Real h, Real t, Real er, Rea
     args.lu = std::log(uo);
     const Mode odd = OddMode(args);
     return {even.zo, odd.zo, even.er, odd.er};
+}
+
+// Jansen, "High-speed computation of single and coupled microstrip parameters including
+// dispersion, high-order modes, loss and finite strip thickness", IEEE Trans. MTT-26, 1978,
+// pp. 75-82: the single line's widening du (Hammerstad and Jensen's) is shared by the pair as
+// du_e = du (1 - 0.5 exp(-0.69 du / dt)), dt = T / (g Er).
+Real JansenWidening(Real u, Real g, Real thickness_ratio, Real er, bool in_air) {
+    const MicrostripWidening w = MicrostripThicknessWidening(u, thickness_ratio, er);
+    const Real du = in_air ? w.in_air : w.in_dielectric;
+    const Real dt = thickness_ratio / (g * (in_air ? 1.0 : er));
+    return du * (1.0 - 0.5 * std::exp(-0.69 * du / dt));
+}
+
+}  // namespace
+
+CoupledModes CoupledMicrostripModes(Real w, Real s, Real h, Real t, Real er, Real freq_mhz) {
+    const Real u = w / h;
+    const Real g = s / h;
+    const Real fn = freq_mhz / 1000.0 * h;
+    const Real big_t = t / h;
+    if (big_t <= 0.0) return ModesAt(u, u, g, er, fn);
+
+    // Metal of thickness t, measured against the field solution (see the accuracy table):
+    // both modes take Jansen's even-mode widening, in the manner of Hammerstad and Jensen's
+    // single line: the impedance is that of the track widened in the dielectric (du_e with
+    // Er), and the permittivity falls by the square of the air-filled impedances of the track
+    // widened in air and in the dielectric, Eeff = Eeff(ur) (Z_air(u1) / Z_air(ur))^2.
+    const Real ur = u + JansenWidening(u, g, big_t, er, false);
+    const Real u1 = u + JansenWidening(u, g, big_t, er, true);
+    const CoupledModes filled = ModesAt(ur, ur, g, er, fn);
+    const CoupledModes air_r = ModesAt(ur, ur, g, 1.0, 0.0);
+    const CoupledModes air_1 = ModesAt(u1, u1, g, 1.0, 0.0);
+    const Real even_ratio = air_1.even_zo / air_r.even_zo;
+    const Real odd_ratio = air_1.odd_zo / air_r.odd_zo;
+    CoupledModes m{filled.even_zo, filled.odd_zo, filled.even_er * even_ratio * even_ratio,
+                   filled.odd_er * odd_ratio * odd_ratio};
+    // The odd mode's field between the facing walls of the gap, in air: the parallel-plate
+    // capacitance 2 e0 t / S of each track to the gap's midplane (Garg and Bahl,
+    // "Characteristics of coupled microstriplines", IEEE Trans. MTT-27, 1979, pp. 700-705),
+    // added to the capacitances with and without the substrate. (Jansen's own odd-mode term,
+    // the widening dt = T / (g Er), gives this field the weight of the dielectric's and is
+    // 15 % high in Zodd at t = S against the field.)
+    const Real root = std::sqrt(m.odd_er);
+    const Real walls = 2.0 * t / s;
+    const Real filled_c = kEta0 * root / m.odd_zo + walls;
+    const Real air_c = kEta0 / (m.odd_zo * root) + walls;
+    m.odd_zo = kEta0 / std::sqrt(filled_c * air_c);
+    m.odd_er = filled_c / air_c;
+    return m;
 }
 
 LineResult CoupledMicrostrip(const LineInput& in) {

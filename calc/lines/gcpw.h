@@ -1,7 +1,8 @@
 // Grounded (conductor-backed) coplanar waveguide: the coplanar waveguide with a ground
-// plane under its substrate. Ghione and Naldi's metal-backed form, joined to Hammerstad and
-// Jensen's microstrip so that the line tends to microstrip as its gaps widen and to the
-// coplanar waveguide as its substrate grows thick. Standard library only.
+// plane under its substrate. Ghione and Naldi's metal-backed form, bounded below by
+// Hammerstad and Jensen's microstrip and by the coplanar waveguide, so that the line tends
+// to microstrip as its gaps widen and to the coplanar waveguide as its substrate grows
+// thick. Standard library only.
 #pragma once
 
 #include "calc/lines/cpw.h"

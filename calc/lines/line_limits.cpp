@@ -7,7 +7,6 @@
 
 #include "calc/lines/coupled_microstrip.h"
 #include "calc/lines/coupled_stripline.h"
-#include "calc/lines/cpw.h"
 
 namespace quarven::lines {
 namespace {
@@ -37,26 +36,6 @@ constexpr std::array<Proportions, kLineKindCount> kProportions{{
     {{0.05f, 20.0f}, {0.05f, 20.0f}, 0.5f},     // coupled-microstrip
     {{0.01f, 50.0f}, {0.01f, 50.0f}, 0.5f},     // coupled-stripline
 }};
-
-// The coplanar thickness correction narrows each gap by delta (Gupta et al.); the gap must
-// keep a tenth of its width: delta(t) <= 0.9 S.
-constexpr Real kCoplanarGapKept = 0.9;
-
-Real CoplanarDelta(Real w, Real t) {
-    return CoplanarThicknessWidths(w, 1.0, t).w - w;
-}
-
-// The thickest metal whose delta keeps the gap: delta rises with t for t < 4 pi W.
-float ThickestCoplanarMetal(const LineInput& in) {
-    Real low = 0.0;
-    Real high = std::min<Real>(in.w_mm, in.s_mm);
-    if (CoplanarDelta(in.w_mm, high) <= kCoplanarGapKept * in.s_mm) return Store(high);
-    for (int round = 0; round < 60; ++round) {
-        const Real mid = (low + high) / 2.0;
-        (CoplanarDelta(in.w_mm, mid) <= kCoplanarGapKept * in.s_mm ? low : high) = mid;
-    }
-    return Store(low);
-}
 
 Range Intersect(Range a, Range b) {
     return {std::max(a.lower, b.lower), std::min(a.upper, b.upper)};
@@ -110,31 +89,20 @@ float ValueOf(const LineInput& in, Field field) {
 Range LimitOf(LineKind kind, Field field, const LineInput& in) {
     const Range fixed = kFixed[static_cast<std::size_t>(field)];
     const Proportions& p = kProportions[static_cast<std::size_t>(kind)];
-    const bool coplanar = !IsCoupled(kind);
     const float h = in.h_mm;
     switch (field) {
         case Field::kW:
             return Intersect(fixed, {p.w_to_h.lower * h, p.w_to_h.upper * h});
-        case Field::kS: {
-            Range r = Intersect(fixed, {p.s_to_h.lower * h, p.s_to_h.upper * h});
-            if (coplanar) {
-                r.lower =
-                    std::max(r.lower, Store(CoplanarDelta(in.w_mm, in.t_mm) / kCoplanarGapKept));
-            }
-            return r;
-        }
+        case Field::kS:
+            return Intersect(fixed, {p.s_to_h.lower * h, p.s_to_h.upper * h});
         case Field::kH:
             return {std::max(fixed.lower, in.t_mm / p.t_to_h), fixed.upper};
         case Field::kT: {
             Range r = fixed;
             r.upper = std::min(r.upper, p.t_to_h * h);
-            if (coplanar) {
-                // The metal at most half the track's width, and the gaps kept open.
-                r.upper = std::min({r.upper, in.w_mm / 2.0f, ThickestCoplanarMetal(in)});
-            } else {
-                // At most as thick as a track is wide and as the gap (Jansen's dt = t / S Er).
-                r.upper = std::min({r.upper, in.w_mm, in.s_mm});
-            }
+            // At most as thick as a track is wide and as the gap is (the slot walls' and the
+            // odd mode's gap field are parallel-plate forms, 2 e0 t / S).
+            r.upper = std::min({r.upper, in.w_mm, in.s_mm});
             return r;
         }
         case Field::kEr:
@@ -147,18 +115,7 @@ Range LimitOf(LineKind kind, Field field, const LineInput& in) {
 
 Range SolvedRange(LineKind kind, Field field, const LineInput& in) {
     Range r = LimitOf(kind, field, in);
-    const bool coplanar = !IsCoupled(kind);
-    if (field == Field::kW) {
-        r.lower = std::max(r.lower, coplanar ? 2.0f * in.t_mm : in.t_mm);
-        if (coplanar && in.t_mm > 0.0f) {
-            // delta <= 0.9 S, solved for W: 1 + ln(4 pi W / t) <= 0.9 S pi / (1.25 t).
-            const Real widest = in.t_mm / (4.0 * kPi) *
-                                std::exp(kCoplanarGapKept * in.s_mm * kPi / (1.25 * in.t_mm) - 1.0);
-            if (widest < r.upper) r.upper = Store(widest);
-        }
-    } else if (field == Field::kS && !coplanar) {
-        r.lower = std::max(r.lower, in.t_mm);
-    }
+    if (field == Field::kW || field == Field::kS) r.lower = std::max(r.lower, in.t_mm);
     return r;
 }
 

@@ -125,8 +125,8 @@ TEST(Limits, RefusedInputs) {
         {"Er below 1", LineKind::kCoupledMicrostrip, with(Field::kEr, 0.5f), Field::kEr},
         {"W/H above 20", LineKind::kCoupledMicrostrip, with(Field::kW, 25.0f), Field::kW},
         {"S/H below 0.05", LineKind::kCoupledMicrostrip, with(Field::kS, 0.04f), Field::kS},
-        // The coplanar thickness correction would close a gap of 0.03 mm.
-        {"gap closed by the metal", LineKind::kGcpw, with(Field::kS, 0.03f), Field::kS},
+        // The metal (0.035 mm) higher than the gap is wide: the metal is refused.
+        {"metal thicker than the gap", LineKind::kGcpw, with(Field::kS, 0.03f), Field::kT},
         {"metal thicker than half of b", LineKind::kCoupledStripline, with(Field::kT, 0.6f),
          Field::kT},
         {"frequency", LineKind::kCpw, with(Field::kFreq, 5.0f), Field::kFreq},
