@@ -57,8 +57,14 @@ CoupledImpedances CoupledStriplineZo(Real w, Real s, Real b, Real t, Real er) {
     if (t <= 0.0) return {exact.even / root_er, exact.odd / root_er};
     const CoupledImpedances thick = ThickStrip(w, s, b, t);
     const CoupledImpedances thin = ThickStrip(w, s, b, 0.0);
-    return {exact.even * thick.even / thin.even / root_er,
-            exact.odd * thick.odd / thin.odd / root_er};
+    const Real odd = exact.odd * thick.odd / thin.odd;
+    // The odd mode's field between the facing walls of the gap, which Cohn's fringing
+    // capacitances of separate edges leave out (38 % high in Zodd at t = S against the
+    // field): 0.7 of the parallel-plate capacitance 2 e t / S of each track to the gap's
+    // midplane, the share Gupta et al. give the slot walls of the coplanar line; the field
+    // solution puts it between 0.5 and 1 of the parallel plate over t/S = 0.03 to 1.
+    const Real odd_capacitance = kEta0 / odd + 0.7 * 2.0 * t / s;  // units of e, air-filled
+    return {exact.even * thick.even / thin.even / root_er, kEta0 / odd_capacitance / root_er};
 }
 
 LineResult CoupledStripline(const LineInput& in) {
