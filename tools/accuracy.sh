@@ -7,5 +7,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-accuracy}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUARVEN_BENCH=OFF > /dev/null
-cmake --build "$build" --target lines_field_tests -j"$(nproc --ignore=1)" > /dev/null
+cmake --build "$build" --target lines_field_tests -j6 > /dev/null
 QUARVEN_ACCURACY_TABLE=1 "$build/tests/lines_field/lines_field_tests" --gtest_brief=1
