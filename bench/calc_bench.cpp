@@ -62,11 +62,8 @@ class NullSurface final : public EditorSurface {
 };
 
 void Enter(Engine& engine, NullSurface& surface, int row, const std::string& text) {
-    engine.edit.menu_row = row;
-    DisplayedLimits(engine);
     surface.entry = text;
-    engine.edit.entry_pending = true;
-    Recalculate(engine, surface);
+    EnterValue(engine, surface, row);
 }
 
 void BM_EngineMicrostripDesigns(benchmark::State& state) {

@@ -57,14 +57,11 @@ void BM_Synthesis(benchmark::State& state) {
     NullSurface surface;
     OpenLineType(engine.edit, LineTypeAt(static_cast<int>(state.range(0))));
     Recalculate(engine, surface);
-    engine.edit.menu_row = row::kZo;
-    DisplayedLimits(engine);
     const Engine start = engine;
     surface.entry = "75";
     for (auto _ : state) {
         engine = start;
-        engine.edit.entry_pending = true;
-        Recalculate(engine, surface);
+        EnterValue(engine, surface, row::kZo);
         benchmark::DoNotOptimize(engine.parameters);
     }
 }

@@ -8,9 +8,11 @@
 
 #include "calc/calculation.h"
 #include "calc/command.h"
-#include "calc/json.h"
+#include "calc/csv_output.h"
+#include "calc/json_output.h"
+#include "calc/json_writer.h"
 #include "calc/line_keys.h"
-#include "calc/report.h"
+#include "calc/text_output.h"
 
 namespace quarven::calc {
 namespace {
@@ -45,104 +47,20 @@ bool ReadLine(std::istream& in, std::string& line, bool& too_long) {
     return any;
 }
 
-class JsonLineReader {
-  public:
-    explicit JsonLineReader(std::string_view text) : text_(text) {}
-
-    BatchFields Read() {
-        BatchFields result;
-        Blanks();
-        if (!Take('{')) return Fail("a JSON line must be one object");
-        Blanks();
-        if (Take('}')) return End(result);
-        while (true) {
-            Blanks();
-            std::string key;
-            if (!String(key)) return Fail("a member name must be a string");
-            Blanks();
-            if (!Take(':')) return Fail("a member name must be followed by ':'");
-            Blanks();
-            std::optional<std::string> value;
-            if (at_ < text_.size() && text_[at_] == '"') {
-                std::string text;
-                if (!String(text)) return Fail("a string is not closed");
-                value = text;
-            } else if (text_.substr(at_, 4) == "null") {
-                at_ += 4;
-            } else {
-                const std::size_t start = at_;
-                while (at_ < text_.size() && std::string_view("+-.eE0123456789").find(text_[at_]) !=
-                                                 std::string_view::npos)
-                    ++at_;
-                if (at_ == start)
-                    return Fail("the value of " + key + " must be a string, a number or null");
-                value = std::string(text_.substr(start, at_ - start));
-            }
-            if (value) result.fields.emplace_back(key, *value);
-            Blanks();
-            if (Take('}')) return End(result);
-            if (!Take(',')) return Fail("members must be separated by ','");
-        }
-    }
-
-  private:
-    BatchFields Fail(std::string message) {
-        BatchFields result;
-        result.error = std::move(message);
-        return result;
-    }
-    BatchFields End(BatchFields& result) {
-        Blanks();
-        if (at_ != text_.size()) return Fail("text after the object");
-        return std::move(result);
-    }
-    void Blanks() {
-        while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_])))
-            ++at_;
-    }
-    bool Take(char c) {
-        if (at_ >= text_.size() || text_[at_] != c) return false;
-        ++at_;
-        return true;
-    }
-    // A string without \u escapes, which no option value needs.
-    bool String(std::string& out) {
-        if (!Take('"')) return false;
-        while (at_ < text_.size()) {
-            const char c = text_[at_++];
-            if (c == '"') return true;
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            if (at_ >= text_.size()) return false;
-            const char escaped = text_[at_++];
-            if (std::string_view("\"\\/").find(escaped) == std::string_view::npos) return false;
-            out += escaped;
-        }
-        return false;
-    }
-
-    std::string_view text_;
-    std::size_t at_ = 0;
-};
-
 std::string ColumnList() {
-    return "type, er, tand, freq, zo, a, b, t, wall, wavelengths, metal, solve, wr, length, "
-           "degrees, insulator";
+    std::string list;
+    for (const std::string_view column : BatchColumns()) {
+        if (!list.empty()) list += ", ";
+        list += column;
+    }
+    return list;
 }
 
-// The command line's arguments without --batch and its value.
-std::vector<std::string> BaseArguments(const std::vector<std::string>& args) {
-    std::vector<std::string> base;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--batch") {
-            ++i;
-            continue;
-        }
-        if (args[i].rfind("--batch=", 0) == 0) continue;
-        base.push_back(args[i]);
-    }
+// The command line's options without --batch.
+std::vector<OptionValue> BaseOptions(const std::vector<std::string>& args) {
+    std::string error;  // none: the command line has been read once already
+    std::vector<OptionValue> base = OptionsOfArguments(args, error);
+    std::erase_if(base, [](const OptionValue& option) { return option.name == "batch"; });
     return base;
 }
 
@@ -153,30 +71,24 @@ struct RowResult {
     bool refused = false;
 };
 
-RowResult RunRow(const std::vector<std::string>& base, const BatchFields& fields) {
+RowResult RunRow(const std::vector<OptionValue>& base, const BatchFields& fields) {
     RowResult result;
     if (!fields.error.empty()) {
         result.refused = true;
         result.message = fields.error;
         return result;
     }
-    std::vector<std::string> args = base;
+    std::vector<OptionValue> options = base;
     for (const auto& [name, value] : fields.fields) {
-        if (name == "type") {
-            // A row's text is never read as an option of its own: the value of every other
-            // column follows its option, and a type must be a type.
-            if (value.empty() || value[0] == '-') {
-                result.refused = true;
-                result.message = "unknown line type " + value;
-                return result;
-            }
-            args.push_back(value);
-        } else {
-            args.push_back("--" + name);
-            args.push_back(value);
+        // A type must be a type, before anything else of the row is read.
+        if (name == "type" && (value.empty() || value[0] == '-')) {
+            result.refused = true;
+            result.message = "unknown line type " + value;
+            return result;
         }
+        options.push_back({name, value});
     }
-    ParsedArguments parsed = ParseArguments(args);
+    ParsedArguments parsed = ParseOptions(options);
     if (!parsed.error.empty()) {
         result.refused = true;
         result.message = parsed.error;
@@ -237,6 +149,65 @@ void WriteRow(std::ostream& out, const Request& base, const CsvColumns& columns,
     }
 }
 
+// The file that --batch names, or standard input for "-"; nullptr, and why on `err`, when
+// it cannot be read.
+std::istream* OpenSource(const std::string& name, std::istream& in, std::ifstream& file,
+                         std::ostream& err) {
+    if (name == "-") return &in;
+    std::error_code ignored;
+    if (std::filesystem::is_directory(name, ignored)) {
+        err << "quarven-calc: --batch " << name << " is a directory\n";
+        return nullptr;
+    }
+    file.open(name);
+    if (!file) {
+        err << "quarven-calc: cannot read --batch " << name << '\n';
+        return nullptr;
+    }
+    return &file;
+}
+
+// The CSV header: the column names in lower case; why they cannot be taken, or nothing.
+std::string ReadHeader(std::string_view text, std::optional<std::vector<std::string>>& header) {
+    header = SplitCsvLine(text);
+    if (!header) return "an unclosed quote";
+    for (std::size_t i = 0; i < header->size(); ++i) {
+        std::string& name = (*header)[i];
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!IsBatchColumn(name)) return "unknown column \"" + name + "\"";
+        for (std::size_t j = 0; j < i; ++j) {
+            if ((*header)[j] == name) return "column " + name + " given twice";
+        }
+    }
+    return {};
+}
+
+// The fields of a row: the members of a JSON line, or the CSV values under the header.
+BatchFields FieldsOf(std::string_view text, const std::optional<std::vector<std::string>>& header) {
+    BatchFields fields;
+    if (!header) {
+        fields = ReadJsonLine(text);
+        for (const auto& field : fields.fields) {
+            if (fields.error.empty() && !IsBatchColumn(field.first))
+                fields.error =
+                    "unknown member \"" + field.first + "\" (names: " + ColumnList() + ")";
+        }
+        return fields;
+    }
+    const auto values = SplitCsvLine(text);
+    if (!values) {
+        fields.error = "an unclosed quote";
+    } else if (values->size() > header->size()) {
+        fields.error = "more fields than the header names";
+    } else {
+        for (std::size_t i = 0; i < values->size(); ++i) {
+            if (!(*values)[i].empty()) fields.fields.emplace_back((*header)[i], (*values)[i]);
+        }
+    }
+    return fields;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line) {
@@ -272,28 +243,12 @@ std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line) {
     return fields;
 }
 
-BatchFields ReadJsonLine(std::string_view line) {
-    return JsonLineReader(line).Read();
-}
-
 int RunBatch(const Request& request, const std::vector<std::string>& args, std::istream& in,
              std::ostream& out, std::ostream& err) {
     std::ifstream file;
-    std::istream* source = &in;
-    if (*request.batch != "-") {
-        std::error_code ignored;
-        if (std::filesystem::is_directory(*request.batch, ignored)) {
-            err << "quarven-calc: --batch " << *request.batch << " is a directory\n";
-            return kExitUsage;
-        }
-        file.open(*request.batch);
-        if (!file) {
-            err << "quarven-calc: cannot read --batch " << *request.batch << '\n';
-            return kExitUsage;
-        }
-        source = &file;
-    }
-    const std::vector<std::string> base = BaseArguments(args);
+    std::istream* source = OpenSource(*request.batch, in, file, err);
+    if (source == nullptr) return kExitUsage;
+    const std::vector<OptionValue> base = BaseOptions(args);
     CsvColumns columns;
     if (request.format == OutputFormat::kCsv) {
         columns =
@@ -310,22 +265,11 @@ int RunBatch(const Request& request, const std::vector<std::string>& args, std::
     for (long line_number = 1; ReadLine(*source, line, too_long); ++line_number) {
         const std::string_view text = Stripped(line);
         if (text.empty() || text[0] == '#') continue;
+        // The first line tells JSON lines from CSV, whose first line is the header.
         if (!header && !json_lines) {
-            if (text[0] == '{') {
-                json_lines = true;
-            } else {
-                header = SplitCsvLine(text);
-                std::string problem = header ? "" : "an unclosed quote";
-                for (std::size_t i = 0; header && i < header->size() && problem.empty(); ++i) {
-                    std::string& name = (*header)[i];
-                    for (char& c : name)
-                        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                    if (!IsBatchColumn(name)) problem = "unknown column \"" + name + "\"";
-                    for (std::size_t j = 0; j < i && problem.empty(); ++j) {
-                        if ((*header)[j] == name) problem = "column " + name + " given twice";
-                    }
-                }
-                if (!problem.empty()) {
+            json_lines = text[0] == '{';
+            if (!json_lines) {
+                if (const std::string problem = ReadHeader(text, header); !problem.empty()) {
                     err << "quarven-calc: --batch line " << line_number << ": " << problem
                         << " (columns: " << ColumnList() << ")\n";
                     return kExitUsage;
@@ -337,25 +281,8 @@ int RunBatch(const Request& request, const std::vector<std::string>& args, std::
         BatchFields fields;
         if (too_long) {
             fields.error = "line " + std::to_string(line_number) + " is too long";
-        } else if (json_lines) {
-            fields = ReadJsonLine(text);
-            for (const auto& field : fields.fields) {
-                if (fields.error.empty() && !IsBatchColumn(field.first))
-                    fields.error =
-                        "unknown member \"" + field.first + "\" (names: " + ColumnList() + ")";
-            }
         } else {
-            const auto values = SplitCsvLine(text);
-            if (!values) {
-                fields.error = "an unclosed quote";
-            } else if (values->size() > header->size()) {
-                fields.error = "more fields than the header names";
-            } else {
-                for (std::size_t i = 0; i < values->size(); ++i) {
-                    if (!(*values)[i].empty())
-                        fields.fields.emplace_back((*header)[i], (*values)[i]);
-                }
-            }
+            fields = FieldsOf(text, header);
         }
         if (!fields.error.empty())
             fields.error = "line " + std::to_string(line_number) + ": " + fields.error;

@@ -10,21 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "calc/json_reader.h"
 #include "calc/request.h"
 
 namespace quarven::calc {
 
-// The fields of one line: (column, value) where a value was given; or why it cannot be read.
-struct BatchFields {
-    std::vector<std::pair<std::string, std::string>> fields;
-    std::string error;
-};
-
 // One CSV line split at its commas; double quotes hold commas and doubled quotes.
 std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line);
-
-// One JSON line: an object whose members are strings, numbers or null (not given).
-BatchFields ReadJsonLine(std::string_view line);
 
 // Runs the batch that `request` names. `args` are the command line's arguments, which
 // every row adds its own to. Returns the exit status.

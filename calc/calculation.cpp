@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdio>
 
+#include "calc/insulator_lookup.h"
 #include "calc/line_keys.h"
-#include "calc/materials.h"
 #include "calc/units.h"
 #include "engine/format.h"
 #include "engine/parameters.h"
@@ -46,15 +46,28 @@ std::string Number(float value) {
     return buffer;
 }
 
+// A factor of a rule, as the prose of a message writes it ("0.75", "1.5").
+std::string Factor(long double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.3Lg", value);
+    return buffer;
+}
+
+// "0.75 x Dimension B": the thickest stripline track.
+std::string ThickestStriplineTrack() {
+    return Factor(kStriplineThicknessToB) + " x Dimension B";
+}
+
 std::string WithUnit(float value, std::string_view unit) {
     return unit.empty() ? Number(value) : Number(value) + " " + std::string(unit);
 }
 
 std::string Label(LineType line_type, int row) {
-    return Trimmed(kLabelTable[static_cast<std::size_t>(row + LabelOffset(line_type))]);
+    return Trimmed(kLabelTable[InputIndex(line_type, row)]);
 }
 
-float Slot(const Engine& e, int row) {
+// The value on a row of the open line type.
+float ValueOnRow(const Engine& e, int row) {
     return Input(e.parameters, e.edit.line_type, row);
 }
 
@@ -75,35 +88,35 @@ std::string LimitContext(const Engine& e, int row) {
     const LineType type = e.edit.line_type;
     const bool planar = IsPlanar(type);
     if (IsCoaxialFamily(type) && row == row::kTestFrequency &&
-        e.limits.upper[row::kTestFrequency] < kHighestTestFrequencyMhz) {
+        UpperLimit(e.limits, type, row::kTestFrequency) < kHighestTestFrequencyMhz) {
         return "the upper limit is the cut-off of the first higher mode of Dimension A = " +
-               WithUnit(Slot(e, row::kDimensionA), "mm") +
-               " and B = " + WithUnit(Slot(e, row::kDimensionB), "mm");
+               WithUnit(ValueOnRow(e, row::kDimensionA), "mm") +
+               " and B = " + WithUnit(ValueOnRow(e, row::kDimensionB), "mm");
     }
     if (IsTemLine(type) && row == row::kZo) {
         const int held = e.last_dimension_row[Index(type)];
         return "the limits of Zo follow Er and Dimension " +
                std::string(held == row::kDimensionB ? "B" : "A") + " = " +
-               WithUnit(Slot(e, held), "mm") + ", which is held";
+               WithUnit(ValueOnRow(e, held), "mm") + ", which is held";
     }
     if (IsTemLine(type) && row == row::kDimensionA)
         return "the limits of Dimension A follow Dimension B = " +
-               WithUnit(Slot(e, row::kDimensionB), "mm");
+               WithUnit(ValueOnRow(e, row::kDimensionB), "mm");
     if (IsTemLine(type) && row == row::kDimensionB)
         return "the limits of Dimension B follow Dimension A = " +
-               WithUnit(Slot(e, row::kDimensionA), "mm");
+               WithUnit(ValueOnRow(e, row::kDimensionA), "mm");
     if (planar && row == row::kZo) {
         return "the limits of Zo are those of the track widths that Dimension B = " +
-               WithUnit(Slot(e, row::kDimensionB), "mm") + " allows";
+               WithUnit(ValueOnRow(e, row::kDimensionB), "mm") + " allows";
     }
     if (planar && row == row::kDimensionA)
         return "the limits of the track width follow Dimension B = " +
-               WithUnit(Slot(e, row::kDimensionB), "mm");
+               WithUnit(ValueOnRow(e, row::kDimensionB), "mm");
     if (planar && row == row::kThickness) {
-        return "the lower limit is 1.5 skin depths of " +
+        return "the lower limit is " + SkinDepthsOfThinnestTrack() + " skin depths of " +
                Trimmed(kMetalTable[static_cast<std::size_t>(e.metal_index)].name) + " at " +
-               WithUnit(Slot(e, row::kTestFrequency), "MHz") + ", the upper " +
-               (type == LineType::kStripline ? "0.75 x Dimension B" : "the track width");
+               WithUnit(ValueOnRow(e, row::kTestFrequency), "MHz") + ", the upper " +
+               (type == LineType::kStripline ? ThickestStriplineTrack() : "the track width");
     }
     return {};
 }
@@ -111,9 +124,13 @@ std::string LimitContext(const Engine& e, int row) {
 // Why a recalculation moved an input away from what was given (or from its default).
 std::string ChangeReason(LineType type, int row, bool raised) {
     if (IsPlanar(type) && row == row::kThickness) {
-        if (raised) return "a track is at least 1.5 skin depths thick at the test frequency";
-        return type == LineType::kStripline ? "a track is at most 0.75 x Dimension B thick"
-                                            : "a track is at most as thick as it is wide";
+        if (raised) {
+            return "a track is at least " + SkinDepthsOfThinnestTrack() +
+                   " skin depths thick at the test frequency";
+        }
+        return type == LineType::kStripline
+                   ? "a track is at most " + ThickestStriplineTrack() + " thick"
+                   : "a track is at most as thick as it is wide";
     }
     if (IsCoaxialFamily(type) && row == row::kTestFrequency && !raised) {
         return "the test frequency is held at the cut-off of the first higher mode";
@@ -161,7 +178,7 @@ class PlanRun {
     bool Enter(int row) {
         Engine& e = outcome_.engine;
         const std::string& given = *EntryAt(entries_, row);
-        const Key& key = InputKey(e.edit.line_type, row);
+        const InputKey& key = InputKeyOf(e.edit.line_type, row);
         const UnitReading reading = ReadWithUnit(given, QuantityOf(key.name, key.unit));
         if (!reading.error.empty()) {
             Refusal& r = outcome_.refusal.emplace();
@@ -171,12 +188,9 @@ class PlanRun {
             r.problem = reading.error;
             return false;
         }
-        e.edit.menu_row = row;
-        const LimitsLine limits = DisplayedLimits(e);
         surface_.entry = reading.entry;
         const int marks = surface_.error_marks;
-        e.edit.entry_pending = true;
-        Recalculate(e, surface_);
+        const LimitsLine limits = EnterValue(e, surface_, row);
         if (surface_.error_marks != marks) {
             Refusal& r = outcome_.refusal.emplace();
             r.option = key.name;
@@ -204,7 +218,7 @@ class PlanRun {
         Engine& e = outcome_.engine;
         const int index = *request_.catalogue_index;
         const WaveguideSize& size = kWaveguideCatalogue[static_cast<std::size_t>(index)];
-        const float freq_mhz = Slot(e, row::kGuideFrequency);
+        const float freq_mhz = ValueOnRow(e, row::kGuideFrequency);
         if (freq_mhz < size.lowest_mhz || freq_mhz > size.highest_mhz) {
             Refusal& r = outcome_.refusal.emplace();
             r.option = "wr";
@@ -222,8 +236,7 @@ class PlanRun {
         }
         ChooseWaveguideSize(e, index);
         for (int row = row::kGuideA; row <= row::kWallThickness; ++row)
-            Intended(row) = Slot(e, row);
-        e.edit.entry_pending = false;
+            Intended(row) = ValueOnRow(e, row);
         Recalculate(e, surface_);
         return true;
     }
@@ -233,13 +246,12 @@ class PlanRun {
         const LineType type = e.edit.line_type;
         std::string derived;  // the waveguide rows that a derived user size changed
         for (int row = kFirstRow; row <= LastRow(type); ++row) {
-            const bool computed = IsWaveguide(type)
-                                      ? row >= row::kGuideH
-                                      : row == row::kZo || row == row::kZo + e.computed_row;
-            const float now = Slot(e, row);
+            const bool computed =
+                IsWaveguide(type) ? row >= row::kGuideH : row == row::kZo || row == e.solved_row;
+            const float now = ValueOnRow(e, row);
             const float wanted = Intended(row);
             if (computed || now == wanted) continue;
-            const std::string_view unit = InputKey(type, row).unit;
+            const std::string_view unit = InputKeyOf(type, row).unit;
             const std::string change =
                 Label(type, row) + " " + WithUnit(wanted, unit) + " -> " + WithUnit(now, unit);
             if (IsWaveguide(type) && row <= row::kGuideB) {
@@ -254,12 +266,12 @@ class PlanRun {
         if (derived.empty()) return;
         outcome_.notes.push_back(
             "a user size was derived, as the frequency lay outside the band of the guide or A/B "
-            "outside 1.8 to 2.5: " +
-            derived);
-        const std::string suitable = SuitableSizes(Slot(e, row::kGuideFrequency));
+            "outside " +
+            Factor(kGuideNarrowestAspect) + " to " + Factor(kGuideWidestAspect) + ": " + derived);
+        const std::string suitable = SuitableSizes(ValueOnRow(e, row::kGuideFrequency));
         if (e.catalogue_index == kUserEntry && !suitable.empty()) {
             outcome_.notes.push_back("standard sizes for " +
-                                     WithUnit(Slot(e, row::kGuideFrequency), "MHz") + ": " +
+                                     WithUnit(ValueOnRow(e, row::kGuideFrequency), "MHz") + ": " +
                                      suitable + " (choose one with --wr)");
         }
     }
@@ -320,6 +332,15 @@ std::string Trimmed(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
+std::string JoinedNotes(const std::vector<std::string>& notes) {
+    std::string joined;
+    for (const std::string& note : notes) {
+        if (!joined.empty()) joined += "; ";
+        joined += note;
+    }
+    return joined;
+}
+
 Outcome Calculate(const Request& request, const Entries& given) {
     Entries entries = given;
     std::string insulator_note;
@@ -354,6 +375,10 @@ Outcome Calculate(const Request& request, const Entries& given) {
     Outcome outcome = accepted ? std::move(*accepted) : std::move(*first);
     if (!outcome.refusal && !insulator_note.empty()) outcome.notes.push_back(insulator_note);
     return outcome;
+}
+
+std::string SkinDepthsOfThinnestTrack() {
+    return Factor(1.0L / kSkinDepthPerThinnestTrack);
 }
 
 std::string TerminalText(std::string_view cp437, bool ascii) {

@@ -34,12 +34,19 @@ struct Outcome {
 // is accepted and changes nothing that was given is taken.
 Outcome Calculate(const Request& request, const Entries& entries);
 
+// How many skin depths thick the thinnest planar track is ("1.5"), for the prose of the
+// messages and the help.
+std::string SkinDepthsOfThinnestTrack();
+
 // The screen's limits text and message texts use CP437 for the ohm and micro signs; this
 // gives them in UTF-8, or as "ohm" and "u".
 std::string TerminalText(std::string_view cp437, bool ascii);
 
 // The text without its leading and trailing blanks.
 std::string Trimmed(std::string_view text);
+
+// The notes of an outcome in one line.
+std::string JoinedNotes(const std::vector<std::string>& notes);
 
 // "--a (Dimension A) = 10 is outside the limits 0.009 to 6.566 mm; ..."
 std::string RefusalMessage(const Refusal& refusal, bool ascii);

@@ -7,13 +7,38 @@
 
 #include "calc/batch.h"
 #include "calc/calculation.h"
-#include "calc/materials.h"
+#include "calc/csv_output.h"
+#include "calc/help.h"
+#include "calc/insulator_lookup.h"
+#include "calc/json_output.h"
 #include "calc/plot.h"
-#include "calc/report.h"
 #include "calc/request.h"
+#include "calc/text_output.h"
 
 namespace quarven::calc {
 namespace {
+
+// The writers of an output form: for one calculation, and for the points of a sweep.
+struct Writers {
+    void (*one)(std::ostream&, const Request&, const Outcome&);
+    void (*sweep)(std::ostream&, const Request&, const std::vector<SweepPoint>&);
+};
+
+Writers WritersOf(OutputFormat format) {
+    switch (format) {
+        case OutputFormat::kJson:
+            return {WriteJson, WriteSweepJson};
+        case OutputFormat::kCsv:
+            // One calculation is a table of one row.
+            return {[](std::ostream& out, const Request& request, const Outcome& outcome) {
+                        WriteCsv(out, request, {{"", outcome}});
+                    },
+                    WriteCsv};
+        case OutputFormat::kText:
+            break;
+    }
+    return {WriteText, WriteSweepText};
+}
 
 int RunOne(const Request& request, std::ostream& out, std::ostream& err) {
     const Outcome outcome = Calculate(request, request.entries);
@@ -23,17 +48,7 @@ int RunOne(const Request& request, std::ostream& out, std::ostream& err) {
     }
     for (const std::string& note : outcome.notes)
         err << "quarven-calc: note: " << note << '\n';
-    switch (request.format) {
-        case OutputFormat::kText:
-            WriteText(out, request, outcome);
-            break;
-        case OutputFormat::kJson:
-            WriteJson(out, request, outcome);
-            break;
-        case OutputFormat::kCsv:
-            WriteCsv(out, request, {{"", outcome}});
-            break;
-    }
+    WritersOf(request.format).one(out, request, outcome);
     return kExitDone;
 }
 
@@ -58,17 +73,7 @@ int RunSweep(const Request& request, std::ostream& out, std::ostream& err) {
         }
         svg = PlotSvg(request, points, fields);
     }
-    switch (request.format) {
-        case OutputFormat::kText:
-            WriteSweepText(out, request, points);
-            break;
-        case OutputFormat::kJson:
-            WriteSweepJson(out, request, points);
-            break;
-        case OutputFormat::kCsv:
-            WriteCsv(out, request, points);
-            break;
-    }
+    WritersOf(request.format).sweep(out, request, points);
     if (request.plot) {
         std::ofstream file(request.plot->file, std::ios::binary | std::ios::trunc);
         file << svg;

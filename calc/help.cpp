@@ -1,13 +1,43 @@
-// The text of --help, composed around the engine's own default slots.
+// The text of --help: the options from kOptions, the lists and defaults from the engine's
+// tables, around the fixed prose.
+#include "calc/help.h"
+
+#include <array>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "calc/calculation.h"
 #include "calc/line_keys.h"
+#include "calc/option_names.h"
 #include "calc/request.h"
+#include "calc/typed_names.h"
 #include "engine/parameters.h"
+#include "engine/waveguide_catalogue.h"
 
 namespace quarven::calc {
 namespace {
+
+// The widest line of the text, and the column where the description of an option starts.
+constexpr std::size_t kHelpWidth = 78;
+constexpr std::size_t kDescriptionColumn = 22;
+
+struct SectionText {
+    HelpSection section;
+    std::string_view heading;
+    std::string_view lead_usage;  // a line before the options of the section
+    std::string_view lead_help;
+};
+inline constexpr std::array<SectionText, 3> kSections{{
+    {HelpSection::kInputs,
+     "Inputs (a plain number is in the screen's unit; a suffix may name another):", "", ""},
+    {HelpSection::kLength, "Electrical length (on every type, also in sweeps and batches):", "",
+     ""},
+    {HelpSection::kOutput, "Output:", "(default)",
+     "the inputs and the Electrical data as the screen shows\n"
+     "them; the computed value is marked with *"},
+}};
 
 // A default as one would type it: seven significant digits, and small values in fixed point
 // (0.000001, not 1e-06).
@@ -16,6 +46,90 @@ std::string Plain(float value) {
     std::snprintf(buffer, sizeof buffer, value < 0.001f ? "%.6f" : "%.7g",
                   static_cast<double>(value));
     return buffer;
+}
+
+std::vector<std::string> Lines(std::string_view text) {
+    std::vector<std::string> lines;
+    while (true) {
+        const std::size_t end = text.find('\n');
+        lines.emplace_back(text.substr(0, end));
+        if (end == std::string_view::npos) return lines;
+        text.remove_prefix(end + 1);
+    }
+}
+
+void Replace(std::string& text, std::string_view placeholder, std::string_view by) {
+    if (const std::size_t at = text.find(placeholder); at != std::string::npos)
+        text.replace(at, placeholder.size(), by);
+}
+
+std::string Joined(const std::vector<std::string_view>& words) {
+    std::string joined;
+    for (const std::string_view word : words) {
+        if (!joined.empty()) joined += ' ';
+        joined += word;
+    }
+    return joined;
+}
+
+std::string_view HelpOf(const Option& option) {
+    for (const OptionHelp& help : kOptionHelp) {
+        if (help.name == option.name) return help.text;
+    }
+    return {};
+}
+
+// The description of an option: its lines with the lists put in, and a line too long for
+// the width broken between words.
+std::vector<std::string> Description(std::string_view help) {
+    std::vector<std::string> lines;
+    for (std::string line : Lines(help)) {
+        Replace(line, "{metals}", MetalNameList());
+        Replace(line, "{default metal}", DefaultMetalName());
+        Replace(line, "{columns}", Joined(BatchColumns()));
+        const std::size_t width = kHelpWidth - kDescriptionColumn;
+        while (line.size() > width) {
+            const std::size_t blank = line.rfind(' ', width);
+            if (blank == std::string::npos || blank == 0) break;
+            lines.push_back(line.substr(0, blank));
+            line.erase(0, blank + 1);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// "  --er VALUE          permittivity Er": a usage that leaves room for two blanks shares
+// its line with the description; a longer one, or one of two forms, stands alone.
+std::string OptionText(std::string_view usage, std::string_view help) {
+    const std::vector<std::string> forms = Lines(usage);
+    const std::vector<std::string> description = Description(help);
+    std::string text;
+    std::size_t next = 0;
+    for (const std::string& form : forms) {
+        std::string line = "  " + form;
+        if (forms.size() == 1 && line.size() + 2 <= kDescriptionColumn) {
+            line.resize(kDescriptionColumn, ' ');
+            line += description[next++];
+        }
+        text += line + '\n';
+    }
+    for (; next < description.size(); ++next)
+        text += std::string(kDescriptionColumn, ' ') + description[next] + '\n';
+    return text;
+}
+
+std::string OptionSections() {
+    std::string text;
+    for (const SectionText& section : kSections) {
+        text += std::string(section.heading) + '\n';
+        if (!section.lead_usage.empty()) text += OptionText(section.lead_usage, section.lead_help);
+        for (const Option& option : kOptions) {
+            if (option.section == section.section) text += OptionText(option.usage, HelpOf(option));
+        }
+        text += '\n';
+    }
+    return text;
 }
 
 }  // namespace
@@ -40,77 +154,11 @@ Line types (TYPE, or the menu digit 1-9):
   wire-one      Wire line One (one wire over a ground plane)
   wire-two      Wire line Two (one wire midway between two planes)
 
-Inputs (a plain number is in the screen's unit; a suffix may name another):
-  --er VALUE          permittivity Er                      (types 1-8)
-  --tand VALUE        loss tangent                         (types 1-8)
-  --freq MHZ          test frequency; the guide frequency of the waveguide;
-                      suffixes Hz, kHz, MHz, GHz           (--freq 2.4GHz)
-  --zo OHM            Zo of the line: design, a dimension is solved for it
-  --a MM              Dimension A (inner conductor, wire or track width;
-                      inside width of the waveguide)
-  --b MM              Dimension B (outer size, spacing, height; inside height)
-  --t MM              track thickness (stripline, microstrip); also copper
-                      weight: 1oz is 35 um, 0.5oz, 2oz    (--t 1oz)
-  --wall MM           wall thickness                  (waveguide)
-  --wavelengths N     guide wavelengths of the physical length (waveguide)
-                      Lengths take mm, um, mil, in         (--b 62mil)
-  --wr NUMBER         standard waveguide size, e.g. 90 for WR 90 (sets A, B
-                      and the wall; must carry the guide frequency)
-  --metal NAME        silver, copper, gold, aluminium, al1100, zinc, brass,
-                      tin (case-insensitive; default copper)
-  --insulator NAME    Er and loss tangent of a material of the insulator
-                      table (--list-insulators), taken from the column of
-                      1, 100 or 3000 MHz nearest the test frequency (by
-                      ratio); where that column has no figure, the nearest
-                      one that has. Case-insensitive; a unique prefix of the
-                      name or of a word in it will do    (--insulator ptfe)
-  --solve a|b         with --zo on types 1-6: the dimension solved; without
-                      it, the one not given is solved (A when neither is)
-
-Electrical length (on every type, also in sweeps and batches):
-  --length L          a line of length L (mm, or a suffix as above): its
-                      electrical length in degrees, delay in ps and loss in
-                      dB                                   (--length 25mm)
-  --degrees D         the length that is D degrees long at the test
-                      frequency, with its delay and loss   (--degrees 90)
-                      The wavelength is Line lambda, on the waveguide the
-                      guide wavelength; the waveguide's delay is the group
-                      delay, L x guide lambda / (c x free-space lambda).
-
-Output:
-  (default)           the inputs and the Electrical data as the screen shows
-                      them; the computed value is marked with *
-  --json              every value as the shortest decimal that reads back to
-                      the same single, under a key that names the quantity
-                      and its unit (loss_db_per_m on every type)
-  --csv               one header line of the same keys, one line per
-                      calculation
-  --ascii             "ohm" and "u" instead of the ohm and micro signs
-  --sweep NAME=START:STOP:STEP
-  --sweep NAME=START:STOP:xN
-                      repeat the calculation over one input (NAME as the
-                      option without --), linearly or at N log-spaced
-                      points; one row per point, a refused point says so
-                                       (--sweep freq=1GHz:10GHz:x11)
-  --plot FILE.svg     with --sweep: draw the swept input against Zo (or the
-                      dimension that a Zo sweep solves) as an SVG picture
-  --plot-y KEY[,KEY[,KEY]]
-                      the results drawn instead, by their JSON keys, each on
-                      an axis of its own     (--plot-y zo_ohm,loss_db_per_m)
-  --batch FILE        one calculation per line of FILE (- for standard
-                      input): CSV with a header of option names, or JSON
-                      lines with the same names; one output row each, and a
-                      refused row says why       (--batch designs.csv --csv)
-                      Columns: type er tand freq zo a b t wall wavelengths
-                      metal solve wr length degrees insulator; an empty field
-                      or null leaves the input at its default. Options on the
-                      command line apply to every row.
-  --list-insulators   the table of insulators
-  --help              this text
-  --version           the version
-
-Clamping that the screen does (a thickness raised to 1.5 skin depths, a test
-frequency lowered to the cut-off, a dimension held within its limits, a
+)";
+    text += OptionSections();
+    text += "Clamping that the screen does (a thickness raised to " + SkinDepthsOfThinnestTrack() +
+            " skin depths, a test\n";
+    text += R"(frequency lowered to the cut-off, a dimension held within its limits, a
 waveguide size derived for the frequency) is reported in a note.
 
 Examples:
@@ -130,14 +178,17 @@ Defaults:
         for (int row = kFirstRow; row <= LastEditableRow(type); ++row) {
             if (row == row::kZo && !IsWaveguide(type)) continue;  // Zo follows from the dimensions
             text += ' ';
-            text += InputKey(type, row).name;
+            text += InputKeyOf(type, row).name;
             text += ' ';
             text += Plain(kDefaultSlots[static_cast<std::size_t>(ParameterSlot(type, row))]);
         }
-        if (IsWaveguide(type)) text += " (WR 90)";
+        if (IsWaveguide(type)) {
+            const auto size = static_cast<std::size_t>(kDefaultSlots[kCatalogueSlot]);
+            text += " (WR " + std::to_string(kWaveguideCatalogue[size].wr_number) + ")";
+        }
         text += '\n';
     }
-    text += R"(  every type   metal copper
+    text += "  every type   metal " + DefaultMetalName() + R"(
 
 Exit status: 0 done, 1 bad usage (or a --batch file that cannot be read, a
 --plot file that cannot be written), 2 an input refused by its limits: also

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "calc/json.h"
+#include "calc/insulator_lookup.h"
+#include "calc/json_writer.h"
 #include "calc/line_keys.h"
-#include "calc/materials.h"
 #include "engine/parameters.h"
 
 namespace quarven::calc {
@@ -90,7 +90,7 @@ struct Scale {
 // accepted point (a waveguide sweep may derive a size of its own for some points).
 std::string FixedInputs(const Request& request, const Sheet& layout,
                         const std::vector<Sheet>& sheets) {
-    const std::string_view swept = InputKey(request.line_type, request.sweep->row).field;
+    const std::string_view swept = InputKeyOf(request.line_type, request.sweep->row).field;
     std::string text;
     for (std::size_t i = 0; i < layout.inputs.size(); ++i) {
         const Cell& cell = layout.inputs[i];
@@ -100,7 +100,7 @@ std::string FixedInputs(const Request& request, const Sheet& layout,
         });
         if (!fixed) continue;
         if (!text.empty()) text += ", ";
-        text += InputKey(request.line_type, kFirstRow + static_cast<int>(i)).name;
+        text += InputKeyOf(request.line_type, kFirstRow + static_cast<int>(i)).name;
         text += ' ';
         text += ShortestText(cell.value);
         if (!cell.unit.empty()) {
@@ -211,7 +211,7 @@ std::vector<std::string> PlotFields(const Request& request, const Sheet& layout,
 std::string PlotSvg(const Request& request, const std::vector<SweepPoint>& points,
                     const std::vector<std::string>& fields) {
     const Sheet layout = LayoutOf(request, points);
-    const Key& swept = InputKey(request.line_type, request.sweep->row);
+    const InputKey& swept = InputKeyOf(request.line_type, request.sweep->row);
     const Cell& swept_cell =
         *FindCell(layout, swept.field);  // every swept input is a cell of its line
     const double right = kWidth - (fields.size() == 1 ? 40 : fields.size() == 2 ? 90 : 165);

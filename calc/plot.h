@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "calc/report.h"
 #include "calc/request.h"
+#include "calc/sheet.h"
 
 namespace quarven::calc {
 

@@ -1,15 +1,18 @@
-// Reading the command line: options, their combinations per line type, and the points of a
-// sweep. The help text is composed from the engine's own default slots.
+// Reading the options, from the words of a command line or as name and value pairs: their
+// combinations per line type, and the points of a sweep. Which options there are, and what
+// each takes, is kOptions.
 #include "calc/request.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string_view>
 
+#include "calc/insulator_lookup.h"
 #include "calc/line_keys.h"
-#include "calc/materials.h"
+#include "calc/option_names.h"
+#include "calc/typed_names.h"
 #include "calc/units.h"
 #include "engine/insulators.h"
 #include "engine/parameters.h"
@@ -20,31 +23,6 @@ namespace {
 
 // A sweep may not grow without bound: each point is a whole calculation.
 constexpr int kMaxSweepPoints = 100000;
-
-std::string Folded(std::string_view text) {
-    std::string folded;
-    for (const char c : text) {
-        if (std::isalnum(static_cast<unsigned char>(c))) {
-            folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-    }
-    return folded;
-}
-
-// Metal names compare without case, blanks and punctuation: "al1100", "Al 1100", "AL-1100".
-std::optional<int> MetalIndexOf(std::string_view name) {
-    const std::string wanted = Folded(name);
-    if (wanted == "aluminum") return 3;
-    for (std::size_t i = 0; i < kMetalTable.size(); ++i) {
-        if (Folded(kMetalTable[i].name) == wanted) return static_cast<int>(i);
-    }
-    return std::nullopt;
-}
-
-bool IsInputName(std::string_view name) {
-    return name == "er" || name == "tand" || name == "freq" || name == "zo" || name == "a" ||
-           name == "b" || name == "t" || name == "wall" || name == "wavelengths";
-}
 
 std::optional<LineType> LineTypeOf(std::string_view word) {
     for (const LineType type : kLineTypes) {
@@ -98,7 +76,7 @@ std::string OptionList(LineType line_type) {
     std::string list;
     for (int row = kFirstRow; row <= LastEditableRow(line_type); ++row) {
         if (!list.empty()) list += ' ';
-        list += "--" + std::string(InputKey(line_type, row).name);
+        list += "--" + std::string(InputKeyOf(line_type, row).name);
     }
     return list;
 }
@@ -174,7 +152,6 @@ std::string CombinationError(const Request& r, bool swept_a, bool swept_b) {
     const bool a = EntryAt(r.entries, DimensionARow(type)).has_value() || swept_a;
     const bool b = EntryAt(r.entries, DimensionBRow(type)).has_value() || swept_b;
     const bool design = IsDesign(r);
-    if (r.catalogue_index && !IsWaveguide(type)) return "--wr applies to the waveguide only";
     if (r.catalogue_index && (a || b)) return "--wr sets Dimensions A and B; leave out --a and --b";
     if (r.solve_row) {
         if (IsPlanar(type)) {
@@ -206,93 +183,130 @@ bool IsDesign(const Request& request) {
 }
 
 bool IsBatchColumn(std::string_view name) {
-    return name == "type" || IsInputName(name) || name == "metal" || name == "solve" ||
-           name == "wr" || name == "length" || name == "degrees" || name == "insulator";
+    const Option* option = FindOption(name);
+    return option != nullptr && option->batch_column > 0;
+}
+
+std::vector<std::string_view> BatchColumns() {
+    std::vector<std::string_view> columns;
+    for (int place = 1;; ++place) {
+        const std::size_t before = columns.size();
+        for (const Option& option : kOptions) {
+            if (option.batch_column == place) columns.push_back(option.name);
+        }
+        if (columns.size() == before) return columns;
+    }
 }
 
 namespace {
 
-// The command line as written, before it is checked against the line type: each option's
-// text, the inputs in order, and the switches.
+// The index in kOptions of an option named in this file; no build for a name not in it.
+struct OptionIndex {
+    consteval OptionIndex(const char* name) : index(0) {
+        while (kOptions[index].name != name)
+            ++index;  // beyond the table: no constant, no build
+    }
+    std::size_t index;
+};
+
+// The options as given, before they are checked against the line type: the value of each
+// option of the table ("" for a switch), and the inputs in order.
 struct Arguments {
     std::optional<LineType> line_type;
     std::vector<std::pair<std::string, std::string>> inputs;  // name without "--", text
-    std::optional<std::string> metal, solve, wr, sweep, length, degrees, insulator, plot, plot_y,
-        batch;
-    bool json = false;
-    bool csv = false;
+    std::array<std::optional<std::string>, kOptions.size()> values;
+
+    const std::optional<std::string>& Value(OptionIndex option) const {
+        return values[option.index];
+    }
+    bool Given(OptionIndex option) const { return values[option.index].has_value(); }
 };
 
-// Sorts the words into Arguments, and the switches that need no line type into the request.
-// Returns the first error, or nothing.
-std::string ReadWords(const std::vector<std::string>& args, Arguments& a, Request& r) {
+// Takes one option into Arguments, --help into the request. Returns why it cannot be taken,
+// or nothing.
+std::string TakeOption(const OptionValue& given, Arguments& a, Request& r) {
+    const std::string& name = given.name;
+    const Option* option = FindOption(name);
+    if (option == nullptr || option->kind == OptionKind::kVersion)
+        return "unknown option --" + name;
+    const std::size_t index = static_cast<std::size_t>(option - kOptions.data());
+    if (option->kind == OptionKind::kHelp) {
+        // --help is a word of its own: "--help=..." is no option.
+        if (given.value) return "unknown option --" + name;
+        r.help = true;
+        return {};
+    }
+    if (option->kind == OptionKind::kSwitch) {
+        if (given.value) return "--" + name + " takes no value";
+        a.values[index] = "";
+        return {};
+    }
+    if (!given.value) return "--" + name + " needs a value";
+    const std::string& value = *given.value;
+    switch (option->kind) {
+        case OptionKind::kTypeWord:
+            if (a.line_type) return "unexpected argument " + value;
+            a.line_type = LineTypeOf(value);
+            if (!a.line_type) return "unknown line type " + value;
+            return {};
+        case OptionKind::kInput:
+            a.inputs.emplace_back(name, value);
+            return {};
+        default:
+            if (a.values[index]) return "--" + name + " given twice";
+            a.values[index] = value;
+            return {};
+    }
+}
+
+// Splits the words of a command line into options and hands each to `take` in turn; the
+// TYPE word is the option "type". Returns the first error, the split's or take's.
+std::string ReadWords(const std::vector<std::string>& args,
+                      const std::function<std::string(const OptionValue&)>& take) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            r.help = true;
-            continue;
-        }
-        if (arg.rfind("--", 0) != 0) {
+        OptionValue given;
+        if (arg == "-h") {
+            given.name = "help";
+        } else if (arg.rfind("--", 0) != 0) {
             if (!arg.empty() && arg[0] == '-') return "unknown option " + arg;
-            if (a.line_type) return "unexpected argument " + arg;
-            a.line_type = LineTypeOf(arg);
-            if (!a.line_type) return "unknown line type " + arg;
-            continue;
+            given = {"type", arg};
+        } else {
+            given.name = arg.substr(2);
+            if (const std::size_t equals = given.name.find('='); equals != std::string::npos) {
+                given.value = given.name.substr(equals + 1);
+                given.name.resize(equals);
+            }
+            const Option* option = FindOption(given.name);
+            if (option == nullptr || option->kind == OptionKind::kTypeWord)
+                return "unknown option --" + given.name;
+            if (TakesValue(option->kind) && !given.value) {
+                if (i + 1 >= args.size()) return "--" + given.name + " needs a value";
+                given.value = args[++i];
+            }
         }
-        std::string name = arg.substr(2);
-        std::optional<std::string> value;
-        if (const std::size_t equals = name.find('='); equals != std::string::npos) {
-            value = name.substr(equals + 1);
-            name.resize(equals);
-        }
-        if (name == "json" || name == "csv" || name == "ascii" || name == "list-insulators") {
-            if (value) return "--" + name + " takes no value";
-            (name == "json"    ? a.json
-             : name == "csv"   ? a.csv
-             : name == "ascii" ? r.ascii
-                               : r.list_insulators) = true;
-            continue;
-        }
-        std::optional<std::string>* slot = name == "metal"       ? &a.metal
-                                           : name == "solve"     ? &a.solve
-                                           : name == "wr"        ? &a.wr
-                                           : name == "sweep"     ? &a.sweep
-                                           : name == "length"    ? &a.length
-                                           : name == "degrees"   ? &a.degrees
-                                           : name == "insulator" ? &a.insulator
-                                           : name == "plot"      ? &a.plot
-                                           : name == "plot-y"    ? &a.plot_y
-                                           : name == "batch"     ? &a.batch
-                                                                 : nullptr;
-        const bool known_input = IsInputName(name);
-        if (!known_input && !slot) return "unknown option --" + name;
-        if (!value) {
-            if (i + 1 >= args.size()) return "--" + name + " needs a value";
-            value = args[++i];
-        }
-        if (known_input) {
-            a.inputs.emplace_back(name, *value);
-            continue;
-        }
-        if (*slot) return "--" + name + " given twice";
-        *slot = *value;
+        if (std::string error = take(given); !error.empty()) return error;
     }
     return {};
 }
 
 // The output form and --length or --degrees.
 std::string ReadOutput(const Arguments& a, Request& r) {
-    if (a.json && a.csv) return "--json and --csv exclude each other";
-    r.format = a.json ? OutputFormat::kJson : a.csv ? OutputFormat::kCsv : OutputFormat::kText;
-    if (a.length && a.degrees) return "--length and --degrees exclude each other";
-    if (!a.length && !a.degrees) return {};
+    const bool json = a.Given("json");
+    const bool csv = a.Given("csv");
+    if (json && csv) return "--json and --csv exclude each other";
+    r.format = json ? OutputFormat::kJson : csv ? OutputFormat::kCsv : OutputFormat::kText;
+    const std::optional<std::string>& length = a.Value("length");
+    const std::optional<std::string>& degrees = a.Value("degrees");
+    if (length && degrees) return "--length and --degrees exclude each other";
+    if (!length && !degrees) return {};
     LengthRequest& l = r.length.emplace();
-    l.by_degrees = a.degrees.has_value();
-    const std::string& text = a.degrees ? *a.degrees : *a.length;
+    l.by_degrees = degrees.has_value();
+    const std::string& text = degrees ? *degrees : *length;
     std::string error;
     const std::optional<long double> value =
-        NumberWithUnit(text, a.degrees ? Quantity::kPlain : Quantity::kLength, error);
-    const std::string option = a.degrees ? "--degrees " : "--length ";
+        NumberWithUnit(text, degrees ? Quantity::kPlain : Quantity::kLength, error);
+    const std::string option = degrees ? "--degrees " : "--length ";
     if (!value) return option + error;
     if (*value < 0) return option + text + " is negative";
     l.value = *value;
@@ -312,26 +326,23 @@ std::string ReadInputsAndChoices(const Arguments& a, Request& r) {
         if (EntryAt(r.entries, row)) return "--" + name + " given twice";
         EntryAt(r.entries, row) = text;
     }
-    if (a.metal) {
-        r.metal_index = MetalIndexOf(*a.metal);
-        if (!r.metal_index) {
-            return "unknown metal " + *a.metal +
-                   " (silver, copper, gold, aluminium, al1100, zinc, brass, tin)";
-        }
+    if (const std::optional<std::string>& metal = a.Value("metal")) {
+        r.metal_index = MetalIndexOf(*metal);
+        if (!r.metal_index) return "unknown metal " + *metal + " (" + MetalNameList() + ")";
     }
-    if (a.solve) {
-        if (*a.solve != "a" && *a.solve != "b") return "--solve takes a or b";
-        r.solve_row = *a.solve == "a" ? row::kDimensionA : row::kDimensionB;
+    if (const std::optional<std::string>& solve = a.Value("solve")) {
+        if (*solve != "a" && *solve != "b") return "--solve takes a or b";
+        r.solve_row = *solve == "a" ? row::kDimensionA : row::kDimensionB;
     }
-    if (a.wr) {
+    if (const std::optional<std::string>& wr = a.Value("wr")) {
         if (!IsWaveguide(r.line_type)) return "--wr applies to the waveguide only";
-        r.catalogue_index = CatalogueIndexOf(*a.wr);
-        if (!r.catalogue_index) return "no standard waveguide WR " + *a.wr + " (" + WrList() + ")";
+        r.catalogue_index = CatalogueIndexOf(*wr);
+        if (!r.catalogue_index) return "no standard waveguide WR " + *wr + " (" + WrList() + ")";
     }
-    if (a.insulator) {
+    if (const std::optional<std::string>& insulator = a.Value("insulator")) {
         if (IsWaveguide(r.line_type)) return "--insulator applies to types 1-8";
-        const InsulatorMatch match = FindInsulator(*a.insulator);
-        if (!match.error.empty()) return "--insulator " + *a.insulator + ": " + match.error;
+        const InsulatorMatch match = FindInsulator(*insulator);
+        if (!match.error.empty()) return "--insulator " + *insulator + ": " + match.error;
         r.insulator_index = match.index;
         if (EntryAt(r.entries, row::kPermittivity) || EntryAt(r.entries, row::kLossTangent))
             return "--insulator sets Er and the loss tangent: leave out --er and --tand";
@@ -354,7 +365,7 @@ std::string ReadSweep(const std::string& sweep, Request& r) {
     if (EntryAt(r.entries, s.row)) return "--" + name + " is both given and swept";
     if (r.insulator_index && s.row <= row::kLossTangent)
         return "--insulator sets " + name + ": it cannot be swept as well";
-    const Key& key = InputKey(r.line_type, s.row);
+    const InputKey& key = InputKeyOf(r.line_type, s.row);
     std::string error;
     s.point_texts = SweepPoints(std::string_view(sweep).substr(equals + 1),
                                 QuantityOf(key.name, key.unit), error);
@@ -366,14 +377,16 @@ std::string ReadSweep(const std::string& sweep, Request& r) {
 
 // --plot FILE.svg and the curves of --plot-y.
 std::string ReadPlot(const Arguments& a, Request& r) {
-    if (a.plot_y && !a.plot) return "--plot-y names the curves of --plot";
-    if (!a.plot) return {};
+    const std::optional<std::string>& plot = a.Value("plot");
+    const std::optional<std::string>& plot_y = a.Value("plot-y");
+    if (plot_y && !plot) return "--plot-y names the curves of --plot";
+    if (!plot) return {};
     if (!r.sweep) return "--plot draws a sweep: give --sweep as well";
     PlotRequest& p = r.plot.emplace();
-    p.file = *a.plot;
+    p.file = *plot;
     if (p.file.empty()) return "--plot needs a file name";
-    if (!a.plot_y) return {};
-    std::string_view list = *a.plot_y;
+    if (!plot_y) return {};
+    std::string_view list = *plot_y;
     while (true) {
         const std::size_t comma = list.find(',');
         p.fields.emplace_back(list.substr(0, comma));
@@ -385,24 +398,23 @@ std::string ReadPlot(const Arguments& a, Request& r) {
     return {};
 }
 
-}  // namespace
-
-ParsedArguments ParseArguments(const std::vector<std::string>& args) {
-    ParsedArguments parsed;
+// Everything after the options were taken: the output form, the batch, the line type's
+// inputs and choices, the sweep, the plot and their combinations.
+ParsedArguments Check(const Arguments& a, ParsedArguments parsed) {
     Request& r = parsed.request;
     auto fail = [&parsed](std::string message) {
         parsed.error = std::move(message);
         return parsed;
     };
-
-    Arguments a;
-    if (std::string error = ReadWords(args, a, r); !error.empty()) return fail(error);
+    r.ascii = a.Given("ascii");
+    r.list_insulators = a.Given("list-insulators");
     if (r.help || r.list_insulators) return parsed;
     if (std::string error = ReadOutput(a, r); !error.empty()) return fail(error);
-    if (a.batch) {
-        if (a.sweep) return fail("--batch and --sweep exclude each other");
-        if (a.plot || a.plot_y) return fail("--plot draws a sweep, not a batch");
-        r.batch = *a.batch;
+    const std::optional<std::string>& sweep = a.Value("sweep");
+    if (const std::optional<std::string>& batch = a.Value("batch")) {
+        if (sweep) return fail("--batch and --sweep exclude each other");
+        if (a.Given("plot") || a.Given("plot-y")) return fail("--plot draws a sweep, not a batch");
+        r.batch = *batch;
         // The rows give the line type, and so the inputs that follow it.
         if (!a.line_type) {
             r.type_per_row = true;
@@ -412,8 +424,8 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     if (!a.line_type) return fail("no line type given");
     r.line_type = *a.line_type;
     if (std::string error = ReadInputsAndChoices(a, r); !error.empty()) return fail(error);
-    if (a.sweep) {
-        if (std::string error = ReadSweep(*a.sweep, r); !error.empty()) return fail(error);
+    if (sweep) {
+        if (std::string error = ReadSweep(*sweep, r); !error.empty()) return fail(error);
     }
     if (std::string error = ReadPlot(a, r); !error.empty()) return fail(error);
     const bool swept_a = r.sweep && r.sweep->row == DimensionARow(r.line_type);
@@ -421,6 +433,37 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     if (std::string error = CombinationError(r, swept_a, swept_b); !error.empty())
         return fail(error);
     return parsed;
+}
+
+}  // namespace
+
+ParsedArguments ParseArguments(const std::vector<std::string>& args) {
+    ParsedArguments parsed;
+    Arguments a;
+    parsed.error = ReadWords(
+        args, [&](const OptionValue& given) { return TakeOption(given, a, parsed.request); });
+    if (!parsed.error.empty()) return parsed;
+    return Check(a, std::move(parsed));
+}
+
+ParsedArguments ParseOptions(const std::vector<OptionValue>& options) {
+    ParsedArguments parsed;
+    Arguments a;
+    for (const OptionValue& given : options) {
+        parsed.error = TakeOption(given, a, parsed.request);
+        if (!parsed.error.empty()) return parsed;
+    }
+    return Check(a, std::move(parsed));
+}
+
+std::vector<OptionValue> OptionsOfArguments(const std::vector<std::string>& args,
+                                            std::string& error) {
+    std::vector<OptionValue> options;
+    error = ReadWords(args, [&options](const OptionValue& given) {
+        options.push_back(given);
+        return std::string();
+    });
+    return options;
 }
 
 }  // namespace quarven::calc

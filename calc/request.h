@@ -69,15 +69,29 @@ struct ParsedArguments {
     std::string error;  // empty when the command line is usable
 };
 
+// One option as a name and its value: how the words of a command line, a row of a batch
+// and a caller from another language hand options over. The line type is the option "type";
+// a switch has no value.
+struct OptionValue {
+    std::string name;  // without "--"
+    std::optional<std::string> value;
+};
+
+// Reads options given as name and value pairs, with the checks and messages of the command
+// line (as if each were written "--name value"). For bindings to other languages.
+ParsedArguments ParseOptions(const std::vector<OptionValue>& options);
+
+// The words of a command line as options; `error` is set at the first word that is none.
+std::vector<OptionValue> OptionsOfArguments(const std::vector<std::string>& args,
+                                            std::string& error);
+
 // Reads the arguments after the program name. Values of inputs are kept as given: their
 // unit suffix is read when they are entered, and the engine converts the rest exactly as it
 // converts a typed entry. With --batch the line type may come from each row instead.
 ParsedArguments ParseArguments(const std::vector<std::string>& args);
 
-// The options that a row of a batch may set, as its column names.
+// The options that a row of a batch may set, as its column names, and all of them in order.
 bool IsBatchColumn(std::string_view name);
-
-// The text of --help: types, options, units, defaults and exit status.
-std::string HelpText();
+std::vector<std::string_view> BatchColumns();
 
 }  // namespace quarven::calc

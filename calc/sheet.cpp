@@ -51,8 +51,7 @@ Cell MakeCell(std::string_view key, std::string_view label, std::string_view uni
 Cell CommonCell(const Cell& screen, const DataKey& key, bool screen_text) {
     Cell cell;
     cell.key = key.common_field;
-    if (screen_text)
-        cell.label = TrimmedLabel(kDataLabels[static_cast<std::size_t>(key.common_label)]);
+    if (screen_text) cell.label = TrimmedLabel(DataLabelText(key.common_label));
     cell.unit = key.common_unit;
     cell.value = Store(static_cast<long double>(screen.value) * key.common_per_unit);
     cell.on_screen = false;
@@ -74,15 +73,15 @@ Cell LengthCell(std::string_view key, std::string_view label, std::string_view u
 ElectricalLength LengthOf(const Engine& e, const LengthRequest& request) {
     const LineType type = e.edit.line_type;
     const bool waveguide = IsWaveguide(type);
-    const auto data = [&e](int entry) {
-        return static_cast<long double>(e.electrical_data[static_cast<std::size_t>(entry)]);
-    };
-    // The wavelength on the line: Line lambda (entry 19), or the guide wavelength (22).
-    const long double lambda_mm = data(waveguide ? 22 : 19);
+    const ElectricalData& data = e.electrical_data;
+    // The wavelength on the line: Line lambda, or the guide wavelength.
+    const long double lambda_mm =
+        waveguide ? data[WaveguideResult::kGuideLambdaMm] : data[LineResult::kLineLambda];
     const long double freq_mhz =
         Input(e.parameters, type, waveguide ? row::kGuideFrequency : row::kTestFrequency);
-    // Loss per metre: entry 18 is per 100 m except on the stripline and the microstrip.
-    const long double loss_db_per_m = IsPlanar(type) ? data(18) : data(18) / 100.0L;
+    // Loss per metre: the loss is per 100 m except on the stripline and the microstrip.
+    const long double loss = waveguide ? data[WaveguideResult::kLoss] : data[LineResult::kLoss];
+    const long double loss_db_per_m = IsPlanar(type) ? loss : loss / 100.0L;
 
     ElectricalLength length;
     const long double length_mm =
@@ -109,20 +108,20 @@ Sheet MakeSheet(const Request& request, const Outcome& outcome, bool screen_text
     if (IsWaveguide(type)) sheet.title += "  " + outcome.caption;
     sheet.metal = Trimmed(kMetalTable[static_cast<std::size_t>(e.metal_index)].name);
     for (int row = kFirstRow; row <= LastRow(type); ++row) {
-        const std::size_t index = static_cast<std::size_t>(row + LabelOffset(type));
-        const Key& key = kInputKeys[index];
+        const std::size_t index = InputIndex(type, row);
+        const InputKey& key = kInputKeys[index];
         Cell cell = MakeCell(key.field, kLabelTable[index], key.unit,
                              Input(e.parameters, type, row), kValueModes[index], screen_text);
-        cell.asterisk = !IsWaveguide(type) && row == row::kZo + e.computed_row;
+        cell.asterisk = row == e.solved_row;
         cell.computed = cell.asterisk || (IsWaveguide(type) && row >= row::kGuideH);
         sheet.inputs.push_back(cell);
     }
-    for (int entry = 18; entry <= LastRow(type); ++entry) {
-        const DataRow data_row = DataRowOf(type, entry);
+    for (std::size_t entry = 0; entry < ResultCount(type); ++entry) {
+        const DataRow data_row = DataRows(type)[entry];
         const DataKey& key = DataKeyOf(data_row.label, data_row.mode);
-        sheet.data.push_back(MakeCell(
-            key.field, kDataLabels[static_cast<std::size_t>(data_row.label)], key.unit,
-            e.electrical_data[static_cast<std::size_t>(entry)], data_row.mode, screen_text));
+        sheet.data.push_back(MakeCell(key.field, DataLabelText(data_row.label), key.unit,
+                                      e.electrical_data.entries[entry], data_row.mode,
+                                      screen_text));
         if (!key.common_field.empty())
             sheet.data.push_back(CommonCell(sheet.data.back(), key, screen_text));
     }
@@ -152,6 +151,16 @@ const Cell* FindCell(const Sheet& sheet, std::string_view key) {
         }
     }
     return nullptr;
+}
+
+Sheet LayoutOf(const Request& request, const std::vector<SweepPoint>& points) {
+    for (const SweepPoint& p : points) {
+        if (!p.outcome.refusal) return MakeSheet(request, p.outcome);
+    }
+    Request plain;
+    plain.line_type = request.line_type;
+    plain.length = request.length;
+    return MakeSheet(plain, Calculate(plain, plain.entries));
 }
 
 }  // namespace quarven::calc

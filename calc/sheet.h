@@ -58,4 +58,13 @@ std::vector<Cell> AllCells(const Sheet& sheet);
 // The cell of a key, or nullptr.
 const Cell* FindCell(const Sheet& sheet, std::string_view key);
 
+struct SweepPoint {
+    std::string text;  // the swept input's entry text
+    Outcome outcome;
+};
+
+// The cells of a line type's rows, from the first accepted point or, when every point was
+// refused, from the line's defaults.
+Sheet LayoutOf(const Request& request, const std::vector<SweepPoint>& points);
+
 }  // namespace quarven::calc

@@ -4,93 +4,110 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/format.h"
 #include "engine/parameters.h"
+#include "engine/results.h"
 
 namespace quarven {
 
-// Labels of the Electrical data box, 15 characters each, indexed 17..31.
-inline constexpr std::array<std::string_view, 32> kDataLabels{{
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "Loss per metre ",  // 17
-    "Loss/100 metres",  // 18
-    "Line lambda    ",  // 19
-    "Capacitance/mtr",  // 20
-    "Inductance/mtr ",  // 21
-    "Velocity factor",  // 22
-    "Cut-off freq.  ",  // 23
-    "Dispersion     ",  // 24
-    "Effective Er.  ",  // 25
-    "Skin depth@T.F.",  // 26
-    "Next mode freq.",  // 27
-    "Physical length",  // 28
-    "Guide lambda   ",  // 29
-    "Waveguide Zo   ",  // 30
-    "dB/mm below Fc ",  // 31
+// The labels of the Electrical data box.
+enum class DataLabel : std::uint8_t {
+    kLossPerMetre,
+    kLossPer100Metres,
+    kLineLambda,
+    kCapacitance,
+    kInductance,
+    kVelocityFactor,
+    kCutOff,
+    kDispersion,
+    kEffectiveEr,
+    kSkinDepth,
+    kNextMode,
+    kPhysicalLength,
+    kGuideLambda,
+    kWaveguideZo,
+    kLossBelowCutOff,
+};
+inline constexpr std::size_t kDataLabelCount = 15;
+
+// The text of each label, 15 characters, by DataLabel.
+inline constexpr std::array<std::string_view, kDataLabelCount> kDataLabelTexts{{
+    "Loss per metre ",
+    "Loss/100 metres",
+    "Line lambda    ",
+    "Capacitance/mtr",
+    "Inductance/mtr ",
+    "Velocity factor",
+    "Cut-off freq.  ",
+    "Dispersion     ",
+    "Effective Er.  ",
+    "Skin depth@T.F.",
+    "Next mode freq.",
+    "Physical length",
+    "Guide lambda   ",
+    "Waveguide Zo   ",
+    "dB/mm below Fc ",
 }};
+static_assert(static_cast<std::size_t>(DataLabel::kLossBelowCutOff) + 1 == kDataLabelCount);
+
+constexpr std::string_view DataLabelText(DataLabel label) {
+    return kDataLabelTexts[static_cast<std::size_t>(label)];
+}
 
 struct DataRow {
-    int label;  // index into kDataLabels
+    DataLabel label;
     FormatMode mode;
 };
 
-// Per line type, the entries 18..24 (index 0..6). The TEM lines show entries 18..23 only.
-inline constexpr std::array<DataRow, 7> kCoaxialDataRows{{{18, FormatMode::kDb},
-                                                          {19, FormatMode::kMm},
-                                                          {20, FormatMode::kPf},
-                                                          {21, FormatMode::kNh},
-                                                          {22, FormatMode::kPercent},
-                                                          {23, FormatMode::kGhz},
-                                                          {0, FormatMode::kNone}}};
-inline constexpr std::array<DataRow, 7> kStriplineDataRows{{{17, FormatMode::kDb},
-                                                            {19, FormatMode::kMm},
-                                                            {20, FormatMode::kPf},
-                                                            {21, FormatMode::kNh},
-                                                            {22, FormatMode::kPercent},
-                                                            {23, FormatMode::kGhz},
-                                                            {26, FormatMode::kMicrometre}}};
-inline constexpr std::array<DataRow, 7> kMicrostripDataRows{{{17, FormatMode::kDb},
-                                                             {19, FormatMode::kMm},
-                                                             {20, FormatMode::kPf},
-                                                             {21, FormatMode::kNh},
-                                                             {22, FormatMode::kPercent},
-                                                             {24, FormatMode::kPercent},
-                                                             {25, FormatMode::kPlain}}};
-inline constexpr std::array<DataRow, 7> kWaveguideDataRows{{{18, FormatMode::kDb},
-                                                            {23, FormatMode::kMhz},
-                                                            {27, FormatMode::kMhz},
-                                                            {28, FormatMode::kMm},
-                                                            {29, FormatMode::kMm},
-                                                            {30, FormatMode::kOhm},
-                                                            {31, FormatMode::kSixDecimals}}};
+// Per line type, the label and format of each entry of ElectricalData, in the box's order.
+// The TEM lines show the first six only.
+inline constexpr std::array<DataRow, kMaxResults> kCoaxialDataRows{{
+    {DataLabel::kLossPer100Metres, FormatMode::kDb},  // LineResult::kLoss
+    {DataLabel::kLineLambda, FormatMode::kMm},
+    {DataLabel::kCapacitance, FormatMode::kPf},
+    {DataLabel::kInductance, FormatMode::kNh},
+    {DataLabel::kVelocityFactor, FormatMode::kPercent},
+    {DataLabel::kCutOff, FormatMode::kGhz},         // TemResult::kCutOffGhz
+    {DataLabel::kLossPerMetre, FormatMode::kNone},  // not shown
+}};
+inline constexpr std::array<DataRow, kMaxResults> kStriplineDataRows{{
+    {DataLabel::kLossPerMetre, FormatMode::kDb},  // LineResult::kLoss
+    {DataLabel::kLineLambda, FormatMode::kMm},
+    {DataLabel::kCapacitance, FormatMode::kPf},
+    {DataLabel::kInductance, FormatMode::kNh},
+    {DataLabel::kVelocityFactor, FormatMode::kPercent},
+    {DataLabel::kCutOff, FormatMode::kGhz},            // StriplineResult::kCutOffGhz
+    {DataLabel::kSkinDepth, FormatMode::kMicrometre},  // StriplineResult::kSkinDepthUm
+}};
+inline constexpr std::array<DataRow, kMaxResults> kMicrostripDataRows{{
+    {DataLabel::kLossPerMetre, FormatMode::kDb},  // LineResult::kLoss
+    {DataLabel::kLineLambda, FormatMode::kMm},
+    {DataLabel::kCapacitance, FormatMode::kPf},
+    {DataLabel::kInductance, FormatMode::kNh},
+    {DataLabel::kVelocityFactor, FormatMode::kPercent},
+    {DataLabel::kDispersion, FormatMode::kPercent},  // MicrostripResult::kDispersionPercent
+    {DataLabel::kEffectiveEr, FormatMode::kPlain},   // MicrostripResult::kEffectiveEr
+}};
+inline constexpr std::array<DataRow, kMaxResults> kWaveguideDataRows{{
+    {DataLabel::kLossPer100Metres, FormatMode::kDb},  // WaveguideResult::kLoss
+    {DataLabel::kCutOff, FormatMode::kMhz},
+    {DataLabel::kNextMode, FormatMode::kMhz},
+    {DataLabel::kPhysicalLength, FormatMode::kMm},
+    {DataLabel::kGuideLambda, FormatMode::kMm},
+    {DataLabel::kWaveguideZo, FormatMode::kOhm},
+    {DataLabel::kLossBelowCutOff, FormatMode::kSixDecimals},
+}};
+static_assert(static_cast<std::size_t>(WaveguideResult::kLossBelowCutOffDb) + 1 == kMaxResults);
 
-constexpr const std::array<DataRow, 7>& DataRows(LineType line_type) {
+constexpr const std::array<DataRow, kMaxResults>& DataRows(LineType line_type) {
     return IsTemLine(line_type)                 ? kCoaxialDataRows
            : line_type == LineType::kStripline  ? kStriplineDataRows
            : line_type == LineType::kMicrostrip ? kMicrostripDataRows
                                                 : kWaveguideDataRows;
-}
-
-constexpr DataRow DataRowOf(LineType line_type, int entry) {
-    return DataRows(line_type)[static_cast<std::size_t>(entry - 18)];
 }
 
 }  // namespace quarven

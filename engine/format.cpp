@@ -1,9 +1,12 @@
 // Value formatting: decimals from the magnitude, fixed-point text, the nine-character cut.
 #include "engine/format.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace quarven {
 namespace {
@@ -21,7 +24,66 @@ int Decimals(float value) {
     return decimals > 3 ? 3 : (decimals < 0 ? 0 : decimals);
 }
 
+// The smallest magnitudes that Decimals gives 2, 1 and 0 decimals, found once by bisection
+// over the bit patterns of the positive singles (their order is the order of the values).
+// Decimals falls as the magnitude grows, so the three bounds decide it.
+struct DecimalBounds {
+    std::array<float, 3> two_one_none;
+};
+
+float FloatOfBits(std::uint32_t bits) {
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+DecimalBounds FindDecimalBounds() {
+    DecimalBounds bounds{};
+    for (int decimals = 2; decimals >= 0; --decimals) {
+        std::uint32_t low = 0;            // Decimals(low) > decimals
+        std::uint32_t high = 0x7f800000;  // infinity: Decimals(high) = 0 <= decimals
+        while (high - low > 1) {
+            const std::uint32_t middle = low + (high - low) / 2;
+            (Decimals(FloatOfBits(middle)) <= decimals ? high : low) = middle;
+        }
+        bounds.two_one_none[static_cast<std::size_t>(2 - decimals)] = FloatOfBits(high);
+    }
+    return bounds;
+}
+
+int DecimalsByBounds(float value) {
+    static const DecimalBounds bounds = FindDecimalBounds();
+    const float magnitude = std::fabs(value);
+    int decimals = 3;
+    for (const float bound : bounds.two_one_none)
+        decimals -= magnitude >= bound ? 1 : 0;
+    return decimals;
+}
+
+constexpr std::array<double, 10> kPowersOfTen{1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
 }  // namespace
+
+// The text is value printed with `decimals` decimals: printf rounds the exact value to the
+// nearest multiple of 10^-decimals, ties to even. value x 10^decimals is exact in double (24
+// bits times at most 20), and nearbyint rounds it to the integer n the same way. The text
+// reads back as the single nearest n / 10^decimals; the double quotient can be off that
+// decimal by 2^-53 of itself at most, while a decimal of at most 6 decimals that is no
+// single's rounding midpoint lies at least 2^-44 of itself away from every one (the midpoints
+// have 25 significant bits), so rounding the quotient gives the same single. A text longer
+// than nine characters is cut: that rare case is left to FormatValue.
+float ShownValue(float value, FormatMode mode) {
+    if (!std::isfinite(value)) return FormatValue(value, mode).displayed_value;
+    const bool file_form = mode == FormatMode::kSixDecimals;
+    const int decimals = file_form ? 6 : DecimalsByBounds(value);
+    const double scale = kPowersOfTen[static_cast<std::size_t>(decimals)];
+    const double n = std::nearbyint(static_cast<double>(value) * scale);
+    // Digits before the point that nine characters hold beside the sign, point and decimals.
+    const int whole_digits = 9 - (decimals > 0 ? decimals + 1 : 0) - (std::signbit(n) ? 1 : 0);
+    const double whole_bound = kPowersOfTen[static_cast<std::size_t>(whole_digits)];
+    if (std::fabs(n) >= whole_bound * scale) return FormatValue(value, mode).displayed_value;
+    return static_cast<float>(n / scale);
+}
 
 FormattedValue FormatValue(float value, FormatMode mode) {
     int decimals = Decimals(value);

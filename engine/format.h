@@ -60,7 +60,7 @@ constexpr std::array<FormatMode, 32> ByLabel(const std::array<FormatMode, 14>& f
 }
 }  // namespace format_detail
 
-// Format modes of the inputs by label index (menu row + LabelOffset, 18..31): the value in
+// Format modes of the inputs by InputIndex (18..31): the value in
 // the menu box, and the upper limit on the limits line (the lower limit always takes
 // kLowerLimit).
 inline constexpr std::array<FormatMode, 32> kValueModes = format_detail::ByLabel({{
@@ -82,5 +82,10 @@ struct FormattedValue {
 };
 
 FormattedValue FormatValue(float value, FormatMode mode);
+
+// FormatValue(value, mode).displayed_value found by arithmetic alone, without the text: the
+// value rounded to the decimals of its magnitude, as the text rounds it, and read back as
+// the nearest single. For the limit checks of every recalculation.
+float ShownValue(float value, FormatMode mode);
 
 }  // namespace quarven

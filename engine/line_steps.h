@@ -34,6 +34,14 @@ inline float Acosh(float x) {
     return Store(std::log(xr + std::sqrt(xr * xr - 1.0L)));
 }
 
+// The run-time limits of `row` of the line type open.
+inline float& Lower(Engine& e, int row) {
+    return LowerLimit(e.limits, e.edit.line_type, row);
+}
+inline float& Upper(Engine& e, int row) {
+    return UpperLimit(e.limits, e.edit.line_type, row);
+}
+
 // The Zo limit rows kept in Engine::zo_limit_memo.
 inline constexpr int kStriplineUpperZo = 0;
 inline constexpr int kStriplineLowerZo = 1;

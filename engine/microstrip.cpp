@@ -168,11 +168,11 @@ void MicrostripStep(Engine& e, bool design) {
     // Static Zo limits from the width limits; the narrowest track is evaluated with the
     // thickness at most its own width.
     const float narrow_thickness =
-        thickness > e.limits.lower[row::kDimensionA] ? e.limits.lower[row::kDimensionA] : thickness;
-    e.limits.upper[row::kZo] = LimitZo(
-        e, s, kMicrostripUpperZo, Store(e.limits.lower[row::kDimensionA] / h), narrow_thickness);
-    e.limits.lower[row::kZo] =
-        LimitZo(e, s, kMicrostripLowerZo, Store(e.limits.upper[row::kDimensionA] / h), thickness);
+        thickness > Lower(e, row::kDimensionA) ? Lower(e, row::kDimensionA) : thickness;
+    Upper(e, row::kZo) =
+        LimitZo(e, s, kMicrostripUpperZo, Store(Lower(e, row::kDimensionA) / h), narrow_thickness);
+    Lower(e, row::kZo) =
+        LimitZo(e, s, kMicrostripLowerZo, Store(Upper(e, row::kDimensionA) / h), thickness);
 
     if (design && !e.edit.metal_changed) {
         HoldZoWithinShownLimits(e);
@@ -195,7 +195,7 @@ void MicrostripStep(Engine& e, bool design) {
         }
         w.design_rounds = rounds;
         Input(p, LineType::kMicrostrip, row::kDimensionA) = Store(u * h);
-        e.computed_row = 1;
+        e.solved_row = row::kDimensionA;
     }
 
     // Final evaluation at the stored or designed width.
@@ -209,9 +209,10 @@ void MicrostripStep(Engine& e, bool design) {
     w.static_zo = zs;
     float& zo = Input(p, LineType::kMicrostrip, row::kZo);
     zo = Store(std::sqrt(static_cast<Real>(w.effective_er) / w.static_effective_er) * zs);
-    e.electrical_data[23] = Store((static_cast<Real>(zo) / zs - 1.0L) * 100.0L);
+    e.electrical_data[MicrostripResult::kDispersionPercent] =
+        Store((static_cast<Real>(zo) / zs - 1.0L) * 100.0L);
     w.root_er = Store(std::sqrt(static_cast<Real>(w.effective_er)));
-    e.electrical_data[24] = w.effective_er;
+    e.electrical_data[MicrostripResult::kEffectiveEr] = w.effective_er;
 }
 
 }  // namespace quarven

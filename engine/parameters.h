@@ -113,7 +113,7 @@ constexpr int LastEditableRow(LineType line_type) {
     return IsWaveguide(line_type) ? row::kWavelengths : LastRow(line_type);
 }
 
-// Row labels, indexed by menu row + LabelOffset (18..31); some hold 14 characters.
+// Row labels by InputIndex (18..31); some hold 14 characters.
 inline constexpr std::array<std::string_view, 32> kLabelTable{{
     "",
     "",
@@ -149,8 +149,11 @@ inline constexpr std::array<std::string_view, 32> kLabelTable{{
     "Dimension E    ",  // 31
 }};
 
-constexpr int LabelOffset(LineType line_type) {
-    return IsWaveguide(line_type) ? 7 : 0;
+// The index of input `row` of `line_type` in the tables by input kind (labels, formats,
+// limits, the calculator's keys): the menu row on the TEM and planar lines (18..24), 7 on
+// from it on the waveguide (25..31). The one place where a row becomes such an index.
+constexpr std::size_t InputIndex(LineType line_type, int row) {
+    return static_cast<std::size_t>(row + (IsWaveguide(line_type) ? 7 : 0));
 }
 
 struct Metal {
@@ -215,7 +218,10 @@ inline float Store(long double value) {
 inline constexpr float kHighestTestFrequencyMhz = 10000.0f;  // before the coaxial cut-off
 inline constexpr float kNarrowestWidthMm = 0.1f;   // floor of the lower limit of Dimension A
 inline constexpr float kThinnestTrackMm = 0.001f;  // floor of the lower thickness limit
-inline constexpr float kPlanarLowestBMm = 0.2f;    // stripline spacing, microstrip height
+// A planar track is at least 1.5 skin depths thick: the skin depth divided by 2/3, the
+// single 0.666667.
+inline constexpr float kSkinDepthPerThinnestTrack = 0.666667f;
+inline constexpr float kPlanarLowestBMm = 0.2f;  // stripline spacing, microstrip height
 inline constexpr float kPlanarHighestBMm = 100.0f;
 inline constexpr float kPlanarWidthToB = 20.0f;         // the track within B / 20 .. 20 B
 inline constexpr float kPlanarWidestTrackMm = 1000.0f;  // cap of the upper width limit
@@ -241,7 +247,8 @@ inline float Input(const ParameterTable& table, LineType line_type, int row) {
     return table.slot[static_cast<std::size_t>(ParameterSlot(line_type, row))];
 }
 
-// Lower and upper limit per input kind, indexed by menu row + LabelOffset (18..29).
+// Lower and upper limit per input kind, by InputIndex (18..29); reached through
+// LowerLimit and UpperLimit.
 // Entries 21..24 are rewritten by every recalculation of a line other than the waveguide.
 struct LimitTable {
     std::array<float, 32> lower{0,    0,    0,    0,      0,    0,    0,    0,    0,    0,     0,
@@ -252,7 +259,21 @@ struct LimitTable {
                                 0,    0,        30.0f,  0.1f,   10000.0f, 500.0f, 100.0f, 1000.0f,
                                 1.0f, 90000.0f, 400.0f, 200.0f, 10.0f,    2.0f,   0,      0};
 };
+// The limits of input `row` of `line_type`.
+constexpr float& LowerLimit(LimitTable& limits, LineType line_type, int row) {
+    return limits.lower[InputIndex(line_type, row)];
+}
+constexpr float LowerLimit(const LimitTable& limits, LineType line_type, int row) {
+    return limits.lower[InputIndex(line_type, row)];
+}
+constexpr float& UpperLimit(LimitTable& limits, LineType line_type, int row) {
+    return limits.upper[InputIndex(line_type, row)];
+}
+constexpr float UpperLimit(const LimitTable& limits, LineType line_type, int row) {
+    return limits.upper[InputIndex(line_type, row)];
+}
 // The test frequency's upper limit starts where every recalculation resets it.
-static_assert(LimitTable{}.upper[20] == kHighestTestFrequencyMhz);
+static_assert(UpperLimit(LimitTable{}, LineType::kCoaxial, row::kTestFrequency) ==
+              kHighestTestFrequencyMhz);
 
 }  // namespace quarven

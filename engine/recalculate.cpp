@@ -18,16 +18,6 @@ const LineConstant& Constants(LineType line_type) {
     return kLineConstants[Index(line_type)];
 }
 
-float& Lower(Engine& e, int index) {
-    return e.limits.lower[static_cast<std::size_t>(index)];
-}
-float& Upper(Engine& e, int index) {
-    return e.limits.upper[static_cast<std::size_t>(index)];
-}
-float& Data(Engine& e, int entry) {
-    return e.electrical_data[static_cast<std::size_t>(entry)];
-}
-
 float Conductivity(const Engine& e) {
     return kMetalTable[static_cast<std::size_t>(e.metal_index)].conductivity_s_per_m;
 }
@@ -47,7 +37,7 @@ void AcceptEntry(Engine& e, EditorSurface& surface) {
     if (value && std::isfinite(*value) && std::fabs(*value) <= 3.0e38L) {
         stored = Store(*value);
         if (stored == 0.0f) stored = 0.0f;  // "-0" is zero; with its sign it shows as -0.000
-        accepted = !(stored < e.edit.displayed_min) && !(stored > e.edit.displayed_max);
+        accepted = !(stored < e.edit.entry_lowest) && !(stored > e.edit.entry_highest);
     }
     if (accepted) {
         Input(e.parameters, e.edit.line_type, e.edit.menu_row) = stored;
@@ -78,7 +68,8 @@ void UpdateLimits(Engine& e) {
 
     if (IsTemLine(type)) {
         const LineConstant& c = Constants(type);
-        Data(e, 23) = Store(kLightSpeed / (static_cast<Real>(w.dim_b) * 100000.0L));
+        e.electrical_data[TemResult::kCutOffGhz] =
+            Store(kLightSpeed / (static_cast<Real>(w.dim_b) * 100000.0L));
         Lower(e, row::kZo) = Store(static_cast<Real>(c.min_zo_at_er1) / w.root_er);
 
         // The dimension entered last is held; the other is taken at its extreme.
@@ -108,7 +99,7 @@ void UpdateLimits(Engine& e) {
     } else {
         // Planar lines: the track at least 1.5 skin depths (and 1 micrometre) thick.
         Lower(e, row::kThickness) =
-            Store(static_cast<Real>(w.skin_depth) / static_cast<Real>(0.666667f));
+            Store(static_cast<Real>(w.skin_depth) / static_cast<Real>(kSkinDepthPerThinnestTrack));
         if (Lower(e, row::kThickness) < kThinnestTrackMm)
             Lower(e, row::kThickness) = kThinnestTrackMm;
         if (Input(p, type, row::kThickness) < Lower(e, row::kThickness))
@@ -142,9 +133,11 @@ void UpdateLimits(Engine& e) {
     if (IsCoaxialFamily(type)) {
         // Cut-off of the first higher mode of a coaxial line, 191 / ((D + d) sqrt(Er)) GHz.
         const Real outer = static_cast<Real>(w.dim_b) / Constants(type).outer_factor;
-        Data(e, 23) = Store(191.0L / ((outer + w.dim_a) * w.root_er));
-        if (static_cast<Real>(Data(e, 23)) * 1000.0L < Upper(e, row::kTestFrequency)) {
-            Upper(e, row::kTestFrequency) = Store(static_cast<Real>(Data(e, 23)) * 1000.0L);
+        e.electrical_data[TemResult::kCutOffGhz] = Store(191.0L / ((outer + w.dim_a) * w.root_er));
+        if (static_cast<Real>(e.electrical_data[TemResult::kCutOffGhz]) * 1000.0L <
+            Upper(e, row::kTestFrequency)) {
+            Upper(e, row::kTestFrequency) =
+                Store(static_cast<Real>(e.electrical_data[TemResult::kCutOffGhz]) * 1000.0L);
         }
         if (Input(p, type, row::kTestFrequency) > Upper(e, row::kTestFrequency))
             Input(p, type, row::kTestFrequency) = Upper(e, row::kTestFrequency);
@@ -179,10 +172,10 @@ void CommonElectricalData(Engine& e) {
         w.conductor_loss = Store((outer_factor / w.loss_diameter + 1.0L / w.dim_a) *
                                  w.surface_resistance / (2.0L * kPi * zo));
     }
-    Data(e, 19) = Store(kLightSpeed / f / w.root_er);
-    Data(e, 20) = Store((10000.0L / 3.0L) * w.root_er / zo);
-    Data(e, 21) = Store((10.0L / 3.0L) * w.root_er * zo);
-    Data(e, 22) = Store(100.0L / w.root_er);
+    e.electrical_data[LineResult::kLineLambda] = Store(kLightSpeed / f / w.root_er);
+    e.electrical_data[LineResult::kCapacitance] = Store((10000.0L / 3.0L) * w.root_er / zo);
+    e.electrical_data[LineResult::kInductance] = Store((10.0L / 3.0L) * w.root_er * zo);
+    e.electrical_data[LineResult::kVelocityFactor] = Store(100.0L / w.root_er);
     if (type == LineType::kMicrostrip) {
         // The dielectric loss of a partly filled line sees a filling factor, not the full Er.
         const Real ratio = static_cast<Real>(w.effective_er) / w.static_effective_er;
@@ -191,7 +184,8 @@ void CommonElectricalData(Engine& e) {
     // 8685.8896484375 = 20 / ln 10 x 1000 in single precision: nepers per mm to dB per m.
     const Real per_length = IsTemLine(type) ? 100.0L : 1.0L;
     const Real dielectric = kPi * w.root_er * loss_tangent / (kLightSpeed / f);
-    Data(e, 18) = Store((dielectric + w.conductor_loss) * 8685.8896484375L * per_length);
+    e.electrical_data[LineResult::kLoss] =
+        Store((dielectric + w.conductor_loss) * 8685.8896484375L * per_length);
 }
 
 // Solves the dimension that was not entered last from the ratio of the type step.
@@ -201,11 +195,11 @@ void SolveDimension(Engine& e) {
     if (e.last_dimension_row[Index(type)] == row::kDimensionB) {
         Input(e.parameters, type, row::kDimensionA) =
             Store(static_cast<Real>(w.dim_b) / w.dim_ratio);
-        e.computed_row = 1;
+        e.solved_row = row::kDimensionA;
     } else {
         Input(e.parameters, type, row::kDimensionB) =
             Store(static_cast<Real>(w.dim_ratio) * w.dim_a);
-        e.computed_row = 2;
+        e.solved_row = row::kDimensionB;
     }
 }
 
@@ -213,9 +207,8 @@ void SolveDimension(Engine& e) {
 
 void HoldZoWithinShownLimits(Engine& e) {
     float& zo = Input(e.parameters, e.edit.line_type, row::kZo);
-    const float lowest = FormatValue(Lower(e, row::kZo), FormatMode::kLowerLimit).displayed_value;
-    const float highest =
-        FormatValue(Upper(e, row::kZo), kUpperLimitModes[row::kZo]).displayed_value;
+    const float lowest = ShownValue(Lower(e, row::kZo), FormatMode::kLowerLimit);
+    const float highest = ShownValue(Upper(e, row::kZo), kUpperLimitModes[row::kZo]);
     if (zo < lowest) zo = lowest;
     if (zo > highest) zo = highest;
 }
@@ -259,14 +252,18 @@ void OpenLineType(EditState& edit, LineType line_type) {
     edit.entry_pending = false;
 }
 
-LimitsLine DisplayedLimits(Engine& e) {
-    const int index = e.edit.menu_row + LabelOffset(e.edit.line_type);
-    const FormattedValue lower = FormatValue(Lower(e, index), FormatMode::kLowerLimit);
+LimitsLine ShownLimits(const Engine& e, int row) {
+    const LineType type = e.edit.line_type;
+    const FormattedValue lower =
+        FormatValue(LowerLimit(e.limits, type, row), FormatMode::kLowerLimit);
     const FormattedValue upper =
-        FormatValue(Upper(e, index), kUpperLimitModes[static_cast<std::size_t>(index)]);
-    e.edit.displayed_min = lower.displayed_value;
-    e.edit.displayed_max = upper.displayed_value;
-    return {lower.text, upper.text};
+        FormatValue(UpperLimit(e.limits, type, row), kUpperLimitModes[InputIndex(type, row)]);
+    return {lower.text, upper.text, lower.displayed_value, upper.displayed_value};
+}
+
+void ArmEntryCheck(EditState& edit, const LimitsLine& limits) {
+    edit.entry_lowest = limits.lowest;
+    edit.entry_highest = limits.highest;
 }
 
 float CatalogueLowest(const Engine& engine, int index) {
@@ -279,23 +276,26 @@ float CatalogueHighest(const Engine& engine, int index) {
                                : kWaveguideCatalogue[static_cast<std::size_t>(index)].highest_mhz;
 }
 
-void Recalculate(Engine& e, EditorSurface& surface) {
+namespace {
+
+// The recalculation, with the entry on the cursor row taken first when `entry` is set.
+void RecalculateWith(Engine& e, EditorSurface& surface, bool entry) {
     const LineType type = e.edit.line_type;
-    const bool entry_was_pending = e.edit.entry_pending;
     e.work.entry_converted = false;
-    if (entry_was_pending) AcceptEntry(e, surface);
+    if (entry) AcceptEntry(e, surface);
 
     surface.ShowMetalName(kMetalTable[static_cast<std::size_t>(e.metal_index)].name);
-    Upper(e, row::kTestFrequency) = kHighestTestFrequencyMhz;
     e.work.root_er =
         Store(std::sqrt(static_cast<Real>(Input(e.parameters, type, row::kPermittivity))));
-    e.computed_row = 0;
+    e.solved_row = IsWaveguide(type) ? std::nullopt : std::optional<int>(row::kZo);
 
     const bool design = e.edit.menu_row == row::kZo;
     if (IsWaveguide(type)) {
-        if (entry_was_pending && e.edit.menu_row <= row::kGuideB) WaveguideEntryStep(e, surface);
+        if (entry && e.edit.menu_row <= row::kGuideB) WaveguideEntryStep(e, surface);
         WaveguideDataStep(e, surface);
     } else {
+        // The coaxial cut-off lowers this limit; each recalculation starts from the highest.
+        Upper(e, row::kTestFrequency) = kHighestTestFrequencyMhz;
         UpdateLimits(e);
         if (design && IsTemLine(type)) HoldZoWithinShownLimits(e);
         if (IsCoaxialFamily(type)) {
@@ -313,6 +313,20 @@ void Recalculate(Engine& e, EditorSurface& surface) {
     }
     e.edit.values_changed = true;
     e.edit.entry_pending = false;
+}
+
+}  // namespace
+
+void Recalculate(Engine& e, EditorSurface& surface) {
+    RecalculateWith(e, surface, false);
+}
+
+LimitsLine EnterValue(Engine& e, EditorSurface& surface, int row) {
+    e.edit.menu_row = row;
+    const LimitsLine limits = ShownLimits(e, row);
+    ArmEntryCheck(e.edit, limits);
+    RecalculateWith(e, surface, true);
+    return limits;
 }
 
 }  // namespace quarven

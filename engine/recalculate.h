@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/parameters.h"
+#include "engine/results.h"
 #include "engine/waveguide_catalogue.h"
 
 namespace quarven {
@@ -73,8 +74,10 @@ struct EditState {
     bool entry_pending = false;
     bool values_changed = false;
     bool metal_changed = false;
-    float displayed_min = 0.0f;  // limits of the cursor row exactly as the limits line shows them
-    float displayed_max = 0.0f;
+    // The limits that the next entry is checked against: those the limits line showed for the
+    // cursor row when the entry was armed (ArmEntryCheck).
+    float entry_lowest = 0.0f;
+    float entry_highest = 0.0f;
 };
 
 // Everything the calculation engine owns. The program holds one; tests make their own.
@@ -86,8 +89,11 @@ struct Engine {
     float user_lowest_mhz = 0.0f;  // band of catalogue entry 26 for the present dimensions
     float user_highest_mhz = 0.0f;
     std::array<std::uint8_t, 8> last_dimension_row{23, 23, 23, 23, 23, 23, 23, 23};
-    std::array<float, 25> electrical_data{};  // entries 18..24
-    int computed_row = 0;  // row 21 + computed_row holds the value the last recalculation solved
+    ElectricalData electrical_data;
+    // The row whose value the last recalculation solved on a TEM or planar line: Zo after an
+    // analysis, the dimension that a design solved. None on the waveguide, whose computed
+    // rows are always H and E.
+    std::optional<int> solved_row;
     WorkingValues work;
     EditState edit;
     std::array<ZoLimitMemo, 4> zo_limit_memo{};  // stripline upper, lower; microstrip upper, lower
@@ -105,15 +111,28 @@ void ChooseWaveguideSize(Engine& engine, int index);
 // Design loops end at this many rounds even if the stop test never holds.
 inline constexpr int kMaxDesignRounds = 1000;
 
+// Recalculates the line type open without an entry: after opening it, a metal change, a
+// loaded file or a chosen waveguide size. Drops an entry still pending.
 void Recalculate(Engine& engine, EditorSurface& surface);
 
-// The limits of the cursor row as the limits line shows them. Keeps the shown values in
-// edit.displayed_min and edit.displayed_max, against which the next entry is checked.
+// The limits of `row` of the line type open as the limits line shows them: the two texts,
+// and the values they show, within which an entry on that row is accepted. Changes nothing.
 struct LimitsLine {
     std::string lower_text;  // with the suffix " to"
     std::string upper_text;  // with the row's unit
+    float lowest = 0.0f;
+    float highest = 0.0f;
 };
-LimitsLine DisplayedLimits(Engine& engine);
+LimitsLine ShownLimits(const Engine& engine, int row);
+
+// Arms the check of the next entry with the limits that the limits line shows.
+void ArmEntryCheck(EditState& edit, const LimitsLine& limits);
+
+// Enters the text of the surface's entry field on `row`, as the line screen confirms an
+// entry: the cursor on the row, the check armed with the limits shown for it, and the
+// recalculation, which stores the value if it lies within them and otherwise shows the error
+// mark and beeps. Gives the limits the entry was checked against.
+LimitsLine EnterValue(Engine& engine, EditorSurface& surface, int row);
 
 // The entry field's text read as a number: blanks before, an optional sign, digits with an
 // optional point, an optional exponent, and nothing after. nullopt when it does not read.

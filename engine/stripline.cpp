@@ -123,12 +123,13 @@ float StriplineZo(Engine& e, float width_mm) {
 void StriplineStep(Engine& e, bool design) {
     WorkingValues& w = e.work;
     ParameterTable& p = e.parameters;
-    e.electrical_data[24] = Store(static_cast<Real>(w.skin_depth) * 1000.0L);
+    e.electrical_data[StriplineResult::kSkinDepthUm] =
+        Store(static_cast<Real>(w.skin_depth) * 1000.0L);
     const Geometry g = StriplineGeometry(e);
 
     // A wider track gives the lower impedance.
-    e.limits.upper[row::kZo] = LimitZo(e, g, kStriplineUpperZo, e.limits.lower[row::kDimensionA]);
-    e.limits.lower[row::kZo] = LimitZo(e, g, kStriplineLowerZo, e.limits.upper[row::kDimensionA]);
+    Upper(e, row::kZo) = LimitZo(e, g, kStriplineUpperZo, Lower(e, row::kDimensionA));
+    Lower(e, row::kZo) = LimitZo(e, g, kStriplineLowerZo, Upper(e, row::kDimensionA));
 
     float& width = Input(p, LineType::kStripline, row::kDimensionA);
     const float b = Input(p, LineType::kStripline, row::kDimensionB);
@@ -153,7 +154,7 @@ void StriplineStep(Engine& e, bool design) {
         }
         w.design_rounds = rounds;
         width = trial;
-        e.computed_row = 1;
+        e.solved_row = row::kDimensionA;
     } else {
         const Width r = StriplineWidth(g, width, w.root_er);
         w.conductor_loss = StriplineLoss(g, r, w.surface_resistance);
@@ -161,8 +162,9 @@ void StriplineStep(Engine& e, bool design) {
     }
 
     // Cut-off of the first higher (TE) mode, GHz.
-    e.electrical_data[23] = Store(150.0L / (static_cast<Real>(b) * w.root_er) * 1.0L /
-                                  (static_cast<Real>(width) / b + 0.7854L));
+    e.electrical_data[StriplineResult::kCutOffGhz] =
+        Store(150.0L / (static_cast<Real>(b) * w.root_er) * 1.0L /
+              (static_cast<Real>(width) / b + 0.7854L));
 }
 
 }  // namespace quarven

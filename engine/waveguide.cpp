@@ -75,7 +75,8 @@ void WaveguideEntryStep(Engine& e, EditorSurface& surface) {
     // dimension can leave the frequency at or below its own cut-off even though the band
     // test passes; such a size cannot carry the guide frequency and counts as out of range.
     const bool out_of_range = f < CatalogueLowest(e, i) || f > CatalogueHighest(e, i) ||
-                              2.5L * b < a || 1.8L * b > a || AtOrBelowCutOff(f, a);
+                              kGuideWidestAspect * b < a || kGuideNarrowestAspect * b > a ||
+                              AtOrBelowCutOff(f, a);
     if (!out_of_range) return;
 
     DeriveUserSize(e, row);
@@ -113,26 +114,26 @@ void WaveguideDataStep(Engine& e, EditorSurface& surface) {
     Slot(e, row::kGuideE) = Store(b + 2.0L * wall);  // outside height E
 
     // The two wavelengths and k are no stored values and stay in extended precision; the
-    // guide wavelength is row 22 and enters the physical length and Zo as stored.
+    // guide wavelength enters the physical length and Zo as stored.
     const Real lambda0 = kLightSpeed / f;
     const Real lambda_c = 2.0L * a;
     auto& data = e.electrical_data;
-    data[19] = Store(kLightSpeed / (2.0L * a));
-    data[20] = NextModeMhz(a, b);
+    data[WaveguideResult::kCutOffMhz] = Store(kLightSpeed / (2.0L * a));
+    data[WaveguideResult::kNextModeMhz] = NextModeMhz(a, b);
     const Real inv0 = 1.0L / lambda0;
     const Real invc = 1.0L / lambda_c;
     const float lambda_g = Store(1.0L / std::sqrt(inv0 * inv0 - invc * invc));
-    data[22] = lambda_g;
-    data[21] = Store(lambda_g * wavelengths);
-    data[23] = Store((b / a) * kFreeSpaceImpedance * lambda_g / lambda0);
+    data[WaveguideResult::kGuideLambdaMm] = lambda_g;
+    data[WaveguideResult::kPhysicalLengthMm] = Store(lambda_g * wavelengths);
+    data[WaveguideResult::kZo] = Store((b / a) * kFreeSpaceImpedance * lambda_g / lambda0);
     // pi x 20 / ln 10 as a single: dB per mm of an evanescent guide far below cut-off.
-    data[24] = Store(static_cast<Real>(27.287525f) / a);
+    data[WaveguideResult::kLossBelowCutOffDb] = Store(static_cast<Real>(27.287525f) / a);
 
     // TE10 wall loss, with 9800 / sqrt(sigma) calibrated for the MHz and mm units.
     const Real ratio = lambda0 / lambda_c;
     const Real k = std::sqrt(kLightSpeed / lambda0) / std::sqrt(1.0L - ratio * ratio);
-    data[18] = Store((static_cast<Real>(9800.0f) / std::sqrt(sigma)) * k / a *
-                     (a / (2.0L * b) + ratio * ratio));
+    data[WaveguideResult::kLoss] = Store((static_cast<Real>(9800.0f) / std::sqrt(sigma)) * k / a *
+                                         (a / (2.0L * b) + ratio * ratio));
 }
 
 }  // namespace quarven

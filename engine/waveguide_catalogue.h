@@ -49,6 +49,11 @@ inline constexpr std::array<WaveguideSize, 26> kWaveguideCatalogue{{
     {12, 60000.0f, 90000.0f, 3.0988f, 1.5494f},
 }};
 
+// The proportion A/B that a guide may have (the sizes above lie between 2 and 2.47); for
+// dimensions outside it a user size is derived.
+inline constexpr long double kGuideNarrowestAspect = 1.8L;
+inline constexpr long double kGuideWidestAspect = 2.5L;
+
 // Default wall thickness of the catalogue sizes, mm.
 inline constexpr std::array<float, 5> kWallTable{3.175f, 2.032f, 1.625f, 1.27f, 1.016f};
 

@@ -68,14 +68,13 @@ constexpr float kSmallestPositive = std::numeric_limits<float>::min();
 // against the cut-off, thickness against the skin depth) into agreement by clamping.
 Envelope InputEnvelope(LineType line_type, int row) {
     const LimitTable fixed{};
-    const auto limit = [&fixed](int index) {
-        return Envelope{fixed.lower[static_cast<std::size_t>(index)],
-                        fixed.upper[static_cast<std::size_t>(index)]};
+    const auto limit = [&fixed, line_type](int limit_row) {
+        return Envelope{LowerLimit(fixed, line_type, limit_row),
+                        UpperLimit(fixed, line_type, limit_row)};
     };
     if (IsWaveguide(line_type)) {
         const auto guide = [&fixed](int guide_row) {
-            return fixed
-                .upper[static_cast<std::size_t>(guide_row + LabelOffset(LineType::kWaveguide))];
+            return UpperLimit(fixed, LineType::kWaveguide, guide_row);
         };
         switch (row) {
             case row::kGuideH:
@@ -85,7 +84,7 @@ Envelope InputEnvelope(LineType line_type, int row) {
                 return {kSmallestPositive, Store(static_cast<long double>(guide(row::kGuideB)) +
                                                  2.0L * guide(row::kWallThickness))};
             default:
-                return limit(row + LabelOffset(LineType::kWaveguide));
+                return limit(row);
         }
     }
     switch (row) {

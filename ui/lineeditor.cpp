@@ -36,7 +36,7 @@ using scan::kUp;
 constexpr std::string_view kPrompt = "Use 0-9 . \x1B\x18\x19\x1A <Enter>";
 
 std::string_view RowLabel(const Session& s, int row) {
-    return kLabelTable[static_cast<std::size_t>(row + LabelOffset(s.engine.edit.line_type))];
+    return kLabelTable[InputIndex(s.engine.edit.line_type, row)];
 }
 
 void Highlight(Session& s) {
@@ -50,23 +50,25 @@ void DrawBoxRows(Session& s) {
     const Engine& e = s.engine;
     const LineType type = e.edit.line_type;
     for (int n = kFirstRow; n <= LastRow(type); ++n) {
-        const DataRow data = DataRowOf(type, n);
         if (e.edit.values_changed) {
             s.screen.text_attribute = kOrangeIndex;
-            const int index = n + LabelOffset(type);
-            PutGlyphs(s.screen, 28, n,
-                      FormatValue(Input(e.parameters, type, n),
-                                  kValueModes[static_cast<std::size_t>(index)])
-                          .text);
-            if (n == row::kZo + e.computed_row && !IsWaveguide(type))
-                WriteAttrText(s.screen, 37, n, "*");
-            PutGlyphs(s.screen, 56, n + 1,
-                      FormatValue(e.electrical_data[static_cast<std::size_t>(n)], data.mode).text);
+            PutGlyphs(
+                s.screen, 28, n,
+                FormatValue(Input(e.parameters, type, n), kValueModes[InputIndex(type, n)]).text);
+            if (n == e.solved_row) WriteAttrText(s.screen, 37, n, "*");
         }
-        if (s.editor.full_redraw) {
-            if (s.editor.last_key != 'W') PutGlyphs(s.screen, 13, n, RowLabel(s, n));
-            PutGlyphs(s.screen, 41, n + 1, kDataLabels[static_cast<std::size_t>(data.label)]);
+        if (s.editor.full_redraw && s.editor.last_key != 'W')
+            PutGlyphs(s.screen, 13, n, RowLabel(s, n));
+    }
+    // The Electrical data box: entry i on the row below input row kFirstRow + i.
+    for (std::size_t i = 0; i < ResultCount(type); ++i) {
+        const int n = kFirstRow + static_cast<int>(i) + 1;
+        const DataRow data = DataRows(type)[i];
+        if (e.edit.values_changed) {
+            s.screen.text_attribute = kOrangeIndex;
+            PutGlyphs(s.screen, 56, n, FormatValue(e.electrical_data.entries[i], data.mode).text);
         }
+        if (s.editor.full_redraw) PutGlyphs(s.screen, 41, n, DataLabelText(data.label));
     }
 }
 
@@ -206,7 +208,7 @@ void LineEditor(Session& s) {
             PutGlyphs(s.screen, 37, 25, s.keyboard.beep_on ? "#" : " ");
             ed.field_end =
                 edit.menu_row == row::kLossTangent && !IsWaveguide(edit.line_type) ? 36 : 33;
-            const LimitsLine limits = DisplayedLimits(s.engine);
+            const LimitsLine limits = ShownLimits(s.engine, edit.menu_row);
             PutGlyphs(s.screen, 16, 28, limits.lower_text);
             PutGlyphs(s.screen, 25, 28, limits.upper_text);
             s.file_status.file_index = 0;
@@ -265,7 +267,12 @@ std::uint8_t LineSurface::LastKey() const {
 void RecalculateOnScreen(Session& s) {
     LineSurface surface(s);
     std::feclearexcept(FE_ALL_EXCEPT);
-    Recalculate(s.engine, surface);
+    // A typed entry is confirmed on the cursor row, against the limits the line shows.
+    if (s.engine.edit.entry_pending) {
+        EnterValue(s.engine, surface, s.engine.edit.menu_row);
+    } else {
+        Recalculate(s.engine, surface);
+    }
     // WebAssembly keeps no floating-point exception flags and its fenv.h names none, so there
     // these faults cannot be caught; the values then carry on as infinities or NaN.
 #if defined(FE_DIVBYZERO) && defined(FE_OVERFLOW) && defined(FE_INVALID)

@@ -62,8 +62,9 @@ struct Session {
     std::optional<int> colour_shown;       // the colour number the colour status shows, if any
 };
 
-// Recalculates through the line screen and ends the program with a run-time failure when
-// the calculation raised a divide-by-zero, overflow or invalid-operation fault.
+// Recalculates through the line screen, taking a typed entry first (EnterValue), and ends the
+// program with a run-time failure when the calculation raised a divide-by-zero, overflow or
+// invalid-operation fault.
 void RecalculateOnScreen(Session& session);
 
 // Where a screen shows the file status: the first cell of its strip.

@@ -171,7 +171,6 @@ class LineScreenUnit : public ::testing::Test {
 TEST_F(LineScreenUnit, RefusedEntryLeavesTheErrorMarkForThePause) {
     Open(LineType::kCoaxial);
     RecalculateOnScreen(session);
-    DisplayedLimits(session.engine);
     PutGlyphs(session.screen, 28, 18, " 99     ");
     session.engine.edit.entry_pending = true;
     const std::uint32_t before = platform.Ticks();

@@ -141,22 +141,20 @@ TEST(CalcOutput, TextShowsWhatTheLineScreenShows) {
         EXPECT_EQ(run.err, "") << c.name;
 
         for (int row = 18; row <= LastRow(c.line_type); ++row) {
-            const std::size_t index = static_cast<std::size_t>(row + LabelOffset(c.line_type));
+            const std::size_t index = InputIndex(c.line_type, row);
             const auto value = RowValue(run.out, std::string(kLabelTable[index]));
             ASSERT_TRUE(value) << c.name << " row " << row;
             const std::string expected =
                 NumberText(Input(e.parameters, c.line_type, row), kValueModes[index]);
             EXPECT_EQ(FirstToken(*value), expected) << c.name << " row " << row;
-            const bool asterisk = c.line_type != LineType::kWaveguide && row == 21 + e.computed_row;
+            const bool asterisk = row == e.solved_row;
             EXPECT_EQ(value->find('*') != std::string::npos, asterisk) << c.name << " row " << row;
         }
-        for (int entry = 18; entry <= LastRow(c.line_type); ++entry) {
-            const DataRow data = DataRowOf(c.line_type, entry);
-            const auto value =
-                RowValue(run.out, std::string(kDataLabels[static_cast<std::size_t>(data.label)]));
+        for (std::size_t entry = 0; entry < ResultCount(c.line_type); ++entry) {
+            const DataRow data = DataRows(c.line_type)[entry];
+            const auto value = RowValue(run.out, std::string(DataLabelText(data.label)));
             ASSERT_TRUE(value) << c.name << " entry " << entry;
-            const std::string expected =
-                NumberText(e.electrical_data[static_cast<std::size_t>(entry)], data.mode);
+            const std::string expected = NumberText(e.electrical_data.entries[entry], data.mode);
             EXPECT_EQ(FirstToken(*value), expected) << c.name << " entry " << entry;
         }
         if (c.line_type == LineType::kWaveguide) {
@@ -178,23 +176,22 @@ TEST(CalcOutput, JsonHoldsTheEngineValuesExactly) {
         EXPECT_EQ((*doc)["notes"].kind, test_support::Json::Kind::kArray) << c.name;
 
         for (int row = 18; row <= LastRow(c.line_type); ++row) {
-            const Key& key = InputKey(c.line_type, row);
+            const InputKey& key = InputKeyOf(c.line_type, row);
             const test_support::Json& cell = (*doc)["inputs"][std::string(key.field)];
             ASSERT_EQ(cell.kind, test_support::Json::Kind::kObject) << c.name << " " << key.name;
             const float stored = Input(e.parameters, c.line_type, row);
             EXPECT_EQ(std::strtof(cell["value"].text.c_str(), nullptr), stored)
                 << c.name << " " << key.name;
             EXPECT_EQ(cell["unit"].text, key.unit) << c.name;
-            const FormatMode mode =
-                kValueModes[static_cast<std::size_t>(row + LabelOffset(c.line_type))];
+            const FormatMode mode = kValueModes[InputIndex(c.line_type, row)];
             EXPECT_EQ(cell["shown"].text, NumberText(stored, mode)) << c.name << " " << key.name;
         }
-        for (int entry = 18; entry <= LastRow(c.line_type); ++entry) {
-            const DataRow data = DataRowOf(c.line_type, entry);
+        for (std::size_t entry = 0; entry < ResultCount(c.line_type); ++entry) {
+            const DataRow data = DataRows(c.line_type)[entry];
             const DataKey& key = DataKeyOf(data.label, data.mode);
             const test_support::Json& cell = (*doc)["data"][std::string(key.field)];
             ASSERT_EQ(cell.kind, test_support::Json::Kind::kObject) << c.name << " " << key.field;
-            const float value = e.electrical_data[static_cast<std::size_t>(entry)];
+            const float value = e.electrical_data.entries[entry];
             EXPECT_EQ(std::strtof(cell["value"].text.c_str(), nullptr), value)
                 << c.name << " " << key.field;
             EXPECT_EQ(cell["shown"].text, NumberText(value, data.mode))

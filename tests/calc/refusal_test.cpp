@@ -73,8 +73,7 @@ TEST(CalcRefusal, TheShownLimitAcceptsItself) {
 // The limits of a row are those the screen shows after the inputs entered before it.
 TEST(CalcRefusal, LimitsFollowTheInputsEnteredBefore) {
     const auto screen = DriveScreen(LineType::kStripline, 7, {{20, "10"}, {23, "0.5"}});
-    screen->engine.edit.menu_row = 24;
-    const LimitsLine shown = DisplayedLimits(screen->engine);
+    const LimitsLine shown = ShownLimits(screen->engine, row::kThickness);
     const auto run =
         RunInProcess({"stripline", "--metal", "tin", "--freq", "10", "--b", "0.5", "--t", "0.05"});
     EXPECT_EQ(run.status, kExitRefused);

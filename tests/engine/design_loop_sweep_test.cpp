@@ -28,11 +28,10 @@ std::string Text(float value) {
 }
 
 // Values at and between the shown limits of `row` after the last recalculation.
-std::vector<float> Span(Engine& engine, int row, int points) {
-    engine.edit.menu_row = row;
-    DisplayedLimits(engine);
-    const float lo = engine.edit.displayed_min;
-    const float hi = engine.edit.displayed_max;
+std::vector<float> Span(const Engine& engine, int row, int points) {
+    const LimitsLine shown = ShownLimits(engine, row);
+    const float lo = shown.lowest;
+    const float hi = shown.highest;
     std::vector<float> values;
     for (int i = 0; i < points; ++i) {
         // Geometric spacing covers the decades of a dimension or an impedance evenly.
@@ -65,12 +64,13 @@ SweepResult SweepDesign(LineType line_type, const std::vector<int>& outer_rows) 
                 for (float b : Span(base, outer_rows[0], 4)) {
                     Engine e = base;
                     Enter(e, surface, outer_rows[0], Text(b));
-                    const std::vector<float> thicknesses =
-                        outer_rows.size() > 1 ? Span(e, 24, 3) : std::vector<float>{0.0f};
+                    const std::vector<float> thicknesses = outer_rows.size() > 1
+                                                               ? Span(e, row::kThickness, 3)
+                                                               : std::vector<float>{0.0f};
                     for (float t : thicknesses) {
                         Engine et = e;
                         if (outer_rows.size() > 1) Enter(et, surface, row::kThickness, Text(t));
-                        for (float zo : Span(et, 21, 6)) {
+                        for (float zo : Span(et, row::kZo, 6)) {
                             Engine ez = et;
                             std::feclearexcept(FE_ALL_EXCEPT);
                             Enter(ez, surface, row::kZo, Text(zo));
@@ -82,12 +82,14 @@ SweepResult SweepDesign(LineType line_type, const std::vector<int>& outer_rows) 
                             EXPECT_TRUE(std::isfinite(width));
                             // Within a rounding of its limits: at the narrowest square line
                             // the floor of 0.1 mm lies a hair above B / 1.0642.
-                            EXPECT_GE(width, ez.limits.lower[22] * (1.0f - 1e-5f));
-                            EXPECT_LE(width, ez.limits.upper[22] * (1.0f + 1e-5f));
-                            for (int entry = 18; entry <= 24; ++entry) {
-                                EXPECT_TRUE(std::isfinite(ez.electrical_data[entry]));
+                            EXPECT_GE(width, LowerLimit(ez.limits, line_type, row::kDimensionA) *
+                                                 (1.0f - 1e-5f));
+                            EXPECT_LE(width, UpperLimit(ez.limits, line_type, row::kDimensionA) *
+                                                 (1.0f + 1e-5f));
+                            for (const float v : ez.electrical_data.entries) {
+                                EXPECT_TRUE(std::isfinite(v));
                             }
-                            EXPECT_GT(ez.electrical_data[18], 0.0f);
+                            EXPECT_GT(ez.electrical_data[LineResult::kLoss], 0.0f);
                         }
                     }
                 }

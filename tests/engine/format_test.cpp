@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
 namespace quarven {
 namespace {
 
@@ -64,6 +68,63 @@ TEST(FormatValue, DisplayedValueIsWhatTheTextReadsAs) {
     EXPECT_EQ(FormatValue(999.96f, FormatMode::kMhz).displayed_value, 1000.0f);
     EXPECT_EQ(FormatValue(348.4951f, FormatMode::kOhm).displayed_value, 348.5f);
     EXPECT_EQ(FormatValue(1000.0f, FormatMode::kSixDecimals).displayed_value, 1000.0f);
+}
+
+float FromBits(std::uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// ShownValue must give what FormatValue's text reads back as, bit for bit.
+void ExpectShownAsText(float value, FormatMode mode) {
+    const float text_value = FormatValue(value, mode).displayed_value;
+    const float shown = ShownValue(value, mode);
+    std::uint32_t a, b;
+    std::memcpy(&a, &text_value, sizeof a);
+    std::memcpy(&b, &shown, sizeof b);
+    EXPECT_EQ(a, b) << value << " mode " << Index(mode) << ": text " << text_value << " shown "
+                    << shown;
+}
+
+TEST(ShownValue, ReadsAsTheTextOnTiesCutsAndSigns) {
+    const FormatCase cases[] = {
+        {0.0625f, FormatMode::kPlain, " 0.062    "},      // a tie at three decimals: to even
+        {0.1875f, FormatMode::kPlain, " 0.188    "},      // ... and up
+        {1000.5f, FormatMode::kMhz, "  1000 MHz"},        // a tie at no decimals: to even
+        {1001.5f, FormatMode::kMhz, "  1002 MHz"},        // ... and up
+        {-0.0004f, FormatMode::kPlain, "-0.000    "},     // a negative zero keeps its sign
+        {-12.3456f, FormatMode::kPlain, "-12.35    "},    // a sign before the digits
+        {22.86f, FormatMode::kSixDecimals, "22.860001"},  // the file form, not cut
+        {470.0f, FormatMode::kSixDecimals, "470.00000"},  // the file form, cut to nine
+        {-470.0f, FormatMode::kSixDecimals, "-470.0000"},
+        {1.0e9f, FormatMode::kPlain, "100000000    "},  // ten digits cut to nine
+        {123456789.0f, FormatMode::kPlain, "123456792    "},
+    };
+    for (const FormatCase& c : cases) {
+        EXPECT_EQ(FormatValue(c.value, c.mode).text, c.text) << c.value;
+        ExpectShownAsText(c.value, c.mode);
+    }
+}
+
+// Around every decade where the number of decimals changes, and over the whole range of
+// the singles at an even spacing of their bit patterns, in every mode of a limit.
+TEST(ShownValue, ReadsAsTheTextAcrossTheDecadesAndTheRange) {
+    const FormatMode modes[] = {FormatMode::kLowerLimit, FormatMode::kMm, FormatMode::kSixDecimals};
+    for (const float decade : {9.9995f, 99.995f, 999.95f}) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &decade, sizeof bits);
+        for (std::uint32_t b = bits - 2048; b < bits + 2048; ++b) {
+            for (const FormatMode mode : modes) {
+                ExpectShownAsText(FromBits(b), mode);
+                ExpectShownAsText(-FromBits(b), mode);
+            }
+        }
+    }
+    for (std::uint32_t b = 0; b < 0x7f800000u; b += 0x2b67u) {
+        ExpectShownAsText(FromBits(b), FormatMode::kLowerLimit);
+        ExpectShownAsText(FromBits(b), FormatMode::kSixDecimals);
+    }
 }
 
 }  // namespace

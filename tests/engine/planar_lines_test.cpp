@@ -53,21 +53,24 @@ TEST_F(Stripline, DefaultsGiveTheKnownData) {
 
     EXPECT_EQ(Slot(engine, row::kZo), line.zo);
     EXPECT_NEAR(line.zo, 49.999, 0.0005);
-    EXPECT_EQ(data[23], ref::Single(150.0L / (3.0L * root_er) * 1.0L /
-                                    (static_cast<ref::Ext>(1.1904f) / 3.0L + 0.7854L)));
-    EXPECT_NEAR(data[23], 19.30, 0.005);
-    EXPECT_EQ(data[24], ref::Single(skin_mm * 1000.0L));
-    EXPECT_NEAR(data[24], 2.090, 0.0005);
+    EXPECT_EQ(data[StriplineResult::kCutOffGhz],
+              ref::Single(150.0L / (3.0L * root_er) * 1.0L /
+                          (static_cast<ref::Ext>(1.1904f) / 3.0L + 0.7854L)));
+    EXPECT_NEAR(data[StriplineResult::kCutOffGhz], 19.30, 0.005);
+    EXPECT_EQ(data[StriplineResult::kSkinDepthUm], ref::Single(skin_mm * 1000.0L));
+    EXPECT_NEAR(data[StriplineResult::kSkinDepthUm], 2.090, 0.0005);
     EXPECT_EQ(engine.work.conductor_loss, line.loss_np_per_mm);
     EXPECT_NEAR(line.loss_np_per_mm * 8685.8896, 0.508, 0.0005);
-    EXPECT_EQ(data[18], LossDbPerM(root_er, 0.01f, 1000.0f, line.loss_np_per_mm));
-    EXPECT_NEAR(data[18], 2.502, 0.0005);
-    EXPECT_FLOAT_EQ(engine.limits.lower[22], 0.15f);
-    EXPECT_FLOAT_EQ(engine.limits.upper[22], 60.0f);
-    EXPECT_EQ(engine.limits.upper[21], ref::Stripline(0.15f, 3.0f, 0.035f, root_er, rs).zo);
-    EXPECT_NEAR(engine.limits.upper[21], 98.53, 0.005);
-    EXPECT_EQ(engine.limits.lower[21], ref::Stripline(60.0f, 3.0f, 0.035f, root_er, rs).zo);
-    EXPECT_NEAR(engine.limits.lower[21], 2.097, 0.0005);
+    EXPECT_EQ(data[LineResult::kLoss], LossDbPerM(root_er, 0.01f, 1000.0f, line.loss_np_per_mm));
+    EXPECT_NEAR(data[LineResult::kLoss], 2.502, 0.0005);
+    EXPECT_FLOAT_EQ(LowerLimit(engine.limits, LineType::kStripline, row::kDimensionA), 0.15f);
+    EXPECT_FLOAT_EQ(UpperLimit(engine.limits, LineType::kStripline, row::kDimensionA), 60.0f);
+    EXPECT_EQ(UpperLimit(engine.limits, LineType::kStripline, row::kZo),
+              ref::Stripline(0.15f, 3.0f, 0.035f, root_er, rs).zo);
+    EXPECT_NEAR(UpperLimit(engine.limits, LineType::kStripline, row::kZo), 98.53, 0.005);
+    EXPECT_EQ(LowerLimit(engine.limits, LineType::kStripline, row::kZo),
+              ref::Stripline(60.0f, 3.0f, 0.035f, root_er, rs).zo);
+    EXPECT_NEAR(LowerLimit(engine.limits, LineType::kStripline, row::kZo), 2.097, 0.0005);
 }
 
 // W := W Z(W) / Zo from W = b until the stop test holds; 50 ohm gives back the default width.
@@ -82,7 +85,7 @@ TEST_F(Stripline, DesignOfFiftyOhmGivesTheDefaultWidth) {
     Enter(engine, surface, row::kZo, "50");
     EXPECT_EQ(Slot(engine, row::kDimensionA), w);
     EXPECT_NEAR(Slot(engine, row::kDimensionA), 1.1904, 0.00005);
-    EXPECT_EQ(engine.computed_row, 1);
+    EXPECT_EQ(engine.solved_row, row::kDimensionA);
     EXPECT_EQ(Slot(engine, row::kZo), 50.0f) << "the entered Zo is kept";
 }
 
@@ -93,9 +96,10 @@ TEST_F(Stripline, ThinTrackIsRaisedToOneAndAHalfSkinDepths) {
     EXPECT_NEAR(Slot(engine, row::kThickness), skin_mm / 0.666667, 1e-7);
     EXPECT_GT(Slot(engine, row::kThickness), 0.005f);
     // The lower limit falls as the frequency rises: the skin depth goes as 1 / sqrt(f).
-    const float limit_at_1000 = engine.limits.lower[24];
+    const float limit_at_1000 = LowerLimit(engine.limits, LineType::kStripline, row::kThickness);
     Enter(engine, surface, row::kTestFrequency, "4000");
-    EXPECT_NEAR(engine.limits.lower[24], limit_at_1000 / 2.0f, 1e-6);
+    EXPECT_NEAR(LowerLimit(engine.limits, LineType::kStripline, row::kThickness),
+                limit_at_1000 / 2.0f, 1e-6);
 }
 
 TEST_F(Stripline, ThicknessAndWidthFollowThePlaneSpacing) {
@@ -181,32 +185,32 @@ TEST_F(Microstrip, DefaultsAtOneHundredMegahertz) {
     EXPECT_NEAR(engine.work.static_zo, 49.996, 0.0005);
     EXPECT_EQ(engine.work.static_effective_er, d.static_effective_er);
     EXPECT_NEAR(engine.work.static_effective_er, 3.5475, 0.00005);
-    EXPECT_EQ(data[24], d.line.effective_er);
-    EXPECT_NEAR(data[24], 3.5480, 0.00005);
+    EXPECT_EQ(data[MicrostripResult::kEffectiveEr], d.line.effective_er);
+    EXPECT_NEAR(data[MicrostripResult::kEffectiveEr], 3.5480, 0.00005);
     EXPECT_EQ(Slot(engine, row::kZo), d.line.zo);
     EXPECT_NEAR(Slot(engine, row::kZo), 49.9997, 0.00005);
-    EXPECT_EQ(data[23], d.dispersion);
-    EXPECT_NEAR(data[23], 0.007, 0.0005);
-    EXPECT_EQ(data[19], d.lambda);
-    EXPECT_NEAR(data[19], 1591.6, 0.05);
-    EXPECT_EQ(data[20], d.capacitance);
-    EXPECT_NEAR(data[20], 125.58, 0.005);
-    EXPECT_EQ(data[21], d.inductance);
-    EXPECT_NEAR(data[21], 313.93, 0.005);
-    EXPECT_EQ(data[22], d.velocity);
-    EXPECT_NEAR(data[22], 53.09, 0.005);
+    EXPECT_EQ(data[MicrostripResult::kDispersionPercent], d.dispersion);
+    EXPECT_NEAR(data[MicrostripResult::kDispersionPercent], 0.007, 0.0005);
+    EXPECT_EQ(data[LineResult::kLineLambda], d.lambda);
+    EXPECT_NEAR(data[LineResult::kLineLambda], 1591.6, 0.05);
+    EXPECT_EQ(data[LineResult::kCapacitance], d.capacitance);
+    EXPECT_NEAR(data[LineResult::kCapacitance], 125.58, 0.005);
+    EXPECT_EQ(data[LineResult::kInductance], d.inductance);
+    EXPECT_NEAR(data[LineResult::kInductance], 313.93, 0.005);
+    EXPECT_EQ(data[LineResult::kVelocityFactor], d.velocity);
+    EXPECT_NEAR(data[LineResult::kVelocityFactor], 53.09, 0.005);
     EXPECT_EQ(engine.work.conductor_loss, d.conductor);
     EXPECT_NEAR(d.conductor * 8685.8896, 0.104, 0.0005);
-    EXPECT_EQ(data[18], d.loss);
-    EXPECT_NEAR(data[18], 0.276, 0.0005);
+    EXPECT_EQ(data[LineResult::kLoss], d.loss);
+    EXPECT_NEAR(data[LineResult::kLoss], 0.276, 0.0005);
     const float rs = ref::SurfaceResistance(100.0f, kCopper);
     const float narrow = ref::Single(static_cast<ref::Ext>(0.1f) / 1.5L);
-    EXPECT_EQ(engine.limits.upper[21],
+    EXPECT_EQ(UpperLimit(engine.limits, LineType::kMicrostrip, row::kZo),
               ref::MicrostripStatic(narrow, 2.6474f, 1.5f, 0.035f, 4.8f, rs).zo);
-    EXPECT_NEAR(engine.limits.upper[21], 151.91, 0.005);
-    EXPECT_EQ(engine.limits.lower[21],
+    EXPECT_NEAR(UpperLimit(engine.limits, LineType::kMicrostrip, row::kZo), 151.91, 0.005);
+    EXPECT_EQ(LowerLimit(engine.limits, LineType::kMicrostrip, row::kZo),
               ref::MicrostripStatic(20.0f, 2.6474f, 1.5f, 0.035f, 4.8f, rs).zo);
-    EXPECT_NEAR(engine.limits.lower[21], 7.674, 0.0005);
+    EXPECT_NEAR(LowerLimit(engine.limits, LineType::kMicrostrip, row::kZo), 7.674, 0.0005);
 }
 
 // At 10 GHz the effective permittivity rises; the capacitance stays 125.58 pF because
@@ -214,14 +218,14 @@ TEST_F(Microstrip, DefaultsAtOneHundredMegahertz) {
 TEST_F(Microstrip, DispersionAtTenGigahertz) {
     const MicrostripData d = ExpectedMicrostrip(2.6474f, 1.5f, 0.035f, 4.8f, 0.01f, 10000.0f);
     Enter(engine, surface, row::kTestFrequency, "10000");
-    EXPECT_EQ(engine.electrical_data[24], d.line.effective_er);
-    EXPECT_NEAR(engine.electrical_data[24], 3.877, 0.0005);
+    EXPECT_EQ(engine.electrical_data[MicrostripResult::kEffectiveEr], d.line.effective_er);
+    EXPECT_NEAR(engine.electrical_data[MicrostripResult::kEffectiveEr], 3.877, 0.0005);
     EXPECT_EQ(Slot(engine, row::kZo), d.line.zo);
     EXPECT_NEAR(Slot(engine, row::kZo), 52.267, 0.0005);
-    EXPECT_EQ(engine.electrical_data[23], d.dispersion);
-    EXPECT_NEAR(engine.electrical_data[23], 4.542, 0.0005);
-    EXPECT_EQ(engine.electrical_data[20], d.capacitance);
-    EXPECT_NEAR(engine.electrical_data[20], 125.58, 0.005);
+    EXPECT_EQ(engine.electrical_data[MicrostripResult::kDispersionPercent], d.dispersion);
+    EXPECT_NEAR(engine.electrical_data[MicrostripResult::kDispersionPercent], 4.542, 0.0005);
+    EXPECT_EQ(engine.electrical_data[LineResult::kCapacitance], d.capacitance);
+    EXPECT_NEAR(engine.electrical_data[LineResult::kCapacitance], 125.58, 0.005);
 }
 
 // The design iteration on u towards the dispersive Zo: u from eta0 / (2 Zo sqrt(Er)), then
@@ -245,7 +249,7 @@ TEST_F(Microstrip, DesignTargetsTheDispersiveZo) {
     Enter(engine, surface, row::kZo, "50");
     EXPECT_EQ(Slot(engine, row::kDimensionA), DesignedWidth(50.0f, 100.0f));
     EXPECT_NEAR(Slot(engine, row::kDimensionA), 2.6473, 0.00005);
-    EXPECT_EQ(engine.computed_row, 1);
+    EXPECT_EQ(engine.solved_row, row::kDimensionA);
     Enter(engine, surface, row::kTestFrequency, "10000");
     Enter(engine, surface, row::kZo, "50");
     EXPECT_EQ(Slot(engine, row::kDimensionA), DesignedWidth(50.0f, 10000.0f));
@@ -269,8 +273,9 @@ TEST_F(Microstrip, ThicknessFollowsAClampedWidth) {
     Enter(engine, surface, row::kDimensionB, "0.2");
     EXPECT_FLOAT_EQ(Slot(engine, row::kDimensionA), 4.0f);
     EXPECT_LE(Slot(engine, row::kThickness), Slot(engine, row::kDimensionA));
-    EXPECT_LE(engine.limits.upper[24], Slot(engine, row::kDimensionA));
-    EXPECT_GT(engine.electrical_data[18], 0.0f);
+    EXPECT_LE(UpperLimit(engine.limits, LineType::kMicrostrip, row::kThickness),
+              Slot(engine, row::kDimensionA));
+    EXPECT_GT(engine.electrical_data[LineResult::kLoss], 0.0f);
 }
 
 // F3 or F4 with the cursor on the Zo row analyses: the width stays, the asterisk stays on
@@ -293,7 +298,7 @@ TEST(PlanarLines, MetalChangeOnTheZoRowAnalyses) {
         engine.edit.metal_changed = true;
         Recalculate(engine, surface);
         EXPECT_EQ(Slot(engine, row::kDimensionA), c.width) << kLineTypeNames[Index(c.line_type)];
-        EXPECT_EQ(engine.computed_row, 0) << kLineTypeNames[Index(c.line_type)];
+        EXPECT_EQ(engine.solved_row, row::kZo) << kLineTypeNames[Index(c.line_type)];
         EXPECT_EQ(Slot(engine, row::kZo), analysed) << kLineTypeNames[Index(c.line_type)];
     }
 }

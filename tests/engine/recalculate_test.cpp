@@ -17,6 +17,17 @@ using test_support::FakeSurface;
 using test_support::Open;
 using test_support::Slot;
 
+// A result is reached by a name of its family only: a bare entry number does not compile, nor
+// does a name of another kind (a row), and each family's names lie within the box.
+template <typename Index>
+concept ResultIndex = requires(ElectricalData data, Index index) {
+    data[index];
+};
+static_assert(ResultIndex<LineResult> && ResultIndex<TemResult> && ResultIndex<WaveguideResult>);
+static_assert(!ResultIndex<int> && !ResultIndex<std::size_t> && !ResultIndex<LineType>);
+static_assert(static_cast<std::size_t>(StriplineResult::kSkinDepthUm) < kMaxResults &&
+              static_cast<std::size_t>(MicrostripResult::kEffectiveEr) < kMaxResults);
+
 struct ConversionCase {
     const char* text;
     bool reads;
@@ -51,15 +62,15 @@ class CoaxialLine : public ::testing::Test {
 TEST_F(CoaxialLine, DefaultsGiveTheKnownElectricalData) {
     const auto& data = engine.electrical_data;
     EXPECT_NEAR(Slot(engine, row::kZo), 50.0, 0.005);
-    EXPECT_NEAR(data[19], 299.793, 0.0005);
-    EXPECT_NEAR(data[20], 66.67, 0.005);
-    EXPECT_NEAR(data[21], 166.7, 0.05);
-    EXPECT_NEAR(data[22], 100.0, 1e-4);
-    EXPECT_NEAR(data[23], 191.0 / 9.903, 1e-4);  // 19.29 GHz
+    EXPECT_NEAR(data[LineResult::kLineLambda], 299.793, 0.0005);
+    EXPECT_NEAR(data[LineResult::kCapacitance], 66.67, 0.005);
+    EXPECT_NEAR(data[LineResult::kInductance], 166.7, 0.05);
+    EXPECT_NEAR(data[LineResult::kVelocityFactor], 100.0, 1e-4);
+    EXPECT_NEAR(data[TemResult::kCutOffGhz], 191.0 / 9.903, 1e-4);  // 19.29 GHz
     EXPECT_NEAR(engine.work.skin_depth, 0.00209, 0.000005);
-    EXPECT_EQ(FormatValue(data[18], FormatMode::kDb).text, " 10.92 dB ");
+    EXPECT_EQ(FormatValue(data[LineResult::kLoss], FormatMode::kDb).text, " 10.92 dB ");
     EXPECT_EQ(surface.metal_name, "Copper   ");
-    EXPECT_EQ(engine.computed_row, 0);
+    EXPECT_EQ(engine.solved_row, row::kZo);
     EXPECT_TRUE(engine.edit.values_changed);
 }
 
@@ -102,12 +113,36 @@ TEST_F(CoaxialLine, NegativeZeroIsStoredAsZero) {
     }
 }
 
+// B must be at least A x 1.0512711 (the smallest ratio of the coaxial line): 3.154 mm for
+// A = 3. The entry is checked against the limits shown for its row before it, and a plain
+// recalculation never takes an entry left pending.
+TEST_F(CoaxialLine, EnterValueChecksAgainstTheLimitsShownForItsRow) {
+    const LimitsLine before = ShownLimits(engine, row::kDimensionB);
+    EXPECT_NEAR(before.lowest, 3.0 * 1.0512711, 0.0005);
+    EXPECT_EQ(engine.edit.menu_row, row::kPermittivity) << "the query changes nothing";
+    surface.entry = "3.1";
+    const LimitsLine checked = EnterValue(engine, surface, row::kDimensionB);
+    EXPECT_EQ(checked.lower_text, before.lower_text);
+    EXPECT_EQ(checked.highest, before.highest);
+    EXPECT_EQ(engine.edit.menu_row, row::kDimensionB);
+    EXPECT_EQ(surface.error_marks, 1);
+    EXPECT_EQ(Slot(engine, row::kDimensionB), 6.903f);
+    surface.entry = "3.2";
+    EnterValue(engine, surface, row::kDimensionB);
+    EXPECT_EQ(surface.error_marks, 1);
+    EXPECT_EQ(Slot(engine, row::kDimensionB), 3.2f);
+
+    surface.entry = "8";
+    engine.edit.entry_pending = true;
+    Recalculate(engine, surface);
+    EXPECT_EQ(Slot(engine, row::kDimensionB), 3.2f);
+    EXPECT_FALSE(engine.edit.entry_pending);
+}
+
 TEST_F(CoaxialLine, ShownLimitsAcceptThemselves) {
     // A = 3 entered last: the Zo upper limit 60 ln(1000/3) = 348.5 is shown rounded.
-    engine.edit.menu_row = row::kDimensionA;
     Enter(engine, surface, row::kDimensionA, "3");
-    engine.edit.menu_row = row::kZo;
-    const LimitsLine limits = DisplayedLimits(engine);
+    const LimitsLine limits = ShownLimits(engine, row::kZo);
     EXPECT_EQ(limits.upper_text, " 348.5 \xEA  ");
     Enter(engine, surface, row::kZo, "348.5");
     EXPECT_EQ(surface.error_marks, 0);
@@ -121,32 +156,36 @@ TEST_F(CoaxialLine, ShownLimitsAcceptThemselves) {
 TEST_F(CoaxialLine, RefusedDimensionStillBecomesTheLastEntered) {
     Enter(engine, surface, row::kDimensionA, "3");
     Enter(engine, surface, row::kZo, "60");
-    EXPECT_EQ(engine.computed_row, 2) << "A entered last: B is solved";
+    EXPECT_EQ(engine.solved_row, row::kDimensionB) << "A entered last: B is solved";
     Enter(engine, surface, row::kDimensionB, "5000");  // refused
     EXPECT_EQ(surface.error_marks, 1);
     Enter(engine, surface, row::kZo, "50");
-    EXPECT_EQ(engine.computed_row, 1) << "the refused B counts as entered last: A is solved";
+    EXPECT_EQ(engine.solved_row, row::kDimensionA)
+        << "the refused B counts as entered last: A is solved";
 }
 
 TEST_F(CoaxialLine, SynthesisSolvesTheDimensionNotEnteredLast) {
     Enter(engine, surface, row::kDimensionB, "10");
     Enter(engine, surface, row::kZo, "75");
     EXPECT_NEAR(Slot(engine, row::kDimensionA), 10.0 / std::exp(1.25), 5e-4);  // 2.865 mm
-    EXPECT_EQ(engine.computed_row, 1);
+    EXPECT_EQ(engine.solved_row, row::kDimensionA);
     // Any recalculation on another row puts the asterisk back on Zo.
     Enter(engine, surface, row::kPermittivity, "1");
-    EXPECT_EQ(engine.computed_row, 0);
+    EXPECT_EQ(engine.solved_row, row::kZo);
 }
 
 TEST_F(CoaxialLine, ZoUpperLimitFollowsTheLastEnteredDimension) {
     engine.edit.menu_row = row::kZo;
     Enter(engine, surface, row::kDimensionB, "10");
-    EXPECT_NEAR(engine.limits.upper[21], 60.0 * std::log(100.0), 0.01);  // 276.3
+    EXPECT_NEAR(UpperLimit(engine.limits, LineType::kCoaxial, row::kZo), 60.0 * std::log(100.0),
+                0.01);  // 276.3
     Enter(engine, surface, row::kDimensionA, "3");
-    EXPECT_NEAR(engine.limits.upper[21], 60.0 * std::log(1000.0 / 3.0), 0.01);  // 348.5
+    EXPECT_NEAR(UpperLimit(engine.limits, LineType::kCoaxial, row::kZo),
+                60.0 * std::log(1000.0 / 3.0), 0.01);  // 348.5
     Enter(engine, surface, row::kDimensionA, "0.1");
-    EXPECT_NEAR(engine.limits.upper[21], 60.0 * std::log(785.772), 0.01);  // capped: 400
-    EXPECT_NEAR(engine.limits.lower[21], 3.0, 1e-6);
+    EXPECT_NEAR(UpperLimit(engine.limits, LineType::kCoaxial, row::kZo), 60.0 * std::log(785.772),
+                0.01);  // capped: 400
+    EXPECT_NEAR(LowerLimit(engine.limits, LineType::kCoaxial, row::kZo), 3.0, 1e-6);
 }
 
 TEST_F(CoaxialLine, LargerOuterDiameterLowersTheTestFrequencyToTheCutOff) {
@@ -155,7 +194,8 @@ TEST_F(CoaxialLine, LargerOuterDiameterLowersTheTestFrequencyToTheCutOff) {
     Enter(engine, surface, row::kDimensionB, "20");
     const double cut_off_mhz = 1000.0 * 191.0 / 23.0;
     EXPECT_NEAR(Slot(engine, row::kTestFrequency), cut_off_mhz, 0.05);
-    EXPECT_NEAR(engine.limits.upper[20], cut_off_mhz, 0.05);
+    EXPECT_NEAR(UpperLimit(engine.limits, LineType::kCoaxial, row::kTestFrequency), cut_off_mhz,
+                0.05);
 }
 
 TEST(Recalculate, CutOffDoesNotLimitTheFrequencyOfWireLines) {
@@ -164,8 +204,9 @@ TEST(Recalculate, CutOffDoesNotLimitTheFrequencyOfWireLines) {
     Open(engine, surface, LineType::kBalanced);
     Enter(engine, surface, row::kTestFrequency, "10000");
     EXPECT_EQ(Slot(engine, row::kTestFrequency), 10000.0f);
-    EXPECT_EQ(engine.limits.upper[20], 10000.0f);
-    EXPECT_NEAR(engine.electrical_data[23], 299793.0 / 1840000.0, 1e-6);  // 0.1629 GHz
+    EXPECT_EQ(UpperLimit(engine.limits, LineType::kCoaxial, row::kTestFrequency), 10000.0f);
+    EXPECT_NEAR(engine.electrical_data[TemResult::kCutOffGhz], 299793.0 / 1840000.0,
+                1e-6);  // 0.1629 GHz
 }
 
 TEST(Recalculate, MetalStepsThroughTheTableOnEveryLineType) {
@@ -174,11 +215,11 @@ TEST(Recalculate, MetalStepsThroughTheTableOnEveryLineType) {
     engine.metal_index = 7;
     Open(engine, surface, LineType::kCoaxial);
     EXPECT_EQ(surface.metal_name, "Tin      ");
-    const float tin_loss = engine.electrical_data[18];
+    const float tin_loss = engine.electrical_data[LineResult::kLoss];
     engine.metal_index = 0;
     Open(engine, surface, LineType::kCoaxial);
     EXPECT_EQ(surface.metal_name, "Silver   ");
-    EXPECT_LT(engine.electrical_data[18], tin_loss);
+    EXPECT_LT(engine.electrical_data[LineResult::kLoss], tin_loss);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST(TemLines, DefaultDimensionsGiveTheirDesignImpedance) {
         FakeSurface surface;
         Open(engine, surface, c.line_type);
         EXPECT_NEAR(Slot(engine, row::kZo), c.expected_zo, c.tolerance) << c.name;
-        EXPECT_EQ(engine.computed_row, 0) << c.name;
+        EXPECT_EQ(engine.solved_row, row::kZo) << c.name;
     }
 }
 
@@ -65,8 +65,9 @@ TEST(TemLines, SquareCoaxialSynthesisConvergesToTheTableRatio) {
     Enter(engine, surface, row::kZo, "50");
     EXPECT_NEAR(engine.work.dim_ratio, 2.1723, 5e-5);
     EXPECT_NEAR(Slot(engine, row::kDimensionB), 6.517, 5e-4);
-    EXPECT_EQ(engine.computed_row, 2);
-    EXPECT_NEAR(engine.electrical_data[23], 191.0 / (6.517 / 0.7854 + 3.0), 0.005);  // 16.91
+    EXPECT_EQ(engine.solved_row, row::kDimensionB);
+    EXPECT_NEAR(engine.electrical_data[TemResult::kCutOffGhz], 191.0 / (6.517 / 0.7854 + 3.0),
+                0.005);  // 16.91
 }
 
 TEST(TemLines, BalancedSynthesisAndLimits) {
@@ -74,13 +75,15 @@ TEST(TemLines, BalancedSynthesisAndLimits) {
     FakeSurface surface;
     Open(engine, surface, LineType::kBalanced);
     Enter(engine, surface, row::kDimensionA, "3");
-    EXPECT_NEAR(engine.limits.upper[21], 120.0 * std::acosh(1000.0 / 3.0), 0.01);  // 780.3
+    EXPECT_NEAR(UpperLimit(engine.limits, LineType::kBalanced, row::kZo),
+                120.0 * std::acosh(1000.0 / 3.0), 0.01);  // 780.3
     Enter(engine, surface, row::kZo, "300");
     EXPECT_NEAR(engine.work.dim_ratio, std::cosh(2.5), 1e-4);
     EXPECT_NEAR(Slot(engine, row::kDimensionB), 18.40, 0.005);
-    EXPECT_EQ(engine.computed_row, 2);
+    EXPECT_EQ(engine.solved_row, row::kDimensionB);
     Enter(engine, surface, row::kDimensionA, "0.1");
-    EXPECT_NEAR(engine.limits.upper[21], 1000.0, 0.01);  // acosh capped at 8.333333
+    EXPECT_NEAR(UpperLimit(engine.limits, LineType::kBalanced, row::kZo), 1000.0,
+                0.01);  // acosh capped at 8.333333
 }
 
 TEST(TemLines, WireLineOneUpperZoIsCapped) {
@@ -88,8 +91,9 @@ TEST(TemLines, WireLineOneUpperZoIsCapped) {
     FakeSurface surface;
     Open(engine, surface, LineType::kWireOne);
     Enter(engine, surface, row::kDimensionB, "6.091");
-    EXPECT_NEAR(engine.limits.upper[21], 60.0 * std::log(148.413), 0.005);  // 300.0
-    EXPECT_NEAR(engine.limits.lower[21], 100.0, 1e-4);
+    EXPECT_NEAR(UpperLimit(engine.limits, LineType::kWireOne, row::kZo), 60.0 * std::log(148.413),
+                0.005);  // 300.0
+    EXPECT_NEAR(LowerLimit(engine.limits, LineType::kWireOne, row::kZo), 100.0, 1e-4);
 }
 
 TEST(HyperbolicHelpers, FixedPoints) {
@@ -125,9 +129,8 @@ TEST(TemLines, DesignThenAnalysisRoundTrip) {
             FakeSurface surface;
             Open(engine, surface, type);
             Enter(engine, surface, row::kPermittivity, er);
-            engine.edit.menu_row = row::kZo;
-            DisplayedLimits(engine);
-            const float target = 0.5f * (engine.edit.displayed_min + engine.edit.displayed_max);
+            const LimitsLine shown = ShownLimits(engine, row::kZo);
+            const float target = 0.5f * (shown.lowest + shown.highest);
             Enter(engine, surface, row::kZo, std::to_string(target));
             ASSERT_EQ(surface.error_marks, 0) << kLineTypeNames[Index(type)] << " " << er;
             Enter(engine, surface, row::kPermittivity, er);  // analysis from the solved dimensions

@@ -39,21 +39,22 @@ TEST_F(Waveguide, DefaultsGiveTheGuideData) {
     const long double l0 = c / 10000.0L;
     const long double lg = 1.0L / std::sqrt(1.0L / (l0 * l0) - 1.0L / (4.0L * a * a));
     EXPECT_EQ(surface.caption, "WR 90");
-    EXPECT_EQ(data[19], static_cast<float>(c / (2.0L * a)));
-    EXPECT_EQ(data[20], static_cast<float>(c / a));
-    EXPECT_NEAR(data[20], 13114.30, 0.005);
-    EXPECT_EQ(FormatValue(data[20], FormatMode::kMhz).text, " 13114 MHz");
-    EXPECT_EQ(data[22], static_cast<float>(lg));
-    EXPECT_NEAR(data[21], lg * 0.5L, 1e-5);
-    EXPECT_NEAR(data[23], (b / a) * 376.99112L * lg / l0, 1e-4);
-    EXPECT_EQ(FormatValue(data[24], FormatMode::kSixDecimals).text,
+    EXPECT_EQ(data[WaveguideResult::kCutOffMhz], static_cast<float>(c / (2.0L * a)));
+    EXPECT_EQ(data[WaveguideResult::kNextModeMhz], static_cast<float>(c / a));
+    EXPECT_NEAR(data[WaveguideResult::kNextModeMhz], 13114.30, 0.005);
+    EXPECT_EQ(FormatValue(data[WaveguideResult::kNextModeMhz], FormatMode::kMhz).text,
+              " 13114 MHz");
+    EXPECT_EQ(data[WaveguideResult::kGuideLambdaMm], static_cast<float>(lg));
+    EXPECT_NEAR(data[WaveguideResult::kPhysicalLengthMm], lg * 0.5L, 1e-5);
+    EXPECT_NEAR(data[WaveguideResult::kZo], (b / a) * 376.99112L * lg / l0, 1e-4);
+    EXPECT_EQ(FormatValue(data[WaveguideResult::kLossBelowCutOffDb], FormatMode::kSixDecimals).text,
               " 1.193680");  // 27.287525 / 22.86
     const long double ratio = l0 / (2.0L * a);
     const long double k = std::sqrt(c / l0) / std::sqrt(1.0L - ratio * ratio);
     const long double loss = (9800.0L / std::sqrt(static_cast<long double>(58000000.0f))) * k / a *
                              (a / (2.0L * b) + ratio * ratio);
-    EXPECT_NEAR(data[18], loss, 1e-5);
-    EXPECT_NEAR(data[18], 11.593, 0.0005);
+    EXPECT_NEAR(data[WaveguideResult::kLoss], loss, 1e-5);
+    EXPECT_NEAR(data[WaveguideResult::kLoss], 11.593, 0.0005);
     EXPECT_NEAR(Slot(engine, row::kGuideH), a + 2.0L * 1.27L, 1e-5);
     EXPECT_NEAR(Slot(engine, row::kGuideE), b + 2.0L * 1.27L, 1e-5);
     EXPECT_EQ(engine.user_lowest_mhz, static_cast<float>(180000.0L / a));
@@ -90,7 +91,8 @@ TEST(WaveguideData, NextModeAndUserBandFollowTheLowerCutOff) {
         Open(engine, surface, LineType::kWaveguide);
         const long double te20 = 299793.0L / c.a;
         const long double te01 = 299793.0L / (2.0L * static_cast<long double>(c.b));
-        EXPECT_EQ(engine.electrical_data[20], static_cast<float>(c.te20_first ? te20 : te01))
+        EXPECT_EQ(engine.electrical_data[WaveguideResult::kNextModeMhz],
+                  static_cast<float>(c.te20_first ? te20 : te01))
             << c.name;
         const long double top = c.te20_first ? 286000.0L / c.a : 143000.0L / c.b;
         EXPECT_EQ(engine.user_highest_mhz, static_cast<float>(top)) << c.name;
@@ -138,7 +140,7 @@ TEST_F(Waveguide, WallAndWavelengthsNeverRunTheRangeCheck) {
     EXPECT_EQ(engine.catalogue_index, 15);
     EXPECT_NEAR(Slot(engine, row::kGuideH), 26.86, 1e-5);
     Enter(engine, surface, row::kWavelengths, "2");
-    EXPECT_NEAR(engine.electrical_data[21], 4.0 * 19.854, 0.002);
+    EXPECT_NEAR(engine.electrical_data[WaveguideResult::kPhysicalLengthMm], 4.0 * 19.854, 0.002);
 }
 
 TEST_F(Waveguide, RatioEndsAreInRange) {
@@ -165,9 +167,9 @@ TEST_F(Waveguide, WidthThatCannotCarryTheFrequencyIsOutOfRange) {
         const float a = Slot(e, row::kGuideA);
         EXPECT_GT(Slot(e, row::kGuideFrequency), 299793.0f / (2.0f * a)) << s.width;
         EXPECT_NEAR(Slot(e, row::kGuideFrequency), 220000.0 / a, 0.01);
-        for (int entry = 18; entry <= 24; ++entry) {
-            EXPECT_TRUE(std::isfinite(e.electrical_data[entry])) << entry;
-            EXPECT_GE(e.electrical_data[entry], 0.0f) << entry;
+        for (std::size_t entry = 0; entry < kMaxResults; ++entry) {
+            EXPECT_TRUE(std::isfinite(e.electrical_data.entries[entry])) << entry;
+            EXPECT_GE(e.electrical_data.entries[entry], 0.0f) << entry;
         }
     }
 }
@@ -181,8 +183,8 @@ TEST_F(Waveguide, FrequencyThatRoundsOntoTheCutOffIsOutOfRange) {
     std::feclearexcept(FE_ALL_EXCEPT);
     Enter(engine, surface, row::kGuideA, "16.25");
     EXPECT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID));
-    for (int entry = 18; entry <= 24; ++entry) {
-        EXPECT_TRUE(std::isfinite(engine.electrical_data[entry])) << entry;
+    for (std::size_t entry = 0; entry < kMaxResults; ++entry) {
+        EXPECT_TRUE(std::isfinite(engine.electrical_data.entries[entry])) << entry;
     }
     EXPECT_LT(299793.0f / Slot(engine, row::kGuideFrequency), 2.0f * Slot(engine, row::kGuideA));
 }
@@ -198,8 +200,8 @@ TEST(WaveguideData, StoredFrequencyOnTheCutOffIsMoved) {
     EXPECT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID));
     EXPECT_EQ(engine.catalogue_index, kUserEntry);
     EXPECT_NEAR(Slot(engine, row::kGuideA), 220000.0 / 9959.9, 1e-3);
-    for (int entry = 18; entry <= 24; ++entry) {
-        EXPECT_TRUE(std::isfinite(engine.electrical_data[entry])) << entry;
+    for (std::size_t entry = 0; entry < kMaxResults; ++entry) {
+        EXPECT_TRUE(std::isfinite(engine.electrical_data.entries[entry])) << entry;
     }
 }
 
@@ -222,8 +224,8 @@ TEST(WaveguideData, FrequenciesAroundTheCutOffOfEveryWidth) {
             Open(engine, surface, LineType::kWaveguide);
             ASSERT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID))
                 << a << " " << f;
-            for (int entry = 18; entry <= 24; ++entry) {
-                ASSERT_TRUE(std::isfinite(engine.electrical_data[entry])) << a << " " << f;
+            for (const float v : engine.electrical_data.entries) {
+                ASSERT_TRUE(std::isfinite(v)) << a << " " << f;
             }
         }
     }

@@ -12,8 +12,8 @@
 
 #include "calc/calculation.h"
 #include "calc/command.h"
-#include "calc/report.h"
 #include "calc/request.h"
+#include "calc/sheet.h"
 #include "fuzz_check.h"
 
 namespace quarven::calc {
@@ -39,11 +39,10 @@ void CheckValues(const Request& request, const Outcome& outcome) {
         FUZZ_CHECK(fuzz::FiniteAndNonNegative(v), "type %d: input of row %d is %g",
                    static_cast<int>(Index(type)), row, static_cast<double>(v));
     }
-    const int last_entry = IsTemLine(type) ? 23 : 24;  // the TEM lines show no entry 24
-    for (int entry = 18; entry <= last_entry; ++entry) {
-        const float v = e.electrical_data[static_cast<std::size_t>(entry)];
+    for (std::size_t entry = 0; entry < ResultCount(type); ++entry) {
+        const float v = e.electrical_data.entries[entry];
         FUZZ_CHECK(fuzz::FiniteAndNonNegative(v), "type %d: result %d is %g",
-                   static_cast<int>(Index(type)), entry, static_cast<double>(v));
+                   static_cast<int>(Index(type)), static_cast<int>(entry), static_cast<double>(v));
     }
     FUZZ_CHECK(e.work.design_rounds < kMaxDesignRounds, "the design loop did not end");
     const Sheet sheet = MakeSheet(request, outcome);

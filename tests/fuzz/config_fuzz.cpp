@@ -44,12 +44,11 @@ void Recalculated(Engine e, LineType line_type, int row) {
     CheckTables(e, "after the recalculation");
     FUZZ_CHECK(e.work.design_rounds < kMaxDesignRounds, "type %d: the design loop did not end",
                static_cast<int>(Index(line_type)));
-    // The TEM lines show no entry 24.
-    const int last_entry = IsTemLine(line_type) ? 23 : 24;
-    for (int entry = 18; entry <= last_entry; ++entry) {
-        const float v = e.electrical_data[static_cast<std::size_t>(entry)];
+    for (std::size_t entry = 0; entry < ResultCount(line_type); ++entry) {
+        const float v = e.electrical_data.entries[entry];
         FUZZ_CHECK(fuzz::FiniteAndNonNegative(v), "type %d row %d: result %d is %g",
-                   static_cast<int>(Index(line_type)), row, entry, static_cast<double>(v));
+                   static_cast<int>(Index(line_type)), row, static_cast<int>(entry),
+                   static_cast<double>(v));
     }
     for (int r = kFirstRow; r <= LastRow(line_type); ++r) {
         const float v = Input(e.parameters, line_type, r);
@@ -62,25 +61,26 @@ void Recalculated(Engine e, LineType line_type, int row) {
     // four digits): a design from a loaded Zo beyond them would give no sensible dimension.
     for (int r = row::kDimensionA; r <= LastRow(line_type); ++r) {
         const float v = Input(e.parameters, line_type, r);
-        const float upper = e.limits.upper[static_cast<std::size_t>(r)];
+        const float upper = UpperLimit(e.limits, line_type, r);
         FUZZ_CHECK(v <= upper, "type %d row %d: input %d is %g above its limit %g",
                    static_cast<int>(Index(line_type)), row, r, static_cast<double>(v),
                    static_cast<double>(upper));
     }
     const float a = Input(e.parameters, line_type, row::kDimensionA);
-    FUZZ_CHECK(a >= e.limits.lower[row::kDimensionA], "type %d row %d: A %g below its limit %g",
-               static_cast<int>(Index(line_type)), row, static_cast<double>(a),
-               static_cast<double>(e.limits.lower[row::kDimensionA]));
+    FUZZ_CHECK(a >= LowerLimit(e.limits, line_type, row::kDimensionA),
+               "type %d row %d: A %g below its limit %g", static_cast<int>(Index(line_type)), row,
+               static_cast<double>(a),
+               static_cast<double>(LowerLimit(e.limits, line_type, row::kDimensionA)));
     // The microstrip's Zo limits are static impedances, while its analysis gives the Zo at
     // the test frequency, which dispersion raises above them.
     const float zo = Input(e.parameters, line_type, row::kZo);
     if (line_type != LineType::kMicrostrip || row == row::kZo)
-        FUZZ_CHECK(zo >= e.limits.lower[row::kZo] * (1.0f - 1e-3f) &&
-                       zo <= e.limits.upper[row::kZo] * (1.0f + 1e-3f),
+        FUZZ_CHECK(zo >= LowerLimit(e.limits, line_type, row::kZo) * (1.0f - 1e-3f) &&
+                       zo <= UpperLimit(e.limits, line_type, row::kZo) * (1.0f + 1e-3f),
                    "type %d row %d: Zo %g outside its limits %g to %g",
                    static_cast<int>(Index(line_type)), row, static_cast<double>(zo),
-                   static_cast<double>(e.limits.lower[row::kZo]),
-                   static_cast<double>(e.limits.upper[row::kZo]));
+                   static_cast<double>(LowerLimit(e.limits, line_type, row::kZo)),
+                   static_cast<double>(UpperLimit(e.limits, line_type, row::kZo)));
     if (IsTemLine(line_type)) {
         // A round inner conductor inside its outer one, or two wires apart.
         const LineConstant& c = kLineConstants[Index(line_type)];

@@ -37,11 +37,8 @@ inline void Open(Engine& engine, FakeSurface& surface, LineType line_type) {
 // Types `text` into the field of `row` and confirms it, as Enter on the line screen does:
 // the limits are taken as the limits line shows them for that row.
 inline void Enter(Engine& engine, FakeSurface& surface, int row, const std::string& text) {
-    engine.edit.menu_row = row;
-    DisplayedLimits(engine);
     surface.entry = text;
-    engine.edit.entry_pending = true;
-    Recalculate(engine, surface);
+    EnterValue(engine, surface, row);
 }
 
 inline float Slot(const Engine& engine, int row) {

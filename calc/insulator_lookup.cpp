@@ -1,26 +1,17 @@
 // Looking up the insulator table by name and by frequency.
-#include "calc/materials.h"
+#include "calc/insulator_lookup.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "calc/typed_names.h"
 #include "engine/insulators.h"
 
 namespace quarven::calc {
 namespace {
 
 constexpr std::string_view kNoFigure = "....";
-
-std::string Folded(std::string_view text) {
-    std::string folded;
-    for (const char c : text) {
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return folded;
-}
 
 std::vector<std::string> FoldedWords(std::string_view name) {
     std::vector<std::string> words;

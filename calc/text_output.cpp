@@ -1,11 +1,10 @@
 // The text writers over the Sheet of an outcome. Text keeps the screen's layout of a row: a
 // 15-column label, the value text, and the asterisk in the value's tenth column.
-#include "calc/report.h"
+#include "calc/text_output.h"
 
 #include <algorithm>
 
 #include "calc/line_keys.h"
-#include "calc/materials.h"
 #include "engine/parameters.h"
 
 namespace quarven::calc {
@@ -44,25 +43,6 @@ std::vector<Cell> TableCells(const Sheet& sheet) {
 
 }  // namespace
 
-std::string JoinedNotes(const std::vector<std::string>& notes) {
-    std::string joined;
-    for (const std::string& note : notes) {
-        if (!joined.empty()) joined += "; ";
-        joined += note;
-    }
-    return joined;
-}
-
-Sheet LayoutOf(const Request& request, const std::vector<SweepPoint>& points) {
-    for (const SweepPoint& p : points) {
-        if (!p.outcome.refusal) return MakeSheet(request, p.outcome);
-    }
-    Request plain;
-    plain.line_type = request.line_type;
-    plain.length = request.length;
-    return MakeSheet(plain, Calculate(plain, plain.entries));
-}
-
 void WriteText(std::ostream& out, const Request& request, const Outcome& outcome) {
     const Sheet sheet = MakeSheet(request, outcome);
     out << sheet.title << "\n\n";
@@ -86,7 +66,7 @@ void WriteSweepText(std::ostream& out, const Request& request,
     const std::vector<Cell> layout = TableCells(LayoutOf(request, points));
     const int swept_row = request.sweep ? request.sweep->row : 0;
     const std::string swept_key =
-        swept_row ? std::string(InputKey(request.line_type, swept_row).field) : "";
+        swept_row ? std::string(InputKeyOf(request.line_type, swept_row).field) : "";
 
     // Cells per line: the size of a waveguide, then every input and result; free text after.
     std::vector<std::vector<std::string>> lines;

@@ -1,5 +1,5 @@
 // JSON and CSV text.
-#include "calc/json.h"
+#include "calc/json_writer.h"
 
 #include <charconv>
 #include <cmath>
