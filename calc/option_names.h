@@ -48,10 +48,15 @@ inline constexpr auto kOptions = std::to_array<Option>({
     {"t", OptionKind::kInput, HelpSection::kInputs, 8, "--t MM"},
     {"wall", OptionKind::kInput, HelpSection::kInputs, 9, "--wall MM"},
     {"wavelengths", OptionKind::kInput, HelpSection::kInputs, 10, "--wavelengths N"},
+    {"w", OptionKind::kInput, HelpSection::kInputs, 17, "--w MM"},
+    {"s", OptionKind::kInput, HelpSection::kInputs, 18, "--s MM"},
+    {"h", OptionKind::kInput, HelpSection::kInputs, 19, "--h MM"},
+    {"zdiff", OptionKind::kInput, HelpSection::kInputs, 20, "--zdiff OHM"},
+    {"zcomm", OptionKind::kInput, HelpSection::kInputs, 21, "--zcomm OHM"},
     {"wr", OptionKind::kValue, HelpSection::kInputs, 13, "--wr NUMBER"},
     {"metal", OptionKind::kValue, HelpSection::kInputs, 11, "--metal NAME"},
     {"insulator", OptionKind::kValue, HelpSection::kInputs, 16, "--insulator NAME"},
-    {"solve", OptionKind::kValue, HelpSection::kInputs, 12, "--solve a|b"},
+    {"solve", OptionKind::kValue, HelpSection::kInputs, 12, "--solve a|b|w|s"},
     {"length", OptionKind::kValue, HelpSection::kLength, 14, "--length L"},
     {"degrees", OptionKind::kValue, HelpSection::kLength, 15, "--degrees D"},
     {"json", OptionKind::kSwitch, HelpSection::kOutput, 0, "--json"},
@@ -75,8 +80,8 @@ struct OptionHelp {
     std::string_view text;
 };
 inline constexpr auto kOptionHelp = std::to_array<OptionHelp>({
-    {"er", "permittivity Er                      (types 1-8)"},
-    {"tand", "loss tangent                         (types 1-8)"},
+    {"er", "permittivity Er                (types 1-8, pcb lines)"},
+    {"tand", "loss tangent                   (types 1-8, pcb lines)"},
     {"freq",
      "test frequency; the guide frequency of the waveguide;\n"
      "suffixes Hz, kHz, MHz, GHz           (--freq 2.4GHz)"},
@@ -92,6 +97,19 @@ inline constexpr auto kOptionHelp = std::to_array<OptionHelp>({
     {"wavelengths",
      "guide wavelengths of the physical length (waveguide)\n"
      "Lengths take mm, um, mil, in         (--b 62mil)"},
+    {"w", "track width, each track of a pair        (pcb lines)"},
+    {"s",
+     "gap from the track to each ground strip (cpw, gcpw);\n"
+     "spacing of the two tracks (coupled types)"},
+    {"h",
+     "substrate height (cpw, gcpw, coupled-microstrip); the\n"
+     "coupled stripline's plane spacing is --b"},
+    {"zdiff",
+     "differential impedance 2 Zodd of a pair: design, W or\n"
+     "S is solved for it (--solve w|s, default w)"},
+    {"zcomm",
+     "common-mode impedance Zeven / 2, with --zdiff: both W\n"
+     "and S are solved"},
     {"wr",
      "standard waveguide size, e.g. 90 for WR 90 (sets A, B\n"
      "and the wall; must carry the guide frequency)"},
@@ -105,7 +123,9 @@ inline constexpr auto kOptionHelp = std::to_array<OptionHelp>({
      "name or of a word in it will do    (--insulator ptfe)"},
     {"solve",
      "with --zo on types 1-6: the dimension solved; without\n"
-     "it, the one not given is solved (A when neither is)"},
+     "it, the one not given is solved (A when neither is);\n"
+     "w or s on the pcb lines: the track width (default) or\n"
+     "the gap solved for --zo or --zdiff"},
     {"length",
      "a line of length L (mm, or a suffix as above): its\n"
      "electrical length in degrees, delay in ps and loss in\n"

@@ -65,13 +65,6 @@ std::optional<double> Bound(std::string_view text, Quantity quantity, std::strin
     return static_cast<double>(*value);
 }
 
-// START:STOP:xN, the form of a logarithmic sweep.
-bool IsLogarithmic(std::string_view sweep) {
-    const std::size_t colon = sweep.rfind(':');
-    return colon != std::string_view::npos && colon + 1 < sweep.size() &&
-           (sweep[colon + 1] == 'x' || sweep[colon + 1] == 'X');
-}
-
 std::string OptionList(LineType line_type) {
     std::string list;
     for (int row = kFirstRow; row <= LastEditableRow(line_type); ++row) {
@@ -88,6 +81,43 @@ std::string WrList() {
         list += std::to_string(kWaveguideCatalogue[static_cast<std::size_t>(i)].wr_number);
     }
     return list;
+}
+
+// The combinations that the line screens cannot make, or that would be meaningless.
+std::string CombinationError(const Request& r, bool swept_a, bool swept_b) {
+    const LineType type = r.line_type;
+    const bool a = EntryAt(r.entries, DimensionARow(type)).has_value() || swept_a;
+    const bool b = EntryAt(r.entries, DimensionBRow(type)).has_value() || swept_b;
+    const bool design = IsDesign(r);
+    if (r.catalogue_index && (a || b)) return "--wr sets Dimensions A and B; leave out --a and --b";
+    if (r.solve_row) {
+        if (IsPlanar(type)) {
+            return "--solve: the track width is the dimension solved on " +
+                   std::string(kTypeKeys[Index(type)]);
+        }
+        if (IsWaveguide(type)) return "--solve: the waveguide has no design";
+        if (!design) return "--solve needs --zo";
+        if (*r.solve_row == row::kDimensionA && a)
+            return "--solve a: Dimension A is solved, leave out --a";
+        if (*r.solve_row == row::kDimensionB && b)
+            return "--solve b: Dimension B is solved, leave out --b";
+    }
+    if (design && IsTemLine(type) && a && b) {
+        return "--zo solves one dimension: give --a or --b, not both";
+    }
+    if (design && IsPlanar(type) && a) {
+        return "--zo solves the track width: leave out --a";
+    }
+    return {};
+}
+
+}  // namespace
+
+// START:STOP:xN, the form of a logarithmic sweep.
+bool IsLogarithmic(std::string_view sweep) {
+    const std::size_t colon = sweep.rfind(':');
+    return colon != std::string_view::npos && colon + 1 < sweep.size() &&
+           (sweep[colon + 1] == 'x' || sweep[colon + 1] == 'X');
 }
 
 // START:STOP:STEP (inclusive of STOP within rounding) or START:STOP:xN (N log-spaced points),
@@ -145,36 +175,6 @@ std::vector<std::string> SweepPoints(std::string_view range, Quantity quantity,
         points.push_back(PointText(*start + i * *step));
     return points;
 }
-
-// The combinations that the line screens cannot make, or that would be meaningless.
-std::string CombinationError(const Request& r, bool swept_a, bool swept_b) {
-    const LineType type = r.line_type;
-    const bool a = EntryAt(r.entries, DimensionARow(type)).has_value() || swept_a;
-    const bool b = EntryAt(r.entries, DimensionBRow(type)).has_value() || swept_b;
-    const bool design = IsDesign(r);
-    if (r.catalogue_index && (a || b)) return "--wr sets Dimensions A and B; leave out --a and --b";
-    if (r.solve_row) {
-        if (IsPlanar(type)) {
-            return "--solve: the track width is the dimension solved on " +
-                   std::string(kTypeKeys[Index(type)]);
-        }
-        if (IsWaveguide(type)) return "--solve: the waveguide has no design";
-        if (!design) return "--solve needs --zo";
-        if (*r.solve_row == row::kDimensionA && a)
-            return "--solve a: Dimension A is solved, leave out --a";
-        if (*r.solve_row == row::kDimensionB && b)
-            return "--solve b: Dimension B is solved, leave out --b";
-    }
-    if (design && IsTemLine(type) && a && b) {
-        return "--zo solves one dimension: give --a or --b, not both";
-    }
-    if (design && IsPlanar(type) && a) {
-        return "--zo solves the track width: leave out --a";
-    }
-    return {};
-}
-
-}  // namespace
 
 bool IsDesign(const Request& request) {
     if (IsWaveguide(request.line_type)) return false;
