@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "calc/calculation.h"
 #include "calc/command.h"
@@ -243,22 +244,15 @@ std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line) {
     return fields;
 }
 
-int RunBatch(const Request& request, const std::vector<std::string>& args, std::istream& in,
-             std::ostream& out, std::ostream& err) {
+int ReadBatchRows(const std::string& name, std::istream& in, std::ostream& err,
+                  const std::function<void()>& opened,
+                  const std::function<void(long, const BatchFields&)>& row) {
     std::ifstream file;
-    std::istream* source = OpenSource(*request.batch, in, file, err);
+    std::istream* source = OpenSource(name, in, file, err);
     if (source == nullptr) return kExitUsage;
-    const std::vector<OptionValue> base = BaseOptions(args);
-    CsvColumns columns;
-    if (request.format == OutputFormat::kCsv) {
-        columns =
-            !request.type_per_row ? ColumnsOf(LayoutOf(request, {})) : ColumnsOfEveryType(request);
-        WriteCsvHeader(out, columns, "row,type,");
-    }
-
+    opened();
     std::optional<std::vector<std::string>> header;  // CSV columns; none for JSON lines
     bool json_lines = false;
-    bool any_refused = false;
     long number = 0;
     std::string line;
     bool too_long = false;
@@ -286,10 +280,30 @@ int RunBatch(const Request& request, const std::vector<std::string>& args, std::
         }
         if (!fields.error.empty())
             fields.error = "line " + std::to_string(line_number) + ": " + fields.error;
-        const RowResult row = RunRow(base, fields);
-        any_refused = any_refused || row.refused;
-        WriteRow(out, request, columns, number, row);
+        row(number, fields);
     }
+    return kExitDone;
+}
+
+int RunBatch(const Request& request, const std::vector<std::string>& args, std::istream& in,
+             std::ostream& out, std::ostream& err) {
+    const std::vector<OptionValue> base = BaseOptions(args);
+    CsvColumns columns;
+    bool any_refused = false;
+    const int status = ReadBatchRows(
+        *request.batch, in, err,
+        [&] {
+            if (request.format != OutputFormat::kCsv) return;
+            columns = !request.type_per_row ? ColumnsOf(LayoutOf(request, {}))
+                                            : ColumnsOfEveryType(request);
+            WriteCsvHeader(out, columns, "row,type,");
+        },
+        [&](long number, const BatchFields& fields) {
+            const RowResult row = RunRow(base, fields);
+            any_refused = any_refused || row.refused;
+            WriteRow(out, request, columns, number, row);
+        });
+    if (status != kExitDone) return status;
     return any_refused ? kExitRefused : kExitDone;
 }
 

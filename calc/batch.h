@@ -3,6 +3,7 @@
 // include anything of screen/ or ui/.
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -17,6 +18,14 @@ namespace quarven::calc {
 
 // One CSV line split at its commas; double quotes hold commas and doubled quotes.
 std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line);
+
+// Reads the batch `name` ("-" for `in`): calls `opened` once the source is open, then hands
+// each row to `row` with its number (1, 2, ...), or the reason it cannot be read among its
+// fields. Returns kExitUsage, with the reason on `err`, when the source or its header cannot
+// be read; kExitDone otherwise.
+int ReadBatchRows(const std::string& name, std::istream& in, std::ostream& err,
+                  const std::function<void()>& opened,
+                  const std::function<void(long, const BatchFields&)>& row);
 
 // Runs the batch that `request` names. `args` are the command line's arguments, which
 // every row adds its own to. Returns the exit status.

@@ -97,8 +97,8 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 namespace {
 
 // The coplanar and coupled lines, which have no line screen, when the TYPE word names one.
-std::optional<int> RunLinesCommand(const std::vector<std::string>& args, std::ostream& out,
-                                   std::ostream& err) {
+std::optional<int> RunLinesCommand(const std::vector<std::string>& args, std::istream& in,
+                                   std::ostream& out, std::ostream& err) {
     std::string error;
     const std::vector<OptionValue> options = OptionsOfArguments(args, error);
     if (!error.empty()) return std::nullopt;  // the usual reading reports it
@@ -117,6 +117,7 @@ std::optional<int> RunLinesCommand(const std::vector<std::string>& args, std::os
         err << "quarven-calc: " << parsed.error << "\nTry 'quarven-calc --help'.\n";
         return kExitUsage;
     }
+    if (parsed.request.batch) return RunLinesBatch(parsed.request, options, in, out, err);
     return RunLines(parsed.request, out, err);
 }
 
@@ -124,7 +125,7 @@ std::optional<int> RunLinesCommand(const std::vector<std::string>& args, std::os
 
 int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                std::ostream& err) {
-    if (const std::optional<int> status = RunLinesCommand(args, out, err)) return *status;
+    if (const std::optional<int> status = RunLinesCommand(args, in, out, err)) return *status;
     const ParsedArguments parsed = ParseArguments(args);
     if (!parsed.error.empty()) {
         err << "quarven-calc: " << parsed.error << "\nTry 'quarven-calc --help'.\n";

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "calc/batch.h"
 #include "calc/command.h"
 #include "calc/insulator_lookup.h"
 #include "calc/json_writer.h"
@@ -119,7 +120,7 @@ std::optional<float> ValueOf(std::string_view name, std::string_view unit, const
 // Which options a kind cannot take.
 bool IsScreenOnly(std::string_view name) {
     return name == "a" || name == "wall" || name == "wavelengths" || name == "wr" ||
-           name == "plot" || name == "plot-y" || name == "batch";
+           name == "plot" || name == "plot-y";
 }
 
 }  // namespace
@@ -208,6 +209,8 @@ ParsedLines ParseLineOptions(LineKind kind, const std::vector<OptionValue>& opti
             degrees = value;
         } else if (name == "sweep") {
             sweep = value;
+        } else if (name == "batch") {
+            r.batch = value;
         } else if (name == "list-insulators" || name == "help") {
             continue;  // answered before the type is looked at
         } else {
@@ -215,6 +218,7 @@ ParsedLines ParseLineOptions(LineKind kind, const std::vector<OptionValue>& opti
         }
     }
     if (json && csv) return fail("--json and --csv exclude each other");
+    if (r.batch && sweep) return fail("--batch and --sweep exclude each other");
     r.format = json ? OutputFormat::kJson : csv ? OutputFormat::kCsv : OutputFormat::kText;
     if (length && degrees) return fail("--length and --degrees exclude each other");
     if (length || degrees) {
@@ -566,9 +570,10 @@ std::string JoinedNotes(const std::vector<std::string>& notes) {
     return joined;
 }
 
-// The CSV columns are those of an accepted line of the kind (the default's, when every
-// point was refused).
-void WriteCsv(std::ostream& out, const LinesRequest& request, const std::vector<Outcome>& rows) {
+// The CSV rows of outcomes; `header` adds the header line first, of the columns of an
+// accepted line of the kind (the default's, when every point was refused).
+void WriteCsvRows(std::ostream& out, const LinesRequest& request, const std::vector<Outcome>& rows,
+                  bool header) {
     Outcome layout;
     layout.input = request.input;
     layout.result = lines::Analyse(request.kind, request.input);
@@ -578,13 +583,15 @@ void WriteCsv(std::ostream& out, const LinesRequest& request, const std::vector<
             break;
         }
     }
-    const std::vector<Cell> header = AllCells(request, layout);
-    for (const Cell& c : header)
-        out << c.key << ',';
-    out << "status,message\n";
+    const std::vector<Cell> columns = AllCells(request, layout);
+    if (header) {
+        for (const Cell& c : columns)
+            out << c.key << ',';
+        out << "status,message\n";
+    }
     for (const Outcome& o : rows) {
         if (o.refused) {
-            for (std::size_t i = 0; i < header.size(); ++i)
+            for (std::size_t i = 0; i < columns.size(); ++i)
                 out << ',';
             out << "refused," << CsvField(o.message) << '\n';
             continue;
@@ -630,7 +637,7 @@ int RunLines(const LinesRequest& request, std::ostream& out, std::ostream& err) 
                 break;
             }
             case OutputFormat::kCsv:
-                WriteCsv(out, request, {o});
+                WriteCsvRows(out, request, {o}, true);
                 break;
         }
         return kExitDone;
@@ -653,7 +660,7 @@ int RunLines(const LinesRequest& request, std::ostream& out, std::ostream& err) 
     }
     switch (request.format) {
         case OutputFormat::kCsv:
-            WriteCsv(out, request, rows);
+            WriteCsvRows(out, request, rows, true);
             break;
         case OutputFormat::kJson: {
             JsonWriter json(out, 1);
@@ -680,6 +687,80 @@ int RunLines(const LinesRequest& request, std::ostream& out, std::ostream& err) 
             }
             break;
     }
+    return any_refused ? kExitRefused : kExitDone;
+}
+
+int RunLinesBatch(const LinesRequest& request, const std::vector<OptionValue>& options,
+                  std::istream& in, std::ostream& out, std::ostream& err) {
+    // The command line's options apply to every row; a row's own follow them.
+    std::vector<OptionValue> base = options;
+    std::erase_if(base, [](const OptionValue& o) { return o.name == "batch"; });
+    const std::string type_name(lines::LineKindName(request.kind));
+    bool any_refused = false;
+    const int status = ReadBatchRows(
+        *request.batch, in, err,
+        [&] {
+            if (request.format != OutputFormat::kCsv) return;
+            Outcome layout;
+            layout.input = request.input;
+            layout.result = lines::Analyse(request.kind, request.input);
+            out << "row,type,";
+            for (const Cell& c : AllCells(request, layout))
+                out << c.key << ',';
+            out << "status,message\n";
+        },
+        [&](long number, const BatchFields& fields) {
+            std::vector<OptionValue> row_options = base;
+            std::string problem = fields.error;
+            for (const auto& [name, value] : fields.fields) {
+                if (name == "type" && value != type_name)
+                    problem = "a batch of " + type_name + " takes no other type";
+                if (name != "type") row_options.push_back({name, value});
+            }
+            Outcome o;
+            LinesRequest row = request;
+            if (problem.empty()) {
+                const ParsedLines parsed = ParseLineOptions(request.kind, row_options);
+                problem = parsed.error;
+                row = parsed.request;
+                row.format = request.format;
+            }
+            if (problem.empty()) {
+                o = Calculate(row, row.goal, row.input);
+            } else {
+                o.refused = true;
+                o.message = problem;
+            }
+            any_refused = any_refused || o.refused;
+            switch (request.format) {
+                case OutputFormat::kCsv:
+                    out << number << ',' << type_name << ',';
+                    WriteCsvRows(out, row, {o}, false);
+                    break;
+                case OutputFormat::kJson: {
+                    JsonWriter json(out, 0);
+                    json.BeginObject();
+                    json.Key("row");
+                    json.Integer(number);
+                    WriteJsonOutcome(json, row, o);
+                    json.EndObject();
+                    out << '\n';
+                    break;
+                }
+                case OutputFormat::kText:
+                    if (o.refused) {
+                        out << "row " << number << " refused: " << o.message << "\n\n";
+                        break;
+                    }
+                    out << "row " << number << ": ";
+                    WriteText(out, row, o);
+                    for (const std::string& note : o.notes)
+                        out << "note: " << note << '\n';
+                    out << '\n';
+                    break;
+            }
+        });
+    if (status != kExitDone) return status;
     return any_refused ? kExitRefused : kExitDone;
 }
 

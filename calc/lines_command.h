@@ -4,6 +4,7 @@
 // a design or a sweep. Never include anything of engine/, screen/ or ui/ beyond the tables.
 #pragma once
 
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -35,6 +36,7 @@ struct LinesRequest {
     std::optional<LengthRequest> length;
     int metal_index = 1;  // copper
     std::optional<int> insulator_index;
+    std::optional<std::string> batch;  // --batch FILE, "-" for standard input
     OutputFormat format = OutputFormat::kText;
     bool ascii = false;
 };
@@ -49,5 +51,10 @@ ParsedLines ParseLineOptions(lines::LineKind kind, const std::vector<OptionValue
 
 // Runs the request: exit status kExitDone, kExitUsage or kExitRefused (command.h).
 int RunLines(const LinesRequest& request, std::ostream& out, std::ostream& err);
+
+// --batch: one line per row of the file (or `in` for "-"), each row's columns added to the
+// command line's `options`; the rows are of the command line's type.
+int RunLinesBatch(const LinesRequest& request, const std::vector<OptionValue>& options,
+                  std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace quarven::calc

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/json_writer.h"
 #include "calc/lines/analysis.h"
 #include "calc/lines_command.h"
 #include "calc_test_support.h"
@@ -212,6 +213,34 @@ TEST(PcbLines, LengthOfAQuarterWave) {
         Value(doc, "length", "length_mm") / (Value(doc, "data", "odd_line_lambda_mm") / 4.0f), 1.0f,
         1e-6f);
     EXPECT_NEAR(Value(doc, "length", "electrical_length_deg"), 90.0f, 1e-4f);
+}
+
+// --batch: each row's columns added to the command line's; a row that the limits refuse, or
+// of another type, says so in its line (exit status 2).
+TEST(PcbLines, BatchRows) {
+    const CommandRun run =
+        RunInProcess({"coupled-microstrip", "--h", "0.1", "--batch", "-", "--csv"},
+                     "w,s,zdiff,type\n0.1,0.15,,\n,0.2,100,coupled-microstrip\n"
+                     ",0.2,900,\n0.1,0.2,,cpw\n");
+    EXPECT_EQ(run.status, kExitRefused) << run.err;
+    std::vector<std::string> rows;
+    std::istringstream text(run.out);
+    for (std::string line; std::getline(text, line);)
+        rows.push_back(line);
+    ASSERT_EQ(rows.size(), 5u) << run.out;
+    EXPECT_EQ(rows[0].rfind("row,type,er,", 0), 0u);
+    lines::LineInput first = DefaultLineInput(lines::LineKind::kCoupledMicrostrip);
+    first.w_mm = 0.1f;
+    first.s_mm = 0.15f;
+    const float zdiff = lines::Analyse(lines::LineKind::kCoupledMicrostrip, first).zdiff_ohm;
+    std::string zdiff_field = ",";
+    zdiff_field.append(ShortestText(zdiff)).append(",");
+    EXPECT_NE(rows[1].find(zdiff_field), std::string::npos) << rows[1];
+    EXPECT_NE(rows[2].find(",100.00001,"), std::string::npos) << rows[2];
+    EXPECT_NE(rows[3].find("refused,--zdiff 900 ohm is beyond"), std::string::npos) << rows[3];
+    EXPECT_NE(rows[4].find("refused,a batch of coupled-microstrip takes no other type"),
+              std::string::npos)
+        << rows[4];
 }
 
 }  // namespace

@@ -16,9 +16,12 @@
 #include "calc/lines/analysis.h"
 #include "calc/lines_field/line_sections.h"
 
+// Under the sanitizers the table checks memory, not accuracy: every QUARVEN_ACCURACY_STRIDE-th
+// row, on the solver's coarsest mesh, with the figures required finite only.
 #ifndef QUARVEN_ACCURACY_STRIDE
 #define QUARVEN_ACCURACY_STRIDE 1
 #endif
+constexpr bool kMemoryOnly = QUARVEN_ACCURACY_STRIDE > 1;
 
 namespace quarven::lines {
 namespace {
@@ -122,6 +125,7 @@ void CheckTable(LineKind kind, const std::vector<Row>& rows) {
     ASSERT_GE(rows.size(), 30u);
     field::SolveOptions options;
     options.tolerance_percent = 0.3;
+    if (kMemoryOnly) options.fixed_level = 0;
     double worst = 0.0;
     for (std::size_t i = 0; i < rows.size(); i += QUARVEN_ACCURACY_STRIDE) {
         const Row& row = rows[i];
@@ -135,6 +139,8 @@ void CheckTable(LineKind kind, const std::vector<Row>& rows) {
             errors.push_back(Percent(formula.zcomm_ohm, field.line.zcomm_ohm));
         }
         for (double e : errors) {
+            EXPECT_TRUE(std::isfinite(e));
+            if (kMemoryOnly) continue;
             EXPECT_LE(std::fabs(e), row.tolerance_percent)
                 << LineKindName(kind) << " W " << row.in.w_mm << " S " << row.in.s_mm << " H "
                 << row.in.h_mm << " t " << row.in.t_mm << " Er " << row.in.er;
