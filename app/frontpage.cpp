@@ -29,22 +29,27 @@ void DrawFrontPage(Session& s) {
     s.screen.text_attribute = kBackgroundStripAttribute;
     WriteAttrText(s.screen, 13, 27, kKeyHelp);
     WriteAttrText(s.screen, 14, 8, kFirstNotice);
-    s.screen.text_attribute = 151;  // XOR 7 over the background 3: orange
+    s.screen.text_attribute = kOrangeOverBackgroundAttribute;
     WriteAttrText(s.screen, 10, 6, kSecondNotice);
     BigTitle(s.screen, 2, "TRANSMISSION LINE CALCULATOR");
     FramedBox(s.screen, 224, 176, 408, 382);
     for (int i = 0; i < kLineTypeCount; ++i) {
         PutGlyphs(s.screen, 32, 12 + i, kLineTypeNames[static_cast<std::size_t>(i)]);
     }
-    s.screen.text_attribute = 14;
+    s.screen.text_attribute = kPromptAttribute;
     WriteAttrText(s.screen, 31, 22, kMenuPrompt);
 }
 
-void StepColour(Session& s, bool background, int step) {
+// The two colours the user chooses: the screen background (F9, F10) and the menu boxes
+// (F11, F12), each shown through its palette register.
+enum class UserColour { kBackground, kMenu };
+
+void StepColour(Session& s, UserColour colour, int step) {
+    const bool background = colour == UserColour::kBackground;
     int& choice = background ? s.screen.background_colour : s.screen.menu_colour;
     choice = (choice + step + 16) % 16;
     s.colour_shown = choice;
-    ApplyColours(s.screen, choice, background ? 3 : 0);
+    ApplyColours(s.screen, choice, background ? kBackgroundIndex : kBoxInsideIndex);
     s.editor.file_status_shown = false;  // the colour status is not a file message
 }
 
@@ -75,19 +80,19 @@ void React(Session& s, std::uint8_t key) {
                 LoadConfigurationFile(s);
                 break;
             case scan::kF9:
-                StepColour(s, true, +1);
+                StepColour(s, UserColour::kBackground, +1);
                 break;
             case scan::kF10:
-                StepColour(s, true, -1);
+                StepColour(s, UserColour::kBackground, -1);
                 break;
             case scan::kF11:
-                StepColour(s, false, +1);
+                StepColour(s, UserColour::kMenu, +1);
                 break;
             case scan::kF12:
-                StepColour(s, false, -1);
+                StepColour(s, UserColour::kMenu, -1);
                 break;
             case scan::kAltX:
-                throw EndProgram{0, 0};
+                throw EndProgram{fatal::kNone, 0};
             default:
                 break;
         }

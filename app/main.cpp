@@ -4,34 +4,40 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/icon.h"
 #include "app/program.h"
 #include "backends/sdl/sdl_platform.h"
 #include "backends/terminal/terminal_platform.h"
+#include "files/config_folder.h"
 #include "files/filesystem.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: quarven [BACKGROUND [MENU]]\n"
+    "Usage: quarven [--config-folder] [BACKGROUND [MENU]]\n"
     "Transmission line calculator: designs and analyses coaxial, square coaxial, trough,\n"
     "balanced, wire, stripline, microstrip and waveguide lines.\n"
     "\n"
     "  BACKGROUND, MENU  screen colours 0..15 (decimal, or $ and hexadecimal; taken modulo 16)\n"
+    "  --config-folder   keep the files in $XDG_CONFIG_HOME/quarven (~/.config/quarven),\n"
+    "                    made if missing, instead of the current directory\n"
     "  --help            show this text and exit\n"
     "  --version         show the version and exit\n"
     "\n"
     "Keys: F1 help on every screen, Alt+X quits; in the window Alt+Enter switches full screen.\n"
-    "The configuration file QUARVEN.CFG is read from and written to the current directory.\n"
+    "The configuration file QUARVEN.CFG is read from and written to the current directory\n"
+    "(with --config-folder, the configuration folder).\n"
     "\n"
     "The program opens a window where a graphical display is available, else it runs in the\n"
     "terminal (at least 80 x 30). QUARVEN_DISPLAY=window or QUARVEN_DISPLAY=terminal forces one.\n";
 
 // The exit status when no window or terminal can show the program: the fatal code of a
 // graphics start that failed.
-constexpr int kNoDisplayStatus = 4;
+constexpr int kNoDisplayStatus = quarven::fatal::kGraphicsError;
 
 enum class Display { kAny, kWindow, kTerminal };
 
@@ -63,7 +69,11 @@ struct Started {
 };
 
 void TryWindow(Started& started) {
-    quarven::SdlStart window = quarven::StartSdlPlatform();
+    quarven::SdlOptions options;
+    // The window shows the desktop entry's icon, drawn by the same code at the same size as
+    // the largest icon a title bar or task switcher usually asks for.
+    if (auto icon = quarven::DrawIcon(options.icon_size)) options.icon_rgba = std::move(*icon);
+    quarven::SdlStart window = quarven::StartSdlPlatform(options);
     if (window.platform) {
         started.platform = std::move(window.platform);
         return;
@@ -148,6 +158,18 @@ int NoDisplay(const Started& started) {
     return kNoDisplayStatus;
 }
 
+// --config-folder, which the desktop entry gives: the files go to the user's configuration
+// folder. Where it cannot be made or entered the program says why and keeps the current
+// directory, so that a start from a menu still opens the program.
+void EnterConfigFolder() {
+    const std::optional<std::string> folder =
+        quarven::ConfigFolderPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    std::string reason = "neither XDG_CONFIG_HOME nor HOME is an absolute path";
+    if (folder && quarven::EnterFolder(*folder, reason)) return;
+    std::cerr << "quarven: cannot use the folder " << folder.value_or("of the configuration")
+              << ": " << reason << "; the files stay in the current directory\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,6 +182,10 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("%s\n", quarven::kVersionText.data());
             return 0;
+        }
+        if (std::strcmp(argv[i], "--config-folder") == 0) {
+            EnterConfigFolder();
+            continue;
         }
         colour_args.emplace_back(argv[i]);
     }

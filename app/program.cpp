@@ -94,10 +94,10 @@ std::optional<int> ParseColourArgument(std::string_view text) {
 
 int ExitHandler(Session& s, const EndProgram& end) {
     ClearScreen(s.screen, 0);
-    s.screen.text_attribute = 15;
+    s.screen.text_attribute = kWhiteTextAttribute;
     int code = end.fatal_code;
-    if (code != 0) {
-        if (code == 5) {
+    if (code != fatal::kNone) {
+        if (code == fatal::kRunTimeFailure) {
             const int number = end.failure_number;
             if (!FailureText(number).empty()) WriteAttrText(s.screen, 39, 10, FailureText(number));
             WriteAttrText(s.screen, 27, 10, "Error = " + NumberText(number, ' '));
@@ -109,7 +109,8 @@ int ExitHandler(Session& s, const EndProgram& end) {
             WriteAttrText(s.screen, 30, 8, "Programme can't run");
         }
         WriteAttrText(s.screen, 26, 6, FatalMessage(code));
-        if (code == 4) WriteAttrText(s.screen, 50, 6, NumberText(end.failure_number, ' '));
+        if (code == fatal::kGraphicsError)
+            WriteAttrText(s.screen, 50, 6, NumberText(end.failure_number, ' '));
         WriteAttrText(s.screen, 34, 14, "Press a key");
         s.platform.Present();
         ReadKey(s.keyboard, s.platform);
@@ -133,7 +134,7 @@ int RunProgram(Platform& platform, FileSystem& files, std::span<const std::strin
             StartUp(session, colour_args);
             FrontPage(session);
         } catch (const std::bad_alloc&) {
-            throw EndProgram{5, kHeapOverflow};
+            throw EndProgram{fatal::kRunTimeFailure, kHeapOverflow};
         }
     } catch (const EndProgram& end) {
         return ExitHandler(session, end);

@@ -3,6 +3,7 @@
 // selection menu does, and report what the recalculations changed on their own.
 #include "calc/calculation.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -64,11 +65,6 @@ std::string WithUnit(float value, std::string_view unit) {
 
 std::string Label(LineType line_type, int row) {
     return Trimmed(kLabelTable[InputIndex(line_type, row)]);
-}
-
-// The value on a row of the open line type.
-float ValueOnRow(const Engine& e, int row) {
-    return Input(e.parameters, e.edit.line_type, row);
 }
 
 // The sizes that the selection menu would list for a frequency, apart from User.
@@ -141,9 +137,10 @@ std::string ChangeReason(LineType type, int row, bool raised) {
 class PlanRun {
   public:
     PlanRun(const Request& request, const Entries& entries)
-        : request_(request), entries_(entries) {}
+        : request_(request), entries_(&entries) {}
 
-    Outcome Run(const Plan& plan) {
+    // Opens the line screen: a recalculation with the cursor on row 18.
+    void Open() {
         Engine& e = outcome_.engine;
         const LineType type = request_.line_type;
         if (request_.metal_index) {
@@ -152,8 +149,6 @@ class PlanRun {
         }
         for (int row = kFirstRow; row <= LastRow(type); ++row)
             Intended(row) = Input(e.parameters, type, row);
-
-        // Opening the line screen: a recalculation with the cursor on row 18.
         OpenLineType(e.edit, type);
         Recalculate(e, surface_);
         // The dimension entered last is held; --solve names the other one.
@@ -161,14 +156,28 @@ class PlanRun {
             e.last_dimension_row[Index(type)] = static_cast<std::uint8_t>(
                 *request_.solve_row == row::kDimensionA ? row::kDimensionB : row::kDimensionA);
         }
-        for (const int step : plan) {
-            const bool done = step == kSizeStep ? ChooseSize() : Enter(step);
-            if (!done) return std::move(outcome_);
+    }
+
+    // Steps [from, to) of the plan; false at a refusal, which the outcome then holds.
+    bool Steps(const Plan& plan, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            const bool done = plan[i] == kSizeStep ? ChooseSize() : Enter(plan[i]);
+            if (!done) return false;
         }
+        return true;
+    }
+
+    // The outcome once every step is made, with the notes of what the steps changed.
+    Outcome Finish() {
         outcome_.caption = surface_.caption;
         NoteChanges();
         return std::move(outcome_);
     }
+
+    Outcome Refused() { return std::move(outcome_); }
+
+    // The entries that the steps from here on read.
+    void Use(const Entries& entries) { entries_ = &entries; }
 
   private:
     float& Intended(int row) { return intended_[static_cast<std::size_t>(row - kFirstRow)]; }
@@ -177,7 +186,7 @@ class PlanRun {
     // shown, the text in the field, and Enter.
     bool Enter(int row) {
         Engine& e = outcome_.engine;
-        const std::string& given = *EntryAt(entries_, row);
+        const std::string& given = *EntryAt(*entries_, row);
         const InputKey& key = InputKeyOf(e.edit.line_type, row);
         const UnitReading reading = ReadWithUnit(given, QuantityOf(key.name, key.unit));
         if (!reading.error.empty()) {
@@ -224,8 +233,8 @@ class PlanRun {
             r.option = "wr";
             r.label = "Waveguide size";
             r.text = std::to_string(size.wr_number);
-            r.limits = Trimmed(FormatValue(size.lowest_mhz, FormatMode::kLowerLimit).text) + " " +
-                       Trimmed(FormatValue(size.highest_mhz, FormatMode::kMhz).text);
+            r.limits = Trimmed(FormatToFit(size.lowest_mhz, FormatMode::kLowerLimit).text) + " " +
+                       Trimmed(FormatToFit(size.highest_mhz, FormatMode::kMhz).text);
             r.problem =
                 "does not carry the guide frequency " + WithUnit(freq_mhz, "MHz") + "; its band is";
             const std::string suitable = SuitableSizes(freq_mhz);
@@ -277,7 +286,7 @@ class PlanRun {
     }
 
     const Request& request_;
-    const Entries& entries_;
+    const Entries* entries_;
     Outcome outcome_;
     CommandSurface surface_;
     std::array<float, 7> intended_{};  // by row - 18: the value given, or the default
@@ -320,6 +329,25 @@ std::vector<Plan> Plans(const Request& r, const Entries& entries) {
     return plans;
 }
 
+// Er and the loss tangent of the chosen insulator at the test frequency as given, or the
+// line's default one, into the entries; the note that says which figures were taken.
+std::string TakeInsulator(const Request& request, Entries& entries) {
+    if (!request.insulator_index) return {};
+    const LineType type = request.line_type;
+    const std::optional<std::string>& freq_text = EntryAt(entries, row::kTestFrequency);
+    float freq_mhz =
+        kDefaultSlots[static_cast<std::size_t>(ParameterSlot(type, row::kTestFrequency))];
+    std::string ignored;
+    if (freq_text) {
+        if (const auto value = NumberWithUnit(*freq_text, Quantity::kFrequency, ignored))
+            freq_mhz = static_cast<float>(*value);
+    }
+    const InsulatorFigures figures = FiguresAt(*request.insulator_index, freq_mhz);
+    EntryAt(entries, row::kPermittivity) = figures.er;
+    if (figures.loss_tangent) EntryAt(entries, row::kLossTangent) = *figures.loss_tangent;
+    return FiguresNote(*request.insulator_index, figures, freq_mhz);
+}
+
 }  // namespace
 
 std::string Trimmed(std::string_view text) {
@@ -341,30 +369,52 @@ std::string JoinedNotes(const std::vector<std::string>& notes) {
     return joined;
 }
 
-Outcome Calculate(const Request& request, const Entries& given) {
-    Entries entries = given;
-    std::string insulator_note;
-    if (request.insulator_index) {
-        // The column follows the test frequency as given, or the line's default one.
-        const LineType type = request.line_type;
-        const std::optional<std::string>& freq_text = EntryAt(entries, row::kTestFrequency);
-        float freq_mhz =
-            kDefaultSlots[static_cast<std::size_t>(ParameterSlot(type, row::kTestFrequency))];
-        std::string ignored;
-        if (freq_text) {
-            if (const auto value = NumberWithUnit(*freq_text, Quantity::kFrequency, ignored))
-                freq_mhz = static_cast<float>(*value);
-        }
-        const InsulatorFigures figures = FiguresAt(*request.insulator_index, freq_mhz);
-        EntryAt(entries, row::kPermittivity) = figures.er;
-        if (figures.loss_tangent) EntryAt(entries, row::kLossTangent) = *figures.loss_tangent;
-        insulator_note = FiguresNote(*request.insulator_index, figures, freq_mhz);
-    }
+// Per order of entry: the run after the steps that every calculation shares.
+struct SharedCalculation::Start {
+    Plan plan;
+    std::size_t shared_steps = 0;
+    bool refused = false;  // a shared step was refused: so is every calculation in this order
+    PlanRun run;
+};
 
+SharedCalculation::SharedCalculation(const Request& request, const Entries& given,
+                                     const std::vector<int>& varying_rows)
+    : request_(request), shared_(given) {
+    std::vector<int> varying = varying_rows;
+    // The insulator's figures follow the test frequency.
+    const auto varies = [&varying](int row) {
+        return std::find(varying.begin(), varying.end(), row) != varying.end();
+    };
+    if (request_.insulator_index && varies(row::kTestFrequency)) {
+        varying.push_back(row::kPermittivity);
+        varying.push_back(row::kLossTangent);
+    }
+    insulator_note_ = TakeInsulator(request_, shared_);
+    for (const Plan& plan : Plans(request_, shared_)) {
+        std::size_t shared_steps = 0;
+        while (shared_steps < plan.size() && !varies(plan[shared_steps]))
+            ++shared_steps;
+        Start& start = starts_.emplace_back(Start{plan, shared_steps, false, {request_, shared_}});
+        start.run.Open();
+        start.refused = !start.run.Steps(plan, 0, shared_steps);
+    }
+}
+
+SharedCalculation::~SharedCalculation() = default;
+
+Outcome SharedCalculation::Calculate(const Entries& given) const {
+    Entries entries = given;
+    const std::string insulator_note =
+        request_.insulator_index ? TakeInsulator(request_, entries) : insulator_note_;
     std::optional<Outcome> first;
     std::optional<Outcome> accepted;
-    for (const Plan& plan : Plans(request, entries)) {
-        Outcome outcome = PlanRun(request, entries).Run(plan);
+    for (const Start& start : starts_) {
+        PlanRun run = start.run;
+        run.Use(entries);
+        Outcome outcome =
+            start.refused || !run.Steps(start.plan, start.shared_steps, start.plan.size())
+                ? run.Refused()
+                : run.Finish();
         if (!outcome.refusal && outcome.notes.empty()) {
             accepted = std::move(outcome);
             break;
@@ -375,6 +425,10 @@ Outcome Calculate(const Request& request, const Entries& given) {
     Outcome outcome = accepted ? std::move(*accepted) : std::move(*first);
     if (!outcome.refusal && !insulator_note.empty()) outcome.notes.push_back(insulator_note);
     return outcome;
+}
+
+Outcome Calculate(const Request& request, const Entries& entries) {
+    return SharedCalculation(request, entries, {}).Calculate(entries);
 }
 
 std::string SkinDepthsOfThinnestTrack() {

@@ -34,6 +34,28 @@ struct Outcome {
 // is accepted and changes nothing that was given is taken.
 Outcome Calculate(const Request& request, const Entries& entries);
 
+// Calculations of one request whose entries differ only on `varying_rows` (the elements of
+// an array of inputs): in each order of entry, the steps before the first varying row are
+// made once, and each calculation goes on from there. Calculate(entries) gives what
+// Calculate(request, entries) gives, for entries that hold the same rows as `shared`.
+class SharedCalculation {
+  public:
+    SharedCalculation(const Request& request, const Entries& shared,
+                      const std::vector<int>& varying_rows);
+    ~SharedCalculation();
+    SharedCalculation(const SharedCalculation&) = delete;
+    SharedCalculation& operator=(const SharedCalculation&) = delete;
+
+    Outcome Calculate(const Entries& entries) const;
+
+  private:
+    struct Start;
+    Request request_;
+    Entries shared_;
+    std::string insulator_note_;
+    std::vector<Start> starts_;
+};
+
 // How many skin depths thick the thinnest planar track is ("1.5"), for the prose of the
 // messages and the help.
 std::string SkinDepthsOfThinnestTrack();

@@ -9,10 +9,6 @@
 namespace quarven::calc {
 namespace {
 
-std::string Mode(const Request& request) {
-    return IsDesign(request) ? "design" : "analysis";
-}
-
 void WriteCells(JsonWriter& json, const std::vector<Cell>& cells, bool with_computed) {
     json.BeginObject();
     for (const Cell& c : cells) {
@@ -55,7 +51,7 @@ void WriteHead(JsonWriter& json, const Request& request, const Sheet& sheet) {
     json.Key("line");
     json.String(LineTypeName(request.line_type));
     json.Key("mode");
-    json.String(Mode(request));
+    json.String(ModeName(request));
     json.Key("metal");
     json.String(sheet.metal);
     if (request.insulator_index) {

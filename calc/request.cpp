@@ -182,6 +182,10 @@ bool IsDesign(const Request& request) {
            (request.sweep && request.sweep->row == row::kZo);
 }
 
+std::string_view ModeName(const Request& request) {
+    return IsDesign(request) ? "design" : "analysis";
+}
+
 bool IsBatchColumn(std::string_view name) {
     const Option* option = FindOption(name);
     return option != nullptr && option->batch_column > 0;

@@ -64,6 +64,8 @@ inline const std::optional<std::string>& EntryAt(const Entries& entries, int row
 
 // True when the request solves a dimension for a given Zo, fixed or swept.
 bool IsDesign(const Request& request);
+// "design" or "analysis", as the JSON names the mode.
+std::string_view ModeName(const Request& request);
 
 struct ParsedArguments {
     Request request;

@@ -41,9 +41,12 @@ Cell MakeCell(std::string_view key, std::string_view label, std::string_view uni
     cell.value = value;
     if (!screen_text) return cell;
     cell.label = TrimmedLabel(label);
-    cell.shown = FormatValue(value, mode).text;
+    // The text as the screen shows it, which may take a larger unit to fit its field; the number
+    // stays in the cell's own unit.
+    cell.shown = FormatToFit(value, mode).text;
+    const std::string in_unit = FormatValue(value, mode).text;
     const std::size_t suffix = kUnitTable[Index(mode)].size();
-    cell.number = Trimmed(std::string_view(cell.shown).substr(0, cell.shown.size() - suffix));
+    cell.number = Trimmed(std::string_view(in_unit).substr(0, in_unit.size() - suffix));
     return cell;
 }
 

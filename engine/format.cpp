@@ -1,4 +1,5 @@
-// Value formatting: decimals from the magnitude, fixed-point text, the nine-character cut.
+// Value formatting: decimals from the magnitude, fixed-point text, the nine-character cut, and
+// the forms that keep a long number within its field.
 #include "engine/format.h"
 
 #include <array>
@@ -7,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace quarven {
 namespace {
@@ -22,6 +25,63 @@ int Decimals(float value) {
     const long double decade = std::log(scaled) / static_cast<long double>(2.3025851f);
     const int decimals = 15 - static_cast<int>(std::trunc(decade));
     return decimals > 3 ? 3 : (decimals < 0 ? 0 : decimals);
+}
+
+// The number text: fixed-point with that many decimals, right-aligned to `width` characters.
+std::string NumberText(float value, int decimals, int width) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, static_cast<double>(value));
+    return buffer;
+}
+
+// The width of the number text of a mode: the file form takes nine characters, all else six.
+int NumberWidth(FormatMode mode) {
+    return mode == FormatMode::kSixDecimals ? 9 : 6;
+}
+
+// A number text fits its field when it is no wider than the field and begins with a blank.
+bool Fits(const std::string& number, int width) {
+    return number.size() <= static_cast<std::size_t>(width) && number.front() == ' ';
+}
+
+// The unit a thousand times larger than a mode's, with its suffix of the same length. Modes
+// not listed (the plain numbers, dB, per cent, the lower limit, whose unit the upper limit
+// carries) have none.
+struct LargerUnit {
+    FormatMode mode;
+    std::string_view suffix;
+};
+inline constexpr std::array<LargerUnit, 7> kLargerUnits{{
+    {FormatMode::kMhz, " Ghz"},
+    {FormatMode::kGhz, " Thz"},
+    {FormatMode::kOhm, " k\xEA "},
+    {FormatMode::kMm, " m  "},
+    {FormatMode::kPf, " nF "},
+    {FormatMode::kNh, " \xE6H "},
+    {FormatMode::kMicrometre, " mm "},
+}};
+
+// A short power-of-ten form, mantissa and exponent ("1.5e5", "2e12"), right-aligned to the
+// width with a blank in front.
+std::string PowerOfTenText(float value, int width) {
+    int exponent = static_cast<int>(std::floor(std::log10(static_cast<double>(value))));
+    for (int decimals = 1; decimals >= 0; --decimals) {
+        double mantissa = static_cast<double>(value) / std::pow(10.0, exponent);
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, mantissa);
+        if (std::strtod(buffer, nullptr) >= 10.0) {  // 9.96 rounds up to the next power
+            mantissa /= 10.0;
+            std::snprintf(buffer, sizeof buffer, "%.*f", decimals, mantissa);
+            ++exponent;
+        }
+        std::string text = std::string(buffer) + "e" + std::to_string(exponent);
+        if (text.size() < static_cast<std::size_t>(width) || decimals == 0) {
+            text.insert(0, text.size() < static_cast<std::size_t>(width) ? width - text.size() : 1,
+                        ' ');
+            return text;
+        }
+    }
+    return {};
 }
 
 // The smallest magnitudes that Decimals gives 2, 1 and 0 decimals, found once by bisection
@@ -87,18 +147,41 @@ float ShownValue(float value, FormatMode mode) {
 
 FormattedValue FormatValue(float value, FormatMode mode) {
     int decimals = Decimals(value);
-    int width = 6;
-    if (mode == FormatMode::kSixDecimals) {
-        decimals = 6;
-        width = 9;
-    }
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, static_cast<double>(value));
-    std::string number(buffer);
+    const int width = NumberWidth(mode);
+    if (mode == FormatMode::kSixDecimals) decimals = 6;
+    std::string number = NumberText(value, decimals, width);
     if (number.size() > 9) number.resize(9);
     const float shown = std::strtof(number.c_str(), nullptr);
     const FormatMode suffix = mode == FormatMode::kNone ? FormatMode::kPlain : mode;
     return {number + std::string(kUnitTable[Index(suffix)]), shown};
+}
+
+FormattedValue FormatToFit(float value, FormatMode mode) {
+    FormattedValue formatted = FormatValue(value, mode);
+    const int width = NumberWidth(mode);
+    const FormatMode suffix_mode = mode == FormatMode::kNone ? FormatMode::kPlain : mode;
+    const std::string_view suffix = kUnitTable[Index(suffix_mode)];
+    if (Fits(formatted.text.substr(0, formatted.text.size() - suffix.size()), width)) {
+        return formatted;
+    }
+    const auto read = [](const std::string& number) {
+        return std::strtof(number.c_str(), nullptr);
+    };
+    const int decimals = mode == FormatMode::kSixDecimals ? 6 : Decimals(value);
+    for (int fewer = decimals - 1; fewer >= 0; --fewer) {
+        const std::string number = NumberText(value, fewer, width);
+        if (Fits(number, width)) return {number + std::string(suffix), read(number)};
+    }
+    for (const LargerUnit& larger : kLargerUnits) {
+        if (larger.mode != mode) continue;
+        const float thousands = static_cast<float>(static_cast<long double>(value) / 1000.0L);
+        const std::string number = NumberText(thousands, Decimals(thousands), width);
+        if (Fits(number, width)) {
+            return {number + std::string(larger.suffix), read(number) * 1000.0f};
+        }
+    }
+    const std::string number = PowerOfTenText(value, width);
+    return {number + std::string(suffix), read(number)};
 }
 
 }  // namespace quarven

@@ -83,6 +83,14 @@ struct FormattedValue {
 
 FormattedValue FormatValue(float value, FormatMode mode);
 
+// A value shown in a field after its label (the results, the limits line, the waveguide menu):
+// FormatValue's text wherever its number leaves the field's first cell blank, so that it stands
+// apart from the label before it. A longer number is shown with fewer decimals, or failing
+// that in the next unit up (MHz as GHz, mm as m, ...), or failing that as a short power of ten
+// ("1.5e5"); the number text keeps FormatValue's width, so the unit stays in its column.
+// `displayed_value` is what the text reads as, in the unit of the mode.
+FormattedValue FormatToFit(float value, FormatMode mode);
+
 // FormatValue(value, mode).displayed_value found by arithmetic alone, without the text: the
 // value rounded to the decimals of its magnitude, as the text rounds it, and read back as
 // the nearest single. For the limit checks of every recalculation.

@@ -3,13 +3,13 @@
 // every line but the waveguide. The formulas of each family live in their own files.
 #include "engine/recalculate.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "engine/format.h"
 #include "engine/line_steps.h"
+#include "engine/number_text.h"
 
 namespace quarven {
 namespace {
@@ -50,6 +50,99 @@ void AcceptEntry(Engine& e, EditorSurface& surface) {
     }
 }
 
+// The Zo and dimension limits of a TEM line (IsTemLine), and the cut-off of the wire lines,
+// which CoaxialCutOff replaces for the coaxial family.
+void TemLimits(Engine& e) {
+    const LineType type = e.edit.line_type;
+    const WorkingValues& w = e.work;
+    const LineConstant& c = Constants(type);
+    e.electrical_data[TemResult::kCutOffGhz] =
+        Store(kLightSpeed / (static_cast<Real>(w.dim_b) * 100000.0L));
+    Lower(e, row::kZo) = Store(static_cast<Real>(c.min_zo_at_er1) / w.root_er);
+
+    // The dimension entered last is held; the other is taken at its extreme.
+    const bool b_last = e.last_dimension_row[Index(type)] == row::kDimensionB;
+    if (type == LineType::kBalanced) {
+        // The balanced line caps the inverse hyperbolic cosine, a single.
+        float g = b_last ? Acosh(Store(w.dim_b / 0.1L)) : Acosh(Store(1000.0L / w.dim_a));
+        if (g > c.max_zo_ratio) g = c.max_zo_ratio;
+        Upper(e, row::kZo) = Store(2.0L * w.zo_scale * g);
+    } else {
+        // The ratio itself is no stored value: it stays in extended precision, and only
+        // the square coaxial series takes it as its single argument.
+        Real g = b_last ? static_cast<Real>(c.max_zo_factor_b) * w.dim_b / 0.1L
+                        : static_cast<Real>(c.max_zo_factor_a) * 1000.0L / w.dim_a;
+        if (g > c.max_zo_ratio) g = c.max_zo_ratio;
+        Upper(e, row::kZo) = type == LineType::kSquareCoaxial ? SquareCoaxZo(Store(g), w.root_er)
+                                                              : Store(w.zo_scale * std::log(g));
+    }
+
+    Upper(e, row::kDimensionA) = Store(static_cast<Real>(w.dim_b) / c.min_ratio_ba);
+    Lower(e, row::kDimensionA) = Store(static_cast<Real>(w.dim_b) / c.max_ratio_ba);
+    Upper(e, row::kDimensionB) = Store(static_cast<Real>(w.dim_a) * c.max_ratio_ba);
+    Lower(e, row::kDimensionB) = Store(static_cast<Real>(w.dim_a) * c.min_ratio_ba);
+    if (Upper(e, row::kDimensionB) > c.max_dimension_b)
+        Upper(e, row::kDimensionB) = c.max_dimension_b;
+}
+
+// The thickness and dimension limits of a planar line; raises a thickness below its limit.
+void PlanarLimits(Engine& e) {
+    const LineType type = e.edit.line_type;
+    ParameterTable& p = e.parameters;
+    const WorkingValues& w = e.work;
+    // The track at least 1.5 skin depths (and 1 micrometre) thick.
+    Lower(e, row::kThickness) =
+        Store(static_cast<Real>(w.skin_depth) / static_cast<Real>(kSkinDepthPerThinnestTrack));
+    if (Lower(e, row::kThickness) < kThinnestTrackMm) Lower(e, row::kThickness) = kThinnestTrackMm;
+    if (Input(p, type, row::kThickness) < Lower(e, row::kThickness))
+        Input(p, type, row::kThickness) = Lower(e, row::kThickness);
+    Upper(e, row::kThickness) = type == LineType::kStripline
+                                    ? Store(static_cast<Real>(kStriplineThicknessToB) * w.dim_b)
+                                    : w.dim_a;
+    Lower(e, row::kDimensionB) = kPlanarLowestBMm;
+    Upper(e, row::kDimensionB) = kPlanarHighestBMm;
+    Upper(e, row::kDimensionA) = Store(static_cast<Real>(w.dim_b) * kPlanarWidthToB);
+    Lower(e, row::kDimensionA) = Store(static_cast<Real>(w.dim_b) / kPlanarWidthToB);
+    if (Upper(e, row::kDimensionA) > kPlanarWidestTrackMm)
+        Upper(e, row::kDimensionA) = kPlanarWidestTrackMm;
+}
+
+// Holds the dimensions (and the thickness) within the limits just set.
+void ClampDimensions(Engine& e) {
+    const LineType type = e.edit.line_type;
+    ParameterTable& p = e.parameters;
+    for (int row = row::kDimensionA; row <= LastRow(type); ++row) {
+        if (Input(p, type, row) > Upper(e, row)) Input(p, type, row) = Upper(e, row);
+        // The microstrip's thickness limit is the track width; when the width has just
+        // been lowered to its limit, the thickness must follow the new width, not the
+        // copy taken before (a track thicker than wide gives a meaningless negative loss).
+        if (row == row::kDimensionA && type == LineType::kMicrostrip &&
+            Upper(e, row::kThickness) > Input(p, type, row::kDimensionA)) {
+            Upper(e, row::kThickness) = Input(p, type, row::kDimensionA);
+        }
+    }
+    if (Lower(e, row::kDimensionA) < kNarrowestWidthMm)
+        Lower(e, row::kDimensionA) = kNarrowestWidthMm;
+    if (Input(p, type, row::kDimensionA) < Lower(e, row::kDimensionA))
+        Input(p, type, row::kDimensionA) = Lower(e, row::kDimensionA);
+}
+
+// The coaxial family's cut-off, which also bounds the test frequency.
+void CoaxialCutOff(Engine& e) {
+    const LineType type = e.edit.line_type;
+    ParameterTable& p = e.parameters;
+    const WorkingValues& w = e.work;
+    // Cut-off of the first higher mode of a coaxial line, 191 / ((D + d) sqrt(Er)) GHz.
+    const Real outer = static_cast<Real>(w.dim_b) / Constants(type).outer_factor;
+    float& cut_off_ghz = e.electrical_data[TemResult::kCutOffGhz];
+    cut_off_ghz = Store(191.0L / ((outer + w.dim_a) * w.root_er));
+    const Real cut_off_mhz = static_cast<Real>(cut_off_ghz) * 1000.0L;
+    if (cut_off_mhz < Upper(e, row::kTestFrequency))
+        Upper(e, row::kTestFrequency) = Store(cut_off_mhz);
+    if (Input(p, type, row::kTestFrequency) > Upper(e, row::kTestFrequency))
+        Input(p, type, row::kTestFrequency) = Upper(e, row::kTestFrequency);
+}
+
 // Skin data and the run-time limits of the current line type, clamping the inputs they
 // push out. Run twice per recalculation: before and after the type step.
 void UpdateLimits(Engine& e) {
@@ -67,81 +160,12 @@ void UpdateLimits(Engine& e) {
     w.dim_b = Input(p, type, row::kDimensionB);
 
     if (IsTemLine(type)) {
-        const LineConstant& c = Constants(type);
-        e.electrical_data[TemResult::kCutOffGhz] =
-            Store(kLightSpeed / (static_cast<Real>(w.dim_b) * 100000.0L));
-        Lower(e, row::kZo) = Store(static_cast<Real>(c.min_zo_at_er1) / w.root_er);
-
-        // The dimension entered last is held; the other is taken at its extreme.
-        const bool b_last = e.last_dimension_row[Index(type)] == row::kDimensionB;
-        if (type == LineType::kBalanced) {
-            // The balanced line caps the inverse hyperbolic cosine, a single.
-            float g = b_last ? Acosh(Store(w.dim_b / 0.1L)) : Acosh(Store(1000.0L / w.dim_a));
-            if (g > c.max_zo_ratio) g = c.max_zo_ratio;
-            Upper(e, row::kZo) = Store(2.0L * w.zo_scale * g);
-        } else {
-            // The ratio itself is no stored value: it stays in extended precision, and only
-            // the square coaxial series takes it as its single argument.
-            Real g = b_last ? static_cast<Real>(c.max_zo_factor_b) * w.dim_b / 0.1L
-                            : static_cast<Real>(c.max_zo_factor_a) * 1000.0L / w.dim_a;
-            if (g > c.max_zo_ratio) g = c.max_zo_ratio;
-            Upper(e, row::kZo) = type == LineType::kSquareCoaxial
-                                     ? SquareCoaxZo(Store(g), w.root_er)
-                                     : Store(w.zo_scale * std::log(g));
-        }
-
-        Upper(e, row::kDimensionA) = Store(static_cast<Real>(w.dim_b) / c.min_ratio_ba);
-        Lower(e, row::kDimensionA) = Store(static_cast<Real>(w.dim_b) / c.max_ratio_ba);
-        Upper(e, row::kDimensionB) = Store(static_cast<Real>(w.dim_a) * c.max_ratio_ba);
-        Lower(e, row::kDimensionB) = Store(static_cast<Real>(w.dim_a) * c.min_ratio_ba);
-        if (Upper(e, row::kDimensionB) > c.max_dimension_b)
-            Upper(e, row::kDimensionB) = c.max_dimension_b;
+        TemLimits(e);
     } else {
-        // Planar lines: the track at least 1.5 skin depths (and 1 micrometre) thick.
-        Lower(e, row::kThickness) =
-            Store(static_cast<Real>(w.skin_depth) / static_cast<Real>(kSkinDepthPerThinnestTrack));
-        if (Lower(e, row::kThickness) < kThinnestTrackMm)
-            Lower(e, row::kThickness) = kThinnestTrackMm;
-        if (Input(p, type, row::kThickness) < Lower(e, row::kThickness))
-            Input(p, type, row::kThickness) = Lower(e, row::kThickness);
-        Upper(e, row::kThickness) = type == LineType::kStripline
-                                        ? Store(static_cast<Real>(kStriplineThicknessToB) * w.dim_b)
-                                        : w.dim_a;
-        Lower(e, row::kDimensionB) = kPlanarLowestBMm;
-        Upper(e, row::kDimensionB) = kPlanarHighestBMm;
-        Upper(e, row::kDimensionA) = Store(static_cast<Real>(w.dim_b) * kPlanarWidthToB);
-        Lower(e, row::kDimensionA) = Store(static_cast<Real>(w.dim_b) / kPlanarWidthToB);
-        if (Upper(e, row::kDimensionA) > kPlanarWidestTrackMm)
-            Upper(e, row::kDimensionA) = kPlanarWidestTrackMm;
+        PlanarLimits(e);
     }
-
-    for (int row = row::kDimensionA; row <= LastRow(type); ++row) {
-        if (Input(p, type, row) > Upper(e, row)) Input(p, type, row) = Upper(e, row);
-        // The microstrip's thickness limit is the track width; when the width has just
-        // been lowered to its limit, the thickness must follow the new width, not the
-        // copy taken before (a track thicker than wide gives a meaningless negative loss).
-        if (row == row::kDimensionA && type == LineType::kMicrostrip &&
-            Upper(e, row::kThickness) > Input(p, type, row::kDimensionA)) {
-            Upper(e, row::kThickness) = Input(p, type, row::kDimensionA);
-        }
-    }
-    if (Lower(e, row::kDimensionA) < kNarrowestWidthMm)
-        Lower(e, row::kDimensionA) = kNarrowestWidthMm;
-    if (Input(p, type, row::kDimensionA) < Lower(e, row::kDimensionA))
-        Input(p, type, row::kDimensionA) = Lower(e, row::kDimensionA);
-
-    if (IsCoaxialFamily(type)) {
-        // Cut-off of the first higher mode of a coaxial line, 191 / ((D + d) sqrt(Er)) GHz.
-        const Real outer = static_cast<Real>(w.dim_b) / Constants(type).outer_factor;
-        e.electrical_data[TemResult::kCutOffGhz] = Store(191.0L / ((outer + w.dim_a) * w.root_er));
-        if (static_cast<Real>(e.electrical_data[TemResult::kCutOffGhz]) * 1000.0L <
-            Upper(e, row::kTestFrequency)) {
-            Upper(e, row::kTestFrequency) =
-                Store(static_cast<Real>(e.electrical_data[TemResult::kCutOffGhz]) * 1000.0L);
-        }
-        if (Input(p, type, row::kTestFrequency) > Upper(e, row::kTestFrequency))
-            Input(p, type, row::kTestFrequency) = Upper(e, row::kTestFrequency);
-    }
+    ClampDimensions(e);
+    if (IsCoaxialFamily(type)) CoaxialCutOff(e);
 }
 
 // Loss, wavelength, capacitance, inductance and velocity factor of every line but the waveguide.
@@ -214,36 +238,12 @@ void HoldZoWithinShownLimits(Engine& e) {
 }
 
 std::optional<long double> ConvertEntry(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    const std::size_t start = i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    bool digits = false;
-    bool point = false;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
-        ++i, digits = true;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        point = true;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
-            ++i, digits = true;
-    }
-    if (!digits && !point) return std::nullopt;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-        const std::size_t exponent_digits = j;
-        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])))
-            ++j;
-        if (j == exponent_digits) return std::nullopt;
-        i = j;
-    }
-    if (i != text.size()) return std::nullopt;
+    const std::optional<ScannedNumber> number = ScanNumber(text, LonePoint::kReadsAsZero);
+    if (!number) return std::nullopt;
     // A lone point (with or without sign) reads as zero.
-    if (!digits) return 0.0L;
-    const std::string number(text.substr(start));
-    return std::strtold(number.c_str(), nullptr);
+    if (!number->has_digits) return 0.0L;
+    const std::string digits(text.substr(number->start));
+    return std::strtold(digits.c_str(), nullptr);
 }
 
 void OpenLineType(EditState& edit, LineType line_type) {
@@ -255,9 +255,9 @@ void OpenLineType(EditState& edit, LineType line_type) {
 LimitsLine ShownLimits(const Engine& e, int row) {
     const LineType type = e.edit.line_type;
     const FormattedValue lower =
-        FormatValue(LowerLimit(e.limits, type, row), FormatMode::kLowerLimit);
+        FormatToFit(LowerLimit(e.limits, type, row), FormatMode::kLowerLimit);
     const FormattedValue upper =
-        FormatValue(UpperLimit(e.limits, type, row), kUpperLimitModes[InputIndex(type, row)]);
+        FormatToFit(UpperLimit(e.limits, type, row), kUpperLimitModes[InputIndex(type, row)]);
     return {lower.text, upper.text, lower.displayed_value, upper.displayed_value};
 }
 

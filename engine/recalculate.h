@@ -99,6 +99,14 @@ struct Engine {
     std::array<ZoLimitMemo, 4> zo_limit_memo{};  // stripline upper, lower; microstrip upper, lower
 };
 
+// The input on menu row `row` of the line type open.
+inline float& ValueOnRow(Engine& engine, int row) {
+    return Input(engine.parameters, engine.edit.line_type, row);
+}
+inline float ValueOnRow(const Engine& engine, int row) {
+    return Input(engine.parameters, engine.edit.line_type, row);
+}
+
 // Opens `line_type` as its line screen does: the cursor on the first row, no entry pending.
 // The recalculation that follows shows the opened line.
 void OpenLineType(EditState& edit, LineType line_type);
@@ -134,8 +142,8 @@ void ArmEntryCheck(EditState& edit, const LimitsLine& limits);
 // mark and beeps. Gives the limits the entry was checked against.
 LimitsLine EnterValue(Engine& engine, EditorSurface& surface, int row);
 
-// The entry field's text read as a number: blanks before, an optional sign, digits with an
-// optional point, an optional exponent, and nothing after. nullopt when it does not read.
+// The entry field's text read as a number in the grammar of ScanNumber, a lone point as
+// zero. nullopt when it does not read.
 std::optional<long double> ConvertEntry(std::string_view text);
 
 // Lowest and highest usable frequency of a catalogue entry (26 = the User band).

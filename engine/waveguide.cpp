@@ -1,5 +1,6 @@
 // Rectangular waveguide in its fundamental TE10 mode: the entry step that keeps
 // the guide frequency within a usable band and the data step with all guide results.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -10,25 +11,41 @@
 namespace quarven {
 namespace {
 
-float& Slot(Engine& e, int row) {
+// The waveguide's input on menu row `row`.
+float& GuideInput(Engine& e, int row) {
     return Input(e.parameters, LineType::kWaveguide, row);
 }
 
+// The sizes the program derives, against the TE10 cut-off c / (2A) = 149896.5 / A MHz of a
+// guide A mm wide. The standard WR bands run from about 1.25 to 1.9 times the cut-off (WR 90:
+// 8200 to 12400 MHz over 6557 MHz).
+// A width derived for a frequency puts it at 220000 / 149896.5 = 1.47 times the cut-off, the
+// middle of such a band.
+constexpr Real kDerivedWidthMhzMm = 220000.0L;
+// From a height: the frequency 110000 / B and the width 2.1 B, so the frequency is
+// 231000 / A, 1.54 times the cut-off, and the ratio A / B lies within the 1.8 to 2.5 that
+// the band test accepts, near the 2 to 2.25 of the standard sizes.
+constexpr Real kDerivedHeightMhzMm = 110000.0L;
+constexpr Real kDerivedWidthToHeight = 2.1L;
+// The User band starts at 180000 / A, 1.2 times the cut-off, a little below where the
+// standard bands start: closer to the cut-off the loss and the dispersion rise steeply.
+constexpr Real kUserLowestMhzMm = 180000.0L;
+
 // Derives a usable size when the frequency, or a dimension just entered, leaves the band.
 void DeriveUserSize(Engine& e, int row) {
-    float& f = Slot(e, row::kGuideFrequency);
-    float& a = Slot(e, row::kGuideA);
-    float& b = Slot(e, row::kGuideB);
+    float& f = GuideInput(e, row::kGuideFrequency);
+    float& a = GuideInput(e, row::kGuideA);
+    float& b = GuideInput(e, row::kGuideB);
     e.catalogue_index = kUserEntry;
     if (row == row::kGuideFrequency) {
-        a = Store(220000.0L / f);
+        a = Store(kDerivedWidthMhzMm / f);
     } else if (row == row::kGuideA) {
-        f = Store(220000.0L / a);
+        f = Store(kDerivedWidthMhzMm / a);
     } else {
-        f = Store(110000.0L / b);
-        a = Store(2.1L * b);
+        f = Store(kDerivedHeightMhzMm / b);
+        a = Store(kDerivedWidthToHeight * b);
     }
-    b = Store(a / 2.1L);
+    b = Store(a / kDerivedWidthToHeight);
 }
 
 // The guide carries the frequency only above the cut-off of its fundamental mode, where
@@ -57,9 +74,9 @@ void ChooseWaveguideSize(Engine& e, int index) {
     e.catalogue_index = index;
     if (index == kUserEntry) return;
     const WaveguideSize& size = kWaveguideCatalogue[static_cast<std::size_t>(index)];
-    Slot(e, row::kGuideA) = size.width_mm;
-    Slot(e, row::kGuideB) = size.height_mm;
-    Slot(e, row::kWallThickness) = WallThickness(index);
+    GuideInput(e, row::kGuideA) = size.width_mm;
+    GuideInput(e, row::kGuideB) = size.height_mm;
+    GuideInput(e, row::kWallThickness) = WallThickness(index);
 }
 
 void WaveguideEntryStep(Engine& e, EditorSurface& surface) {
@@ -67,9 +84,9 @@ void WaveguideEntryStep(Engine& e, EditorSurface& surface) {
     if ((row == row::kGuideA || row == row::kGuideB) && e.work.entry_converted)
         e.catalogue_index = kUserEntry;
 
-    const float f = Slot(e, row::kGuideFrequency);
-    const float a = Slot(e, row::kGuideA);
-    const float b = Slot(e, row::kGuideB);
+    const float f = GuideInput(e, row::kGuideFrequency);
+    const float a = GuideInput(e, row::kGuideA);
+    const float b = GuideInput(e, row::kGuideB);
     const int i = e.catalogue_index;
     // For the User entry the band is that of the dimensions before this entry, so a new
     // dimension can leave the frequency at or below its own cut-off even though the band
@@ -86,14 +103,14 @@ void WaveguideEntryStep(Engine& e, EditorSurface& surface) {
 void WaveguideDataStep(Engine& e, EditorSurface& surface) {
     // A loaded configuration can hold a frequency that its dimensions cannot carry; treat it
     // like a frequency entry out of range so that every result is defined.
-    if (AtOrBelowCutOff(Slot(e, row::kGuideFrequency), Slot(e, row::kGuideA)))
+    if (AtOrBelowCutOff(GuideInput(e, row::kGuideFrequency), GuideInput(e, row::kGuideA)))
         DeriveUserSize(e, row::kGuideFrequency);
 
-    const Real f = Slot(e, row::kGuideFrequency);
-    const Real a = Slot(e, row::kGuideA);
-    const Real b = Slot(e, row::kGuideB);
-    const Real wall = Slot(e, row::kWallThickness);
-    const Real wavelengths = Slot(e, row::kWavelengths);
+    const Real f = GuideInput(e, row::kGuideFrequency);
+    const Real a = GuideInput(e, row::kGuideA);
+    const Real b = GuideInput(e, row::kGuideB);
+    const Real wall = GuideInput(e, row::kWallThickness);
+    const Real wavelengths = GuideInput(e, row::kWavelengths);
     const Real sigma = kMetalTable[static_cast<std::size_t>(e.metal_index)].conductivity_s_per_m;
 
     // "USER", or "WR " and the WR number in decimal, at most 7 characters.
@@ -106,12 +123,15 @@ void WaveguideDataStep(Engine& e, EditorSurface& surface) {
     }
     surface.ShowCaption(text);
 
-    // The User band always belongs to the present dimensions.
-    e.user_lowest_mhz = Store(180000.0L / a);
-    e.user_highest_mhz = UserHighestMhz(a, b);
+    // The User band always belongs to the present dimensions, and reaches no further than the
+    // guide frequency may be entered (a guide narrower than 1.59 mm would go past 90000 MHz).
+    const float lowest_entry = LowerLimit(e.limits, LineType::kWaveguide, row::kGuideFrequency);
+    const float highest_entry = UpperLimit(e.limits, LineType::kWaveguide, row::kGuideFrequency);
+    e.user_lowest_mhz = std::max(Store(kUserLowestMhzMm / a), lowest_entry);
+    e.user_highest_mhz = std::min(UserHighestMhz(a, b), highest_entry);
 
-    Slot(e, row::kGuideH) = Store(a + 2.0L * wall);  // outside width H
-    Slot(e, row::kGuideE) = Store(b + 2.0L * wall);  // outside height E
+    GuideInput(e, row::kGuideH) = Store(a + 2.0L * wall);  // outside width H
+    GuideInput(e, row::kGuideE) = Store(b + 2.0L * wall);  // outside height E
 
     // The two wavelengths and k are no stored values and stay in extended precision; the
     // guide wavelength enters the physical length and Zo as stored.

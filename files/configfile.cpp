@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "engine/format.h"
+#include "engine/number_text.h"
 #include "engine/waveguide_catalogue.h"
 
 namespace quarven {
@@ -136,10 +137,6 @@ bool SlotInput(int slot, LineType& line_type, int& row) {
     return false;
 }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // Nearest integer, a value exactly halfway going to the even neighbour. |value| must be
 // small enough for a long long.
 long long RoundHalfEven(float value) {
@@ -203,36 +200,14 @@ std::array<std::string, kConfigurationLineCount> ConfigurationLines(std::string_
 }
 
 std::optional<float> ReadFileNumber(std::string_view line) {
-    std::size_t i = 0;
-    while (i < line.size() && line[i] == ' ')
-        ++i;
-    const std::size_t sign = i;
-    if (i < line.size() && (line[i] == '+' || line[i] == '-')) ++i;
-    const std::size_t mantissa = i;
-    std::size_t digits = 0;
-    for (; i < line.size() && IsDigit(line[i]); ++i)
-        ++digits;
-    if (i < line.size() && line[i] == '.') {
-        for (++i; i < line.size() && IsDigit(line[i]); ++i)
-            ++digits;
-    }
-    if (digits == 0) return std::nullopt;
-    if (i < line.size() && (line[i] == 'E' || line[i] == 'e')) {
-        ++i;
-        if (i < line.size() && (line[i] == '+' || line[i] == '-')) ++i;
-        const std::size_t exponent = i;
-        while (i < line.size() && IsDigit(line[i]))
-            ++i;
-        if (i == exponent) return std::nullopt;
-    }
-    if (i != line.size()) return std::nullopt;
-
-    const std::optional<float> nearest = NearestFloat(line.substr(mantissa));
+    const std::optional<ScannedNumber> number = ScanNumber(line, LonePoint::kRefused);
+    if (!number) return std::nullopt;
+    const std::optional<float> nearest = NearestFloat(line.substr(number->mantissa));
     if (!nearest) return std::nullopt;
     const float value = *nearest;
     // A negative zero would be saved as "-0.000000"; it is the same input as zero.
     if (value == 0.0f) return 0.0f;
-    return line[sign] == '-' ? -value : value;
+    return number->negative ? -value : value;
 }
 
 bool LoadedValueUsable(int slot, float value) {

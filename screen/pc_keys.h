@@ -55,6 +55,9 @@ inline constexpr std::uint8_t kF12 = 0x86;
 // The whole pairs of the keys the program names.
 inline constexpr Key kEnterKey{code::kEnter, scan::kEnter};
 inline constexpr Key kEscKey{code::kEsc, scan::kEsc};
+// Alt+X, which quits. After a quit request (the window closed) every key read yields it,
+// so any wait ends.
+inline constexpr Key kQuitKey{0, scan::kAltX};
 inline constexpr Key kBackspaceKey{code::kBackspace, scan::kBackspace};
 inline constexpr Key kTabKey{code::kTab, scan::kTab};
 

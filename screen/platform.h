@@ -1,6 +1,6 @@
 // The machine beneath the text screen: the indexed picture, the key queue and modifier keys,
-// the tick counter and clock, the tone and the free disk space. Abstract only: no backend and
-// no platform header may be included here.
+// the tick counter and clock, and the tone. Abstract only: no backend and no platform header
+// may be included here.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +17,6 @@ struct Key {
     std::uint8_t code = 0;
     std::uint8_t scan = 0;
 };
-
-// Alt+X. After the window is closed every key read yields it, so any wait ends.
-inline constexpr Key kQuitKey{0, 45};
 
 // Modifier keys held down at this moment. The lock keys count while pressed, not by their toggle
 // state; left Shift, left Ctrl and left Alt are not reported.
@@ -59,7 +56,7 @@ class Platform {
 
     // True when a key waits in the queue; takes nothing. Also handles pending window events, so
     // a loop that polls this keeps the window alive. Never blocks. After a quit request it is
-    // always true (the queue then reads as kQuitKey).
+    // always true (the queue then reads as kQuitKey, screen/pc_keys.h).
     virtual bool KeyAvailable() = 0;
 
     // Takes the oldest key from the queue. With an empty queue it shows any pending picture and

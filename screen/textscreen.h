@@ -30,6 +30,12 @@ inline constexpr std::uint8_t kOrangeValue = 38;  // 6-bit value given to regist
 // Attribute values of WriteAttrText that lay down a strip before drawing.
 inline constexpr std::uint8_t kBackgroundStripAttribute = 156;  // strip of 3, then XOR 12
 inline constexpr std::uint8_t kStatusStripAttribute = 157;      // strip of 2, then XOR 13
+// Attribute values of WriteAttrText that draw straight onto the picture.
+inline constexpr std::uint8_t kWhiteTextAttribute = kWhiteIndex;  // colour 15 on colour 0
+inline constexpr std::uint8_t kPromptAttribute = 14;              // colour 14 on colour 0
+// XOR 7 (bits 4 to 6 are not looked at): the background 3 under the glyphs turns orange 4.
+inline constexpr std::uint8_t kOrangeOverBackgroundAttribute = 151;
+static_assert((kOrangeOverBackgroundAttribute & 15) == (kBackgroundIndex ^ kOrangeIndex));
 
 // Scratch glyphs rewritten by BigTitle for each letter: upper-left, upper-right, lower-left,
 // lower-right quarter of the doubled letter.

@@ -40,6 +40,8 @@ packages=(
     emscripten chromium nodejs
     clang-14 libclang-rt-14-dev
     clang-format
+    python3-dev pybind11-dev python3-pybind11 dh-python
+    python3-numpy python3-pytest python3-scikit-rf
 )
 
 case ${1:-} in

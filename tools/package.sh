@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package with dpkg-buildpackage -us -uc -b from a scratch copy of the
-# tracked files (so no build folder or local file gets in), and puts the .deb, the debug
-# symbols package, .buildinfo and .changes into OUT_DIR (default build-package). Files not
-# yet committed are taken as they are, untracked ones too unless git ignores them.
+# tracked files (so no build folder or local file gets in), and puts the .debs (quarven and
+# python3-quarven), their debug symbols packages, .buildinfo and .changes into OUT_DIR
+# (default build-package). Files not yet committed are taken as they are, untracked ones too
+# unless git ignores them.
 # DEB_BUILD_OPTIONS passes through: nocheck leaves the tests out of the package build.
 # Usage: tools/package.sh [OUT_DIR]
 set -euo pipefail
@@ -28,6 +29,7 @@ case " ${DEB_BUILD_OPTIONS:-} " in
 esac
 (cd "$work/quarven" && dpkg-buildpackage -us -uc -b)
 
-rm -f "$out"/quarven_* "$out"/quarven-dbgsym_*
-mv "$work"/quarven_* "$work"/quarven-dbgsym_* "$out"/
-ls "$out"/quarven_*.deb
+rm -f "$out"/quarven_* "$out"/quarven-dbgsym_* "$out"/python3-quarven_* "$out"/python3-quarven-dbgsym_*
+mv "$work"/quarven_* "$work"/quarven-dbgsym_* "$work"/python3-quarven_* "$work"/python3-quarven-dbgsym_* \
+    "$out"/
+ls "$out"/quarven_*.deb "$out"/python3-quarven_*.deb

@@ -22,13 +22,17 @@ run_tests() {
     fi
 }
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUARVEN_WERROR=ON
+# The Python module is built for Debian's python3, whose pybind11, numpy and pytest
+# install-deps.sh installs (a python3 earlier on PATH, such as pyenv's, has none of them).
+python=(-DQUARVEN_PYTHON=ON -DPython3_EXECUTABLE=/usr/bin/python3)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUARVEN_WERROR=ON "${python[@]}"
 cmake --build build -j "$jobs"
 run_tests build
 # Every benchmark, a few iterations each: this checks that they run, it is not a measurement.
 for bench in build/bench/*_bench; do
     "$bench" --benchmark_min_time=0.01 >/dev/null
 done
+PYTHONPATH=build/python /usr/bin/python3 bench/python_bench.py --quick >/dev/null
 
 # The Debian package, built without its own test run (the tests above ran on the same
 # sources), then unpacked and run.
@@ -36,7 +40,7 @@ DEB_BUILD_OPTIONS="nocheck parallel=$jobs" bash tools/package.sh build/package
 bash tests/package/package_test.sh build/package
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUARVEN_WERROR=ON \
-    -DQUARVEN_SANITIZE=ON -DQUARVEN_BENCH=OFF
+    -DQUARVEN_SANITIZE=ON -DQUARVEN_BENCH=OFF "${python[@]}"
 cmake --build build-sanitize -j "$jobs"
 run_tests build-sanitize
 

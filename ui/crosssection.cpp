@@ -4,6 +4,9 @@
 #include "ui/crosssection.h"
 
 #include <array>
+#include <initializer_list>
+#include <optional>
+#include <span>
 #include <string_view>
 
 namespace quarven {
@@ -113,86 +116,107 @@ void DrawConductors(Session& s, LineType type) {
     }
 }
 
+// The dimension lines and labels of each drawing, in white: a small circle on the inner
+// conductor or the track where it has one, lines, and labels; each in two parts, so that the
+// line types that add to another's drawing share its first part.
+struct Circle {
+    int x, y, radius;
+};
+struct DimensionDrawing {
+    std::optional<Circle> circle;
+    std::span<const Line> lines;
+    std::span<const Line> more_lines;
+    std::span<const Label> labels;
+    std::span<const Label> more_labels;
+};
+
+constexpr Circle kInnerConductorMark{358, 116, 3};
+constexpr std::array<Line, 6> kCoaxialLines{{{360, 116, 424, 84},
+                                             {340, 130, 425, 130},
+                                             {340, 170, 425, 170},
+                                             {258, 208, 258, 256},
+                                             {382, 208, 382, 256},
+                                             {258, 246, 382, 246}}};
+constexpr std::array<Label, 3> kCoaxialLabels{
+    {{39, 15, " B "}, {51, 9, "A"}, {54, 5, "Permittivity Er"}}};
+// The trough's half height B/2.
+constexpr std::array<Line, 3> kTroughLines{
+    {{215, 150, 280, 150}, {215, 212, 260, 212}, {227, 150, 227, 212}}};
+constexpr std::array<Label, 1> kTroughLabels{{{27, 11, "B/2"}}};
+
+constexpr std::array<Line, 5> kBalancedLines{{{425, 130, 460, 130},
+                                              {425, 170, 460, 170},
+                                              {240, 198, 400, 198},
+                                              {240, 175, 240, 210},
+                                              {400, 175, 400, 210}}};
+constexpr std::array<Label, 2> kBalancedLabels{{{55, 9, "A"}, {39, 12, " B "}}};
+
+constexpr std::array<Line, 4> kWireLines{
+    {{340, 147, 370, 147}, {340, 187, 370, 187}, {260, 167, 290, 167}, {275, 167, 275, 232}}};
+constexpr std::array<Label, 3> kWireLabels{
+    {{44, 10, "A"}, {34, 12, "B"}, {54, 14, "Ground plane"}}};
+// Wire line Two: the upper plane and its spacing.
+constexpr std::array<Line, 1> kWireTwoLines{{{275, 102, 275, 167}}};
+constexpr std::array<Label, 2> kWireTwoLabels{{{54, 6, "Ground plane"}, {34, 8, "B"}}};
+
+constexpr Circle kTrackMark{392, 157, 3};
+constexpr std::array<Line, 5> kPlanarLines{{{180, 152, 215, 152},
+                                            {180, 183, 215, 183},
+                                            {300, 125, 300, 143},
+                                            {330, 125, 330, 143},
+                                            {392, 155, 427, 120}}};
+constexpr std::array<Label, 4> kPlanarLabels{
+    {{24, 10, "B"}, {39, 8, "A"}, {34, 12, "Ground plane"}, {54, 7, "Permittivity Er"}}};
+// The thickness of the track, midway between the planes of the stripline, on the substrate
+// of the microstrip.
+constexpr std::array<Line, 2> kStriplineTrackLines{{{425, 167, 460, 167}, {425, 163, 460, 163}}};
+constexpr std::array<Label, 1> kStriplineTrackLabels{{{58, 10, "Thickness"}}};
+constexpr std::array<Line, 2> kMicrostripTrackLines{{{425, 150, 460, 150}, {425, 146, 460, 146}}};
+constexpr std::array<Label, 1> kMicrostripTrackLabels{{{58, 9, "Thickness"}}};
+
+constexpr std::array<Line, 12> kWaveguideLines{{{400, 225, 400, 256},
+                                                {237, 246, 400, 246},
+                                                {237, 225, 237, 256},
+                                                {407, 110, 407, 136},
+                                                {230, 120, 406, 120},
+                                                {230, 110, 230, 136},
+                                                {410, 145, 440, 145},
+                                                {410, 215, 440, 215},
+                                                {427, 145, 427, 215},
+                                                {200, 138, 227, 138},
+                                                {200, 222, 227, 222},
+                                                {211, 138, 211, 222}}};
+constexpr std::array<Label, 4> kWaveguideLabels{
+    {{38, 15, " A "}, {38, 7, " H "}, {53, 11, "B"}, {26, 11, "E"}}};
+
+// By line type, in the menu's order.
+constexpr std::array<DimensionDrawing, kLineTypeCount> kDimensionDrawings{{
+    {kInnerConductorMark, kCoaxialLines, {}, kCoaxialLabels, {}},
+    {kInnerConductorMark, kCoaxialLines, {}, kCoaxialLabels, {}},
+    {kInnerConductorMark, kCoaxialLines, kTroughLines, kCoaxialLabels, kTroughLabels},
+    {std::nullopt, kBalancedLines, {}, kBalancedLabels, {}},
+    {std::nullopt, kWireLines, {}, kWireLabels, {}},
+    {std::nullopt, kWireLines, kWireTwoLines, kWireLabels, kWireTwoLabels},
+    {kTrackMark, kPlanarLines, kStriplineTrackLines, kPlanarLabels, kStriplineTrackLabels},
+    {kTrackMark, kPlanarLines, kMicrostripTrackLines, kPlanarLabels, kMicrostripTrackLabels},
+    {std::nullopt, kWaveguideLines, {}, kWaveguideLabels, {}},
+}};
+
 void DrawDimensions(Session& s, LineType type) {
     Framebuffer& frame = s.platform.Frame();
     DrawState& d = s.draw;
     d.thickness = 1;
     d.colour = kDimension;
-    auto lines = [&](std::initializer_list<Line> list) {
-        for (const Line& l : list)
+    const DimensionDrawing& drawing = kDimensionDrawings[Index(type)];
+    if (drawing.circle)
+        DrawCircle(frame, d, drawing.circle->x, drawing.circle->y, drawing.circle->radius);
+    for (const std::span<const Line> part : {drawing.lines, drawing.more_lines}) {
+        for (const Line& l : part)
             DrawLine(frame, d, l.x1, l.y1, l.x2, l.y2);
-    };
-    auto labels = [&](std::initializer_list<Label> list) {
-        for (const Label& l : list)
+    }
+    for (const std::span<const Label> part : {drawing.labels, drawing.more_labels}) {
+        for (const Label& l : part)
             WriteAttrText(s.screen, l.column, l.row, l.text);
-    };
-    switch (type) {
-        case LineType::kCoaxial:
-        case LineType::kSquareCoaxial:
-        case LineType::kTrough:
-            DrawCircle(frame, d, 358, 116, 3);
-            lines({{360, 116, 424, 84},
-                   {340, 130, 425, 130},
-                   {340, 170, 425, 170},
-                   {258, 208, 258, 256},
-                   {382, 208, 382, 256},
-                   {258, 246, 382, 246}});
-            if (type == LineType::kTrough)
-                lines({{215, 150, 280, 150}, {215, 212, 260, 212}, {227, 150, 227, 212}});
-            labels({{39, 15, " B "}, {51, 9, "A"}, {54, 5, "Permittivity Er"}});
-            if (type == LineType::kTrough) labels({{27, 11, "B/2"}});
-            break;
-        case LineType::kBalanced:
-            lines({{425, 130, 460, 130},
-                   {425, 170, 460, 170},
-                   {240, 198, 400, 198},
-                   {240, 175, 240, 210},
-                   {400, 175, 400, 210}});
-            labels({{55, 9, "A"}, {39, 12, " B "}});
-            break;
-        case LineType::kWireOne:
-        case LineType::kWireTwo:
-            lines({{340, 147, 370, 147},
-                   {340, 187, 370, 187},
-                   {260, 167, 290, 167},
-                   {275, 167, 275, 232}});
-            if (type == LineType::kWireTwo) lines({{275, 102, 275, 167}});
-            labels({{44, 10, "A"}, {34, 12, "B"}, {54, 14, "Ground plane"}});
-            if (type == LineType::kWireTwo) labels({{54, 6, "Ground plane"}, {34, 8, "B"}});
-            break;
-        case LineType::kStripline:
-        case LineType::kMicrostrip: {
-            const int y = type == LineType::kStripline ? 167 : 150;  // the track
-            DrawCircle(frame, d, 392, 157, 3);
-            lines({{180, 152, 215, 152},
-                   {180, 183, 215, 183},
-                   {300, 125, 300, 143},
-                   {330, 125, 330, 143},
-                   {392, 155, 427, 120},
-                   {425, y, 460, y},
-                   {425, y - 4, 460, y - 4}});
-            labels({{24, 10, "B"},
-                    {39, 8, "A"},
-                    {34, 12, "Ground plane"},
-                    {54, 7, "Permittivity Er"},
-                    {58, type == LineType::kStripline ? 10 : 9, "Thickness"}});
-            break;
-        }
-        case LineType::kWaveguide:
-            lines({{400, 225, 400, 256},
-                   {237, 246, 400, 246},
-                   {237, 225, 237, 256},
-                   {407, 110, 407, 136},
-                   {230, 120, 406, 120},
-                   {230, 110, 230, 136},
-                   {410, 145, 440, 145},
-                   {410, 215, 440, 215},
-                   {427, 145, 427, 215},
-                   {200, 138, 227, 138},
-                   {200, 222, 227, 222},
-                   {211, 138, 211, 222}});
-            labels({{38, 15, " A "}, {38, 7, " H "}, {53, 11, "B"}, {26, 11, "E"}});
-            break;
     }
 }
 

@@ -13,7 +13,7 @@ void SaveConfiguration(Session& s) {
 
 void LoadConfigurationFile(Session& s) {
     if (LoadConfiguration(s.file_status, s.files, s.engine) == LoadResult::kReadFailed) {
-        throw EndProgram{5, kReadFailureNumber};
+        throw EndProgram{fatal::kRunTimeFailure, kReadFailureNumber};
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/format.h"
 #include "screen/pc_keys.h"
 #include "ui/helpviewer.h"
+#include "ui/layout.h"
 #include "ui/waveguidemenu.h"
 
 namespace quarven {
@@ -32,6 +33,7 @@ using scan::kInsert;
 using scan::kLeft;
 using scan::kRight;
 using scan::kUp;
+using namespace layout;
 
 constexpr std::string_view kPrompt = "Use 0-9 . \x1B\x18\x19\x1A <Enter>";
 
@@ -42,7 +44,8 @@ std::string_view RowLabel(const Session& s, int row) {
 void Highlight(Session& s) {
     s.screen.text_attribute = kBackgroundStripAttribute;
     if (s.editor.last_key != 'W') {
-        WriteAttrText(s.screen, 13, s.engine.edit.menu_row, RowLabel(s, s.engine.edit.menu_row));
+        WriteAttrText(s.screen, kLabelColumn, s.engine.edit.menu_row,
+                      RowLabel(s, s.engine.edit.menu_row));
     }
 }
 
@@ -53,34 +56,38 @@ void DrawBoxRows(Session& s) {
         if (e.edit.values_changed) {
             s.screen.text_attribute = kOrangeIndex;
             PutGlyphs(
-                s.screen, 28, n,
+                s.screen, kFieldColumn, n,
                 FormatValue(Input(e.parameters, type, n), kValueModes[InputIndex(type, n)]).text);
-            if (n == e.solved_row) WriteAttrText(s.screen, 37, n, "*");
+            if (n == e.solved_row) WriteAttrText(s.screen, kSolvedMarkColumn, n, "*");
         }
         if (s.editor.full_redraw && s.editor.last_key != 'W')
-            PutGlyphs(s.screen, 13, n, RowLabel(s, n));
+            PutGlyphs(s.screen, kLabelColumn, n, RowLabel(s, n));
     }
     // The Electrical data box: entry i on the row below input row kFirstRow + i.
     for (std::size_t i = 0; i < ResultCount(type); ++i) {
-        const int n = kFirstRow + static_cast<int>(i) + 1;
+        const int n = kDataHeadingRow + 1 + static_cast<int>(i);
         const DataRow data = DataRows(type)[i];
         if (e.edit.values_changed) {
             s.screen.text_attribute = kOrangeIndex;
-            PutGlyphs(s.screen, 56, n, FormatValue(e.electrical_data.entries[i], data.mode).text);
+            PutGlyphs(s.screen, kDataValueColumn, n,
+                      FormatToFit(e.electrical_data.entries[i], data.mode).text);
         }
-        if (s.editor.full_redraw) PutGlyphs(s.screen, 41, n, DataLabelText(data.label));
+        if (s.editor.full_redraw)
+            PutGlyphs(s.screen, kDataLabelColumn, n, DataLabelText(data.label));
     }
 }
 
 void MoveRow(Session& s, int step) {
     EditState& edit = s.engine.edit;
-    PutGlyphs(s.screen, 13, edit.menu_row, RowLabel(s, edit.menu_row));
+    PutGlyphs(s.screen, kLabelColumn, edit.menu_row, RowLabel(s, edit.menu_row));
     if (edit.entry_pending) RecalculateOnScreen(s);
     edit.menu_row += step;
     if (edit.menu_row < kFirstRow) edit.menu_row = s.editor.last_menu_row;
     if (edit.menu_row > s.editor.last_menu_row) edit.menu_row = kFirstRow;
     // Start on the first digit of a number shown with two leading blanks.
-    s.editor.cursor_column = ReadCells(s.screen, 29, edit.menu_row, 1) == " " ? 30 : 29;
+    s.editor.cursor_column = ReadCells(s.screen, kFirstDigitColumn, edit.menu_row, 1) == " "
+                                 ? kFirstDigitColumn + 1
+                                 : kFirstDigitColumn;
 }
 
 void StepMetal(Session& s, int step) {
@@ -93,49 +100,63 @@ void StepMetal(Session& s, int step) {
 
 enum class After { kHighlight, kRedraw, kEndPass };
 
-After React(Session& s, std::uint8_t key) {
-    EditorState& ed = s.editor;
+// A character key: a digit, point or blank typed into the field, Backspace, Enter, or W for
+// the waveguide's selection menu.
+After ReactToCharacter(Session& s, std::uint8_t key) {
+    LineScreenState& ed = s.editor;
     EditState& edit = s.engine.edit;
-    if (!IsExtended(key)) {
-        if ((key >= '0' && key <= '9') || key == '.' || key == ' ') {
-            if (s.keyboard.insert_mode) ShiftField(s, 1);
-            PutGlyphs(s.screen, ed.cursor_column, edit.menu_row,
-                      std::string(1, static_cast<char>(key)));
-            edit.entry_pending = true;
-            if (ed.cursor_column < ed.field_end) ++ed.cursor_column;
-        } else if (key == kBackspace) {
-            if (ed.cursor_column > 29) {
-                --ed.cursor_column;
-                ShiftField(s, 0);
-            }
-        } else if (key == kEnter) {
-            if (edit.entry_pending) RecalculateOnScreen(s);
-        } else if (key == 'W' && IsWaveguide(edit.line_type)) {
-            WaveguideMenu(s);
-            ed.full_redraw = true;
-            return After::kRedraw;
+    if ((key >= '0' && key <= '9') || key == '.' || key == ' ') {
+        if (s.keyboard.insert_mode) ShiftField(s, FieldShift::kOpenAtCursor);
+        PutGlyphs(s.screen, ed.cursor_column, edit.menu_row,
+                  std::string(1, static_cast<char>(key)));
+        edit.entry_pending = true;
+        if (ed.cursor_column < ed.field_end) ++ed.cursor_column;
+    } else if (key == kBackspace) {
+        if (ed.cursor_column > kFirstDigitColumn) {
+            --ed.cursor_column;
+            ShiftField(s, FieldShift::kDeleteAtCursor);
         }
-        return After::kEndPass;
+    } else if (key == kEnter) {
+        if (edit.entry_pending) RecalculateOnScreen(s);
+    } else if (key == 'W' && IsWaveguide(edit.line_type)) {
+        WaveguideMenu(s);
+        ed.full_redraw = true;
+        return After::kRedraw;
     }
-    switch (s.keyboard.last_scan_code) {
+    return After::kEndPass;
+}
+
+// The keys that edit within the field: Delete, the cursor moves and Insert. False for any
+// other key.
+bool EditInField(Session& s, std::uint8_t scan_code) {
+    LineScreenState& ed = s.editor;
+    switch (scan_code) {
         case kDelete:
-            ShiftField(s, 0);
-            break;
+            ShiftField(s, FieldShift::kDeleteAtCursor);
+            return true;
         case kLeft:
-            if (ed.cursor_column > 28) --ed.cursor_column;
-            break;
+            if (ed.cursor_column > kFieldColumn) --ed.cursor_column;
+            return true;
         case kRight:
             if (ed.cursor_column < ed.field_end) ++ed.cursor_column;
-            break;
+            return true;
         case kHome:
-            ed.cursor_column = 28;
-            break;
+            ed.cursor_column = kFieldColumn;
+            return true;
         case kEnd:
             ed.cursor_column = ed.field_end;
-            break;
+            return true;
         case kInsert:
             s.keyboard.insert_mode = !s.keyboard.insert_mode;
-            break;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The keys that act on the line screen: the row moves, help, metal, files, beep and quit.
+After ReactToCommand(Session& s, std::uint8_t scan_code) {
+    switch (scan_code) {
         case kUp:
             MoveRow(s, -1);
             return After::kHighlight;
@@ -158,7 +179,7 @@ After React(Session& s, std::uint8_t key) {
             // The loaded file replaces every input, so a half-typed entry has nothing left to
             // apply to, and the limits it would be checked against are those of the old
             // inputs: it is dropped, as Esc drops it.
-            edit.entry_pending = false;
+            s.engine.edit.entry_pending = false;
             LoadConfigurationFile(s);
             RecalculateOnScreen(s);
             break;
@@ -166,16 +187,24 @@ After React(Session& s, std::uint8_t key) {
             s.keyboard.beep_on = !s.keyboard.beep_on;
             break;
         case kAltX:
-            throw EndProgram{0, 0};
+            throw EndProgram{fatal::kNone, 0};
         default:
             break;
     }
     return After::kEndPass;
 }
 
+After React(Session& s, std::uint8_t key) {
+    if (!IsExtended(key)) return ReactToCharacter(s, key);
+    const std::uint8_t scan_code = s.keyboard.last_scan_code;
+    if (EditInField(s, scan_code)) return After::kEndPass;
+    return ReactToCommand(s, scan_code);
+}
+
 }  // namespace
 
-void ShiftField(Session& s, int mode) {
+void ShiftField(Session& s, FieldShift shift) {
+    const int mode = shift == FieldShift::kOpenAtCursor ? 1 : 0;  // the cells move right by one
     const int column = s.editor.cursor_column;
     const int row = s.engine.edit.menu_row;
     const std::string cells =
@@ -185,19 +214,19 @@ void ShiftField(Session& s, int mode) {
 }
 
 void LineEditor(Session& s) {
-    EditorState& ed = s.editor;
+    LineScreenState& ed = s.editor;
     EditState& edit = s.engine.edit;
     bool keep_cursor = false;  // the pass continues from F1 or W
     while (true) {
         if (ed.full_redraw) {
-            if (!keep_cursor) ed.cursor_column = 29;
+            if (!keep_cursor) ed.cursor_column = kFirstDigitColumn;
             ed.last_menu_row = LastEditableRow(edit.line_type);
             RecalculateOnScreen(s);
             s.screen.text_attribute = kBackgroundStripAttribute;
-            WriteAttrText(s.screen, 43, 28, "F1 Help   Esc to exit");
+            WriteAttrText(s.screen, kHelpHintColumn, kLimitsRow, "F1 Help   Esc to exit");
             s.screen.text_attribute = kOrangeIndex;
-            WriteAttrText(s.screen, 41, 18, "Electrical data ");
-            WriteAttrText(s.screen, 14, 25, kPrompt);
+            WriteAttrText(s.screen, kDataLabelColumn, kDataHeadingRow, "Electrical data ");
+            WriteAttrText(s.screen, kPromptColumn, kPromptRow, kPrompt);
         }
         keep_cursor = false;
         if (edit.values_changed || ed.full_redraw) DrawBoxRows(s);
@@ -205,12 +234,13 @@ void LineEditor(Session& s) {
 
         After after = After::kHighlight;
         if (!ed.full_redraw) {
-            PutGlyphs(s.screen, 37, 25, s.keyboard.beep_on ? "#" : " ");
-            ed.field_end =
-                edit.menu_row == row::kLossTangent && !IsWaveguide(edit.line_type) ? 36 : 33;
+            PutGlyphs(s.screen, kBeepMarkColumn, kPromptRow, s.keyboard.beep_on ? "#" : " ");
+            ed.field_end = edit.menu_row == row::kLossTangent && !IsWaveguide(edit.line_type)
+                               ? kLongFieldEnd
+                               : kFieldEnd;
             const LimitsLine limits = ShownLimits(s.engine, edit.menu_row);
-            PutGlyphs(s.screen, 16, 28, limits.lower_text);
-            PutGlyphs(s.screen, 25, 28, limits.upper_text);
+            PutGlyphs(s.screen, kLowerLimitColumn, kLimitsRow, limits.lower_text);
+            PutGlyphs(s.screen, kUpperLimitColumn, kLimitsRow, limits.upper_text);
             s.file_status.file_index = 0;
             FileStatus(s, kLineScreenStatus);
             WaitKey(s.keyboard, s.screen, ed.cursor_column, edit.menu_row);
@@ -230,21 +260,24 @@ void LineEditor(Session& s) {
 }
 
 std::string LineSurface::EntryText() const {
-    return ReadCells(s_.screen, 28, s_.engine.edit.menu_row, s_.editor.field_end - 27);
+    return ReadCells(s_.screen, kFieldColumn, s_.engine.edit.menu_row,
+                     s_.editor.field_end - kFieldColumn + 1);
 }
 
 void LineSurface::ShowErrorMark() {
-    PutGlyphs(s_.screen, 28, s_.engine.edit.menu_row, " Error   ");
-    s_.editor.cursor_column = 29;
+    PutGlyphs(s_.screen, kFieldColumn, s_.engine.edit.menu_row, " Error   ");
+    s_.editor.cursor_column = kFirstDigitColumn;
 }
 
 void LineSurface::ShowMetalName(std::string_view name) {
-    PutGlyphs(s_.screen, 57, 18, name);
+    PutGlyphs(s_.screen, kMetalNameColumn, kDataHeadingRow, name);
 }
 
 void LineSurface::ShowCaption(std::string_view caption) {
-    ClearCells(s_.screen, 3, 35, 5, 46, 5);
-    PutGlyphs(s_.screen, 39 - static_cast<int>(caption.size()) / 2, 5, caption);
+    ClearCells(s_.screen, kBackgroundIndex, kCaptionFirstColumn, kCaptionRow, kCaptionLastColumn,
+               kCaptionRow);
+    PutGlyphs(s_.screen, kCaptionCentreColumn - static_cast<int>(caption.size()) / 2, kCaptionRow,
+              caption);
 }
 
 // The beep waits on the platform (presenting the picture, sleeping); whatever floating-point
@@ -276,9 +309,9 @@ void RecalculateOnScreen(Session& s) {
     // WebAssembly keeps no floating-point exception flags and its fenv.h names none, so there
     // these faults cannot be caught; the values then carry on as infinities or NaN.
 #if defined(FE_DIVBYZERO) && defined(FE_OVERFLOW) && defined(FE_INVALID)
-    if (std::fetestexcept(FE_DIVBYZERO)) throw EndProgram{5, kDivideByZero};
-    if (std::fetestexcept(FE_OVERFLOW)) throw EndProgram{5, kFloatingOverflow};
-    if (std::fetestexcept(FE_INVALID)) throw EndProgram{5, kInvalidOperation};
+    if (std::fetestexcept(FE_DIVBYZERO)) throw EndProgram{fatal::kRunTimeFailure, kDivideByZero};
+    if (std::fetestexcept(FE_OVERFLOW)) throw EndProgram{fatal::kRunTimeFailure, kFloatingOverflow};
+    if (std::fetestexcept(FE_INVALID)) throw EndProgram{fatal::kRunTimeFailure, kInvalidOperation};
 #endif
 }
 
@@ -291,7 +324,7 @@ void FileStatus(Session& s, StatusPlace place) {
         status.pending = false;
         s.editor.file_status_shown = true;
     } else if (s.editor.file_status_shown) {
-        ClearCells(s.screen, 3, column, row, column + 21, row);
+        ClearCells(s.screen, kBackgroundIndex, column, row, column + kFileStatusWidth - 1, row);
         s.editor.file_status_shown = false;
     }
 }

@@ -10,9 +10,12 @@ namespace quarven {
 // by DrawCrossSection and engine.edit.menu_row set.
 void LineEditor(Session& session);
 
-// Mode 0 deletes the character at the cursor, mode 1 opens a blank there; marks the entry
-// as pending.
-void ShiftField(Session& session, int mode);
+// How ShiftField moves the rest of the field: left over the character at the cursor, or
+// right to open a cell there.
+enum class FieldShift { kDeleteAtCursor, kOpenAtCursor };
+
+// Shifts the entry field from the cursor to its end by one cell; marks the entry as pending.
+void ShiftField(Session& session, FieldShift shift);
 
 // The line editor's implementation of what the engine needs from the screen.
 class LineSurface final : public EditorSurface {

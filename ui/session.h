@@ -15,13 +15,23 @@
 #include "screen/platform.h"
 #include "screen/textscreen.h"
 #include "ui/helptext.h"
+#include "ui/layout.h"
 
 namespace quarven {
 
 // Thrown to end the program from wherever it is; caught by the program shell, which shows
 // the fatal screen where there is something to report and returns to main.
+// The fatal codes of EndProgram, which are also the program's exit status.
+namespace fatal {
+inline constexpr int kNone = 0;             // a normal end
+inline constexpr int kOldSystem = 2;        // "Needs DOS 4 or higher."
+inline constexpr int kNoColourMonitor = 3;  // "Needs VGA colour monitor"
+inline constexpr int kGraphicsError = 4;    // shown with the graphics error number
+inline constexpr int kRunTimeFailure = 5;   // shown with the failure number
+}  // namespace fatal
+
 struct EndProgram {
-    int fatal_code = 0;      // 0 normal end, 2..4 start-up failures, 5 run-time failure
+    int fatal_code = fatal::kNone;
     int failure_number = 0;  // the run-time failure's number (200, 205, 207, ...)
 };
 
@@ -32,9 +42,9 @@ inline constexpr int kInvalidOperation = 207;
 inline constexpr int kHeapOverflow = 203;
 
 // The line editor's state that other screens read or set.
-struct EditorState {
-    int cursor_column = 29;
-    int field_end = 33;
+struct LineScreenState {
+    int cursor_column = layout::kFirstDigitColumn;
+    int field_end = layout::kFieldEnd;
     int last_menu_row = 23;
     std::uint8_t last_key = 0;  // character code of the last key read (0 for extended keys)
     bool full_redraw = true;
@@ -53,7 +63,7 @@ struct Session {
     Keyboard keyboard;
     DrawState draw;
     Engine engine;
-    EditorState editor;
+    LineScreenState editor;
     FileStatusState file_status;
     HelpText help;
     int help_top = 0;
@@ -73,7 +83,7 @@ struct StatusPlace {
     int row;
 };
 inline constexpr StatusPlace kFrontPageStatus{29, 25};
-inline constexpr StatusPlace kLineScreenStatus{14, 28};  // over the limits line
+inline constexpr StatusPlace kLineScreenStatus{layout::kFileStatusColumn, layout::kLimitsRow};
 inline constexpr StatusPlace kHelpStatus{29, 28};
 
 // Shows a pending file message at `place`, or erases a shown one.

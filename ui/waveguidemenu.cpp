@@ -35,8 +35,8 @@ void WaveguideMenu(Session& s) {
         const int row = 20 + count;
         PutGlyphs(s.screen, 41, row, name);
         PutGlyphs(s.screen, 47, row,
-                  FormatValue(lowest, FormatMode::kLowerLimit).text +
-                      FormatValue(highest, FormatMode::kMhz).text);
+                  FormatToFit(lowest, FormatMode::kLowerLimit).text +
+                      FormatToFit(highest, FormatMode::kMhz).text);
         listed[static_cast<std::size_t>(count++)] = i;
     }
     std::string prompt = "A-C Select, other key End";

@@ -2,6 +2,8 @@
 // are in png_snapshot.cpp. Never includes SDL.
 #include "backends/headless/headless_platform.h"
 
+#include "screen/pc_keys.h"
+
 namespace quarven {
 
 void HeadlessPlatform::Present() {

@@ -6,6 +6,7 @@
 #include <deque>
 #include <optional>
 
+#include "screen/pc_keys.h"
 #include "screen/platform.h"
 
 namespace quarven {

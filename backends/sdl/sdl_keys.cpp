@@ -108,6 +108,12 @@ std::optional<Key> TranslateSdlKey(SDL_Scancode scancode, SDL_Keycode keycode, U
     if (alt || ctrl) return std::nullopt;
     for (const CharacterKey& key : kCharacterKeys) {
         if (key.sdl != scancode) continue;
+        // A top-row key that the layout gives a character of its own (AZERTY's & and é, the
+        // Czech + and ě, the Lithuanian ą): those layouts put the digit on Shift.
+        const bool own_character = keycode >= 0x20 && keycode != 0x7F && keycode != key.normal;
+        if (shift && own_character && key.normal >= '0' && key.normal <= '9') {
+            return Key{key.normal, key.scan};
+        }
         // The US table where the layout agrees with it; elsewhere the layout's own character
         // without Shift, and nothing with Shift, which the keycode does not tell.
         if (keycode == key.normal || keycode < 0x20 || keycode >= 0x7F) {

@@ -78,6 +78,7 @@ class SdlPlatform final : public Platform {
     bool QuitRequested() override { return quit_requested_; }
 
   private:
+    void SetIcon(const SdlOptions& options);
     void HandleEvents();
     void ToggleFullScreen();
     void Render();
@@ -156,6 +157,7 @@ int SdlPlatform::Start(const SdlOptions& options, std::string& message) {
         return kSdlWindowFailed;
     }
     SDL_SetWindowMinimumSize(window_, Framebuffer::kWidth, Framebuffer::kHeight);
+    SetIcon(options);
     // The picture goes straight into the window surface, and only the parts that changed are
     // sent: the blinking cursor and the clock then cost almost nothing.
     if (SDL_GetWindowSurface(window_) == nullptr) {
@@ -168,6 +170,20 @@ int SdlPlatform::Start(const SdlOptions& options, std::string& message) {
     // The tick counter counts from midnight, local time.
     clock_ = TickClock{SDL_GetTicks64(), TicksSinceLocalMidnight()};
     return 0;
+}
+
+// The window manager's icon for the window (_NET_WM_ICON under X11), from the RGBA pixels of the
+// options; SDL copies them, so the surface goes at once.
+void SdlPlatform::SetIcon(const SdlOptions& options) {
+    const auto side = static_cast<std::size_t>(options.icon_size);
+    if (options.icon_size <= 0 || options.icon_rgba.size() != side * side * 4) return;
+    std::vector<std::uint8_t> pixels = options.icon_rgba;
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), options.icon_size, options.icon_size, 32,
+                                           options.icon_size * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon == nullptr) return;  // the window keeps the window manager's own icon
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 void SdlPlatform::Render() {

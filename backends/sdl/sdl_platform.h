@@ -3,8 +3,10 @@
 // it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "screen/platform.h"
 
@@ -15,6 +17,10 @@ struct SdlOptions {
     // usable area. The window may be resized later.
     int scale = 0;
     std::string title = "Quarven";
+    // The window's icon: icon_size x icon_size RGBA pixels, row by row, red first; none when
+    // empty.
+    int icon_size = 64;
+    std::vector<std::uint8_t> icon_rgba;
 };
 
 // Error numbers of a failed start, negative like the graphics errors the fatal screen shows.

@@ -109,17 +109,35 @@ void TerminalPicture::ClearToBorder(const Framebuffer& frame, std::string& out) 
 
 // The cells whose pixels differ from those their looks were read from (all of them when
 // `whole`), and takes their pixels as read. The cursor's cell shows the cursor's character
-// whatever its pixels, so its blinking is left unread until the cursor moves on.
+// whatever its pixels, so its blinking is left unread until the cursor moves on; then that cell
+// is read again whatever its pixels, as its look may have been read as a neighbour's while the
+// cursor was drawn into it.
 std::vector<bool> TerminalPicture::TakeChangedCells(const Framebuffer& frame, bool whole) {
     std::vector<bool> changed(static_cast<std::size_t>(kColumns * kRows), whole);
+    const bool cursor_shown = frame.cursor.column >= 0 && frame.cursor.column < kColumns &&
+                              frame.cursor.row >= 0 && frame.cursor.row < kRows;
+    const std::optional<std::size_t> cursor_cell =
+        cursor_shown ? std::optional{static_cast<std::size_t>(frame.cursor.row * kColumns +
+                                                              frame.cursor.column)}
+                     : std::nullopt;
+    // The cell the cursor has left since the last Update, if it has.
+    const bool cursor_left = left_cursor_cell_.has_value() && left_cursor_cell_ != cursor_cell;
+    const std::size_t left_cell = left_cursor_cell_.value_or(0);
+    left_cursor_cell_ = cursor_cell;
     for (int row = 0; row < kRows; ++row) {
         // Most updates change a few rows (the clock's second): whole rows of pixels first.
         const auto band = static_cast<std::size_t>(row * kCellHeight * Framebuffer::kWidth);
         const std::size_t band_size = kCellHeight * Framebuffer::kWidth;
-        if (!whole && std::memcmp(&frame.pixels[band], &analysed_[band], band_size) == 0) continue;
+        const bool holds_left_cell =
+            cursor_left && left_cell / kColumns == static_cast<std::size_t>(row);
+        if (!whole && !holds_left_cell &&
+            std::memcmp(&frame.pixels[band], &analysed_[band], band_size) == 0) {
+            continue;
+        }
         for (int column = 0; column < kColumns; ++column) {
             const auto cell = static_cast<std::size_t>(row * kColumns + column);
-            if (!whole && column == frame.cursor.column && row == frame.cursor.row) continue;
+            if (!whole && cursor_shown && cell == cursor_cell.value_or(0)) continue;
+            changed[cell] = changed[cell] || (cursor_left && cell == left_cell);
             for (int y = 0; y < kCellHeight && !changed[cell]; ++y) {
                 const auto at = static_cast<std::size_t>(
                     (row * kCellHeight + y) * Framebuffer::kWidth + column * kCellWidth);

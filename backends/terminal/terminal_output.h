@@ -73,6 +73,8 @@ class TerminalPicture {
     std::uint8_t shown_border_ = 0xFF;
     bool redraw_all_ = true;
     std::optional<TextCursor> shown_cursor_;  // nullopt: unknown, the next Update sends it
+    // The cell the cursor stood on at the last Update, whose pixels were left unread.
+    std::optional<std::size_t> left_cursor_cell_;
 };
 
 }  // namespace quarven

@@ -23,6 +23,7 @@
 #include "backends/host/pacing.h"
 #include "backends/terminal/terminal_keys.h"
 #include "backends/terminal/terminal_output.h"
+#include "screen/pc_keys.h"
 #include "screen/textscreen.h"
 
 namespace quarven {

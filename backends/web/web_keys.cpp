@@ -144,7 +144,10 @@ std::optional<Key> TranslateWebKey(const WebKeyEvent& event) {
         if (const std::optional<std::uint8_t> typed = PrintableKey(event.key)) {
             return Key{*typed, key.scan};
         }
-        return Key{event.shift ? key.shifted : key.normal, key.scan};
+        // A top-row key that types a letter of the layout's own (the Lithuanian ą, Ą): its
+        // place's digit, with Shift too, as on the layouts that put the digits on Shift.
+        const bool digit_place = key.normal >= '0' && key.normal <= '9';
+        return Key{event.shift && !digit_place ? key.shifted : key.normal, key.scan};
     }
     // A key of the letter block that the layout gives another character (AZERTY's comma).
     if (const std::optional<int> place = LetterPlace(code)) {

@@ -43,7 +43,7 @@ TEST(ExitHandler, FatalScreensAndExitStatus) {
         });
         EXPECT_EQ(ExitHandler(session, c.end), c.status);
         EXPECT_EQ(keys_asked, 1) << "waits for one key";
-        const std::string row = test_support::Session::Cells(
+        const std::string row = test_support::ScriptedRun::Cells(
             [&] {
                 const std::string grid = GridAsText(session.screen);
                 std::size_t start = 0;

@@ -13,10 +13,10 @@
 namespace quarven {
 namespace {
 
-using test_support::Session;
+using test_support::ScriptedRun;
 
 TEST(ConfigurationKeys, SaveAndLoadRoundTripLeavesTheDefaults) {
-    Session s;
+    ScriptedRun s;
     s.Run("<F5><Snap:saved><F7><Snap:loaded><Enter>");
     ASSERT_EQ(s.files.files.count("QUARVEN.CFG"), 1u);
     EXPECT_EQ(s.files.files["QUARVEN.CFG"], ConfigurationBytes(ParameterTable{}));
@@ -32,11 +32,11 @@ TEST(ConfigurationKeys, SaveAndLoadRoundTripLeavesTheDefaults) {
 // exactly as opening that line from the defaults shows it (Zo 60 ln(6.903 / 3) = 50.00 ohm,
 // 66.67 pF, 166.7 nH, 10.92 dB per 100 m with copper). Without an entry F7 loads alike.
 TEST(ConfigurationKeys, F7DropsAPendingEntryAndShowsTheLoadedLine) {
-    Session defaults;
+    ScriptedRun defaults;
     defaults.Run("1");
     const std::string save_and_widen = "1<F5><Down><Down><Down><Down><Down><Home>46.9  <Enter>";
     for (const char* ending : {"<Up><Home>33<F7>", "<F7>"}) {
-        Session s;
+        ScriptedRun s;
         s.Run(save_and_widen + ending);
         EXPECT_EQ(s.At(28, 14, 22), "QUARVEN.CFG Loaded OK ") << ending;
         EXPECT_EQ(s.At(21, 28, 10), " 50.00 \xCE\xA9 *") << ending;
@@ -52,14 +52,14 @@ TEST(ConfigurationKeys, F7DropsAPendingEntryAndShowsTheLoadedLine) {
 }
 
 TEST(ConfigurationKeys, LineScreenShowsTheStatusOverTheLimitsLine) {
-    Session s;
+    ScriptedRun s;
     s.Run("<Enter><F5><Snap:saved><Down>");
     EXPECT_EQ(s.SnapAt("saved", 28, 14, 22), "QUARVEN.CFG Written OK");
     EXPECT_EQ(s.At(28, 14, 22), std::string(2, ' ') + " 0.000 to 0.100    " + " ");
 }
 
 TEST(ConfigurationKeys, TenLineFileChangesTheFirstTenSlots) {
-    Session s;
+    ScriptedRun s;
     std::string ten;
     for (int i = 0; i < 10; ++i)
         ten += " 2.000000\r\n";
@@ -80,7 +80,7 @@ TEST(ConfigurationKeys, DamagedAndNoisyFilesNeverShowGarbage) {
     damaged.replace(33, 9, "  1e30   ");  // Zo of the coaxial line, out of every limit
     for (const std::string& file : {noise, damaged}) {
         for (char type = '1'; type <= '9'; ++type) {
-            Session s;
+            ScriptedRun s;
             s.files.files["QUARVEN.CFG"] = file;
             s.Run(std::string(1, type));
             for (int row = 18; row <= 25; ++row) {
@@ -106,7 +106,7 @@ TEST(ConfigurationKeys, LoadedZoBeyondTheLimitsDesignsAtTheLimit) {
     };
     for (const Case c : {Case{'1', 21}, Case{'7', 58}, Case{'8', 65}}) {
         for (const char* zo : {"1000.0000", " 0.500000"}) {
-            Session s;
+            ScriptedRun s;
             std::string file = ConfigurationBytes(ParameterTable{});
             file.replace(static_cast<std::size_t>(c.zo_slot - kFirstSlot) * 11, 9, zo);
             s.files.files["QUARVEN.CFG"] = file;
@@ -128,7 +128,7 @@ TEST(ConfigurationKeys, LoadedZoBeyondTheLimitsDesignsAtTheLimit) {
 }
 
 TEST(ConfigurationKeys, FailedSaveKeepsTheOldFile) {
-    Session s;
+    ScriptedRun s;
     s.files.files["QUARVEN.CFG"] = "old";
     s.files.fail_writes = true;
     s.Run("<F5>");
@@ -138,7 +138,7 @@ TEST(ConfigurationKeys, FailedSaveKeepsTheOldFile) {
 }
 
 TEST(ConfigurationKeys, LowFreeSpaceRefusesBothFiles) {
-    Session s;
+    ScriptedRun s;
     s.files.free_clusters = 29;
     s.Run("<F5><Snap:cfg><F1>S<Snap:doc>");
     EXPECT_EQ(s.SnapAt("cfg", 25, 29, 22), "QUARVEN.CFG Disc full!");
@@ -147,7 +147,7 @@ TEST(ConfigurationKeys, LowFreeSpaceRefusesBothFiles) {
 }
 
 TEST(ConfigurationKeys, UnreadableFileEndsTheProgramAsARunTimeFailure) {
-    Session s;
+    ScriptedRun s;
     s.files.files["QUARVEN.CFG"] = ConfigurationBytes(ParameterTable{});
     s.files.fail_reads = true;
     s.Run("<Snap:fatal>");
@@ -172,7 +172,7 @@ TEST(HelpViewer, PagesAndKeys) {
         {"<End><Home>", 15, "Description"},
     };
     for (const Case& c : cases) {
-        Session s;
+        ScriptedRun s;
         std::string keys = c.keys;
         // Space is typed as a plain blank.
         for (std::size_t at; (at = keys.find("<Space>")) != std::string::npos;)
@@ -183,7 +183,7 @@ TEST(HelpViewer, PagesAndKeys) {
 }
 
 TEST(HelpViewer, ExportWritesTheDocAndKeepsThePage) {
-    Session s;
+    ScriptedRun s;
     s.Run("<F1><End>S");
     ASSERT_EQ(s.files.files.count("QUARVEN.DOC"), 1u);
     EXPECT_EQ(s.files.files["QUARVEN.DOC"].size(), 14378u);
@@ -192,14 +192,14 @@ TEST(HelpViewer, ExportWritesTheDocAndKeepsThePage) {
 }
 
 TEST(HelpViewer, AltXOnlyClosesTheViewerAndThePageIsKept) {
-    Session s;
+    ScriptedRun s;
     s.Run("<F1><End><Alt+X><Snap:front><F1>");
     EXPECT_EQ(s.SnapAt("front", 12, 32, 14), "1 Coaxial line");
     EXPECT_EQ(s.At(18, 1, 12), "Distribution") << "reopened on the same page";
 }
 
 TEST(HelpViewer, FromALineScreenTakesOverTheTypedValueAndReturns) {
-    Session s;
+    ScriptedRun s;
     s.Run("<Enter>2<F1><Esc>");
     EXPECT_EQ(s.At(18, 28, 10), " 2.000    ");
     EXPECT_EQ(s.At(18, 13, 15), "Permittivity Er");

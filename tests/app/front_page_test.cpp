@@ -14,16 +14,16 @@
 namespace quarven {
 namespace {
 
-using test_support::Session;
+using test_support::ScriptedRun;
 
 TEST(StartUp, ShowsTheConfigurationStatusUntilTheFirstKey) {
-    Session without;
+    ScriptedRun without;
     without.Run("");
     EXPECT_EQ(without.At(25, 29, 22), "QUARVEN.CFG Not found ");
     EXPECT_EQ(without.At(12, 32, 14), "1 Coaxial line");
     EXPECT_EQ(without.At(20, 32, 11), "9 Waveguide");
 
-    Session with;
+    ScriptedRun with;
     with.files.files["QUARVEN.CFG"] = ConfigurationBytes(ParameterTable{});
     with.Run("<Snap:first>0");
     EXPECT_EQ(with.SnapAt("first", 25, 29, 22), "QUARVEN.CFG Loaded OK ");
@@ -42,29 +42,29 @@ TEST(FrontPage, EnterOpensTheHighlightedTypeAndTheMenuWraps) {
         {"7<Esc><Enter>", "Permittivity Er"},      // Esc returns with 7 still chosen
     };
     for (const Case& c : cases) {
-        Session s;
+        ScriptedRun s;
         s.Run(c.keys);
         EXPECT_EQ(s.At(18, 13, 15), c.label_row_18) << c.keys;
     }
-    Session stripline;
+    ScriptedRun stripline;
     stripline.Run("7<Esc><Enter>");
     EXPECT_EQ(stripline.At(24, 13, 15), "Track thickness");
     EXPECT_EQ(stripline.At(19, 41, 15), "Loss per metre ");
 }
 
 TEST(FrontPage, ColourKeysStepThePaletteAndShowTheNumber) {
-    Session once;
+    ScriptedRun once;
     once.Run("<F9>");
     EXPECT_EQ(once.At(25, 35, 9), "Colour 12");
     EXPECT_EQ(once.result.final_frame.palette[3], kBackgroundPalette[12]);
     EXPECT_EQ(once.result.final_frame.border, kBackgroundPalette[12]);
 
-    Session round;
+    ScriptedRun round;
     round.Run("<F9><F9><F9><F9><F9><F9><F9><F9><F9><F9><F9><F9><F9><F9><F9><F9>0");
     EXPECT_EQ(round.result.final_frame.palette[3], kBackgroundPalette[11]);
     EXPECT_EQ(round.At(25, 34, 11), std::string(11, ' ')) << "a non-colour key erases it";
 
-    Session menu;
+    ScriptedRun menu;
     menu.Run("<F12>");
     EXPECT_EQ(menu.At(25, 35, 9), "Colour  1");
     EXPECT_EQ(menu.result.final_frame.palette[0], kMenuPalette[1]);
@@ -81,7 +81,7 @@ TEST(StartUp, CommandLineColours) {
         {{"x", "5"}, 11, 5}, {{"$1F", " +4"}, 15, 4}, {{"4294967296"}, 11, 2},
     };
     for (const Case& c : cases) {
-        Session s;
+        ScriptedRun s;
         s.Run("", c.args);
         EXPECT_EQ(s.result.final_frame.palette[3],
                   kBackgroundPalette[static_cast<std::size_t>(c.background)]);
@@ -90,7 +90,7 @@ TEST(StartUp, CommandLineColours) {
 }
 
 TEST(FrontPage, RightShiftEndsTheWaitWithAKeyThatDoesNothing) {
-    Session s;
+    ScriptedRun s;
     s.Run("<RShift><Snap:after>");
     EXPECT_EQ(s.SnapAt("after", 25, 29, 22), std::string(22, ' '));
     EXPECT_EQ(s.SnapAt("after", 12, 32, 14), "1 Coaxial line");
@@ -135,7 +135,7 @@ TEST(WindowTitle, NamesTheScreenShown) {
 }
 
 TEST(FrontPage, AltXEndsTheProgramNormally) {
-    Session s;
+    ScriptedRun s;
     s.Run("<Alt+X>");
     EXPECT_EQ(s.result.exit_status, 0);
     EXPECT_FALSE(s.result.keys_ran_out);
@@ -170,7 +170,7 @@ TEST(KeyScript, NamedKeysAndMalformedScripts) {
 // The tick counter restarts at 0 at midnight: a wait that crosses it must still end after
 // its ticks (it used to wait for a tick count the counter never reaches, for ever).
 TEST(KeyScript, WaitAcrossMidnightEnds) {
-    Session s;
+    ScriptedRun s;
     s.platform.SetTicks(kTicksPerDay - 10);
     s.Run("<Wait:40>1");
     ASSERT_TRUE(s.result.keys_ran_out);

@@ -9,7 +9,7 @@
 namespace quarven {
 namespace {
 
-using test_support::Session;
+using test_support::ScriptedRun;
 
 struct EditCase {
     const char* name;
@@ -47,26 +47,26 @@ TEST(LineEditor, EditingKeys) {
         {"beep indicator off after F8", "<F8><Down>", 25, 37, " "},
     };
     for (const EditCase& c : cases) {
-        Session s;
+        ScriptedRun s;
         s.Run(std::string("<Enter>") + c.keys);
-        EXPECT_EQ(s.At(c.row, c.column, Session::CharCount(c.expected)), c.expected) << c.name;
+        EXPECT_EQ(s.At(c.row, c.column, ScriptedRun::CharCount(c.expected)), c.expected) << c.name;
     }
 }
 
 TEST(LineEditor, AsteriskMarksTheSolvedDimension) {
-    Session s;
+    ScriptedRun s;
     s.Run("<Enter><Down><Down><Down>75<Enter>");
     EXPECT_EQ(s.At(21, 37, 1), " ");
     EXPECT_EQ(s.At(22, 37, 1), "*") << "B entered last by default: A is solved";
     EXPECT_EQ(s.At(22, 28, 6), " 1.978");
 
-    Session analysed;
+    ScriptedRun analysed;
     analysed.Run("<Enter>");
     EXPECT_EQ(analysed.At(21, 37, 1), "*");
 }
 
 TEST(LineEditor, RefusedEntryBeepsAndShowsTheErrorMarkForItsPause) {
-    Session s;
+    ScriptedRun s;
     s.Run("<Enter>99<Enter>");
     ASSERT_GE(s.platform.ToneLog().size(), 2u);
     const ToneEvent on = s.platform.ToneLog()[0];
@@ -75,14 +75,14 @@ TEST(LineEditor, RefusedEntryBeepsAndShowsTheErrorMarkForItsPause) {
     EXPECT_EQ(off.freq_hz, 0.0);
     EXPECT_EQ(off.ticks - on.ticks, 8u);
 
-    Session silent;
+    ScriptedRun silent;
     silent.Run("<Enter><F8>99<Enter>");
     EXPECT_TRUE(silent.platform.ToneLog().empty());
     EXPECT_EQ(silent.At(18, 28, 10), " 1.000    ");
 }
 
 TEST(LineEditor, BeepIndicatorIsTheNoteSign) {
-    Session s;
+    ScriptedRun s;
     s.Run("<Enter>");
     EXPECT_EQ(s.At(25, 37, 1), "#");
     EXPECT_EQ(s.At(25, 14, 22),
@@ -90,14 +90,14 @@ TEST(LineEditor, BeepIndicatorIsTheNoteSign) {
 }
 
 TEST(LineEditor, AltXEndsTheProgram) {
-    Session s;
+    ScriptedRun s;
     s.Run("<Enter>5<Alt+X>");
     EXPECT_EQ(s.result.exit_status, 0);
     EXPECT_FALSE(s.result.keys_ran_out);
 }
 
 TEST(WaveguideMenu, ListsTheSizesThatCarryTheFrequency) {
-    Session s;
+    ScriptedRun s;
     s.Run("9W<Snap:menu>B");
     EXPECT_EQ(s.SnapAt("menu", 18, 45, 19), "Suitable Waveguides");
     EXPECT_EQ(s.SnapAt("menu", 20, 41, 25), "A  112  7050 to 10000 MHz");
@@ -111,8 +111,21 @@ TEST(WaveguideMenu, ListsTheSizesThatCarryTheFrequency) {
     EXPECT_EQ(s.At(19, 41, 15), "Loss/100 metres") << "the data box is drawn again";
 }
 
+// At 77 GHz the derived user size is A = 180000 / (1.25 x 77000) = 2.857 mm and B = A / 2.1 =
+// 1.361 mm. Its User band, 180000 / A = 63000 to 286000 / A = 100100 MHz (A > 2B), is offered
+// only up to the 90000 MHz that the guide frequency accepts; its next mode, c / A = 104928 MHz,
+// is too long for the data field as MHz and shows as 104.9 GHz, clear of its label.
+TEST(WaveguideMenu, TheUserBandEndsWhereTheFrequencyInputEnds) {
+    ScriptedRun s;
+    s.Run("977000<Enter><Snap:menu><Esc>");
+    EXPECT_EQ(s.SnapAt("menu", 20, 41, 25), "A   12 60000 to 90000 MHz");
+    EXPECT_EQ(s.SnapAt("menu", 21, 41, 25), "B User 63000 to 90000 MHz");
+    EXPECT_EQ(s.At(21, 41, 25), "Next mode freq. 104.9 Ghz");
+    EXPECT_EQ(s.At(20, 41, 25), "Cut-off freq.   52464 MHz");
+}
+
 TEST(WaveguideMenu, ChoosingASizeLoadsItsDimensionsAndWall) {
-    Session s;
+    ScriptedRun s;
     s.Run("9WC");
     EXPECT_EQ(s.At(5, 37, 5), "WR 75");
     EXPECT_EQ(s.At(19, 28, 10), " 19.05 mm ");
@@ -122,7 +135,7 @@ TEST(WaveguideMenu, ChoosingASizeLoadsItsDimensionsAndWall) {
 
 TEST(WaveguideMenu, OtherKeysChangeNothing) {
     for (const char* key : {"<Esc>", "E", "5", "<Down>"}) {
-        Session s;
+        ScriptedRun s;
         s.Run(std::string("9W") + key);
         EXPECT_EQ(s.At(5, 37, 5), "WR 90") << key;
         EXPECT_EQ(s.At(19, 28, 10), " 22.86 mm ") << key;
@@ -130,7 +143,7 @@ TEST(WaveguideMenu, OtherKeysChangeNothing) {
 }
 
 TEST(WaveguideMenu, OpensByItselfAfterAnOutOfRangeFrequency) {
-    Session s;
+    ScriptedRun s;
     s.Run("93<Enter><Snap:menu>A");
     EXPECT_EQ(s.SnapAt("menu", 18, 45, 19), "Suitable Waveguides");
     EXPECT_EQ(s.SnapAt("menu", 20, 41, 6), "A   34");
@@ -141,7 +154,7 @@ TEST(WaveguideMenu, OpensByItselfAfterAnOutOfRangeFrequency) {
 }
 
 TEST(WaveguideMenu, FrequencyTypedThenWOpensTheMenuOnce) {
-    Session s;
+    ScriptedRun s;
     s.Run("93W<Snap:menu>B<Snap:after>");
     EXPECT_EQ(s.SnapAt("menu", 18, 45, 19), "Suitable Waveguides");
     EXPECT_EQ(s.SnapAt("after", 19, 41, 15), "Loss/100 metres") << "no second menu";

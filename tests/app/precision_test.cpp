@@ -15,7 +15,7 @@ namespace quarven {
 namespace {
 
 namespace ref = quarven::reference;
-using test_support::Session;
+using test_support::ScriptedRun;
 
 // A value as the screen shows it with `decimals` digits after the point, six characters.
 std::string Shown(float value, int decimals) {
@@ -34,7 +34,7 @@ TEST(Precision, BalancedDesignThenRefusedWidth) {
     const float zo =
         ref::Single(120.0L * ref::Acosh(ref::Single(static_cast<ref::Ext>(18.4f) / a)));
 
-    Session s;
+    ScriptedRun s;
     s.Run("4<Down><Down><Home>958.99<Enter><Down><Home>85.825<Enter><Down><Home>43.433<Enter>");
     EXPECT_EQ(s.At(22, 28, 6), " 14.52");
     EXPECT_EQ(s.At(21, 28, 6), Shown(zo, 2));
@@ -57,7 +57,7 @@ TEST(Precision, StriplineDesignThenMetalChange) {
     }
     const float analysed = ref::Stripline(w, b, t, root_er, 0.0f).zo;
 
-    Session s;
+    ScriptedRun s;
     s.Run(
         "7<Down><Down><Down><Down><Home>0.7753<Enter><F3><Home>1.2.3 <Enter><Home>0.7123<Enter>"
         "<Up><Up><Home>739.99<Enter><Down><Down><Home>0.8536<Enter><Down><Home>85.166<Enter>"
@@ -74,7 +74,7 @@ TEST(Precision, StriplineCapacitance) {
     const float zo = ref::Stripline(1.141f, 1.3354f, 0.035f, root_er, 0.0f).zo;
     const float capacitance = ref::CapacitancePfPerM(root_er, zo);
 
-    Session s;
+    ScriptedRun s;
     s.Run("7<Down><Down><Down><Down><Home>1.141 <Enter><Down><Home>1.3354<Enter>");
     EXPECT_EQ(s.At(21, 28, 6), Shown(zo, 2));
     EXPECT_EQ(s.At(21, 56, 6), Shown(capacitance, 1));
@@ -89,7 +89,7 @@ TEST(Precision, MicrostripCapacitance) {
         ref::MicrostripAnalysis(19.902f, 1.5f, 0.5217f, 4.8f, 20.406f, rs);
     const float capacitance = ref::CapacitancePfPerM(m.root_er, m.zo);
 
-    Session s;
+    ScriptedRun s;
     s.Run(
         "8<Down><Down><Down><Down><Home>19.902<Enter><Up><Up><Home>. .   <Enter><Home>1551.3"
         "<Enter><Down><Down><Down><Down><Home>19.9  <Enter><Home>0.5217<Enter><F3><Up><Up><Up>"

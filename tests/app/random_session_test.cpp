@@ -11,7 +11,7 @@
 namespace quarven {
 namespace {
 
-using test_support::Session;
+using test_support::ScriptedRun;
 
 std::string RandomScript(std::mt19937& random, int keys) {
     // Weighted towards what edits numbers; Esc and the digits move between the screens.
@@ -35,7 +35,7 @@ TEST(RandomSession, NeverFailsAndNeverShowsGarbage) {
     std::mt19937 random(1234);
     int line_screens_seen = 0;
     for (int run = 0; run < 12; ++run) {
-        Session s;
+        ScriptedRun s;
         const std::string script = RandomScript(random, 1500);
         s.Run(script);
         ASSERT_TRUE(s.result.keys_ran_out)
@@ -48,13 +48,13 @@ TEST(RandomSession, NeverFailsAndNeverShowsGarbage) {
             bool line_screen = false;
             for (int r = 0; std::getline(rows, row); ++r) {
                 if (r == 18) {
-                    line_screen = Session::Cells(row, 41, 15) == "Electrical data";
+                    line_screen = ScriptedRun::Cells(row, 41, 15) == "Electrical data";
                     line_screens_seen += line_screen;
                 }
                 if (!line_screen || r < 18 || r > 25) continue;
                 // The value columns of the menu box and the Electrical data box.
                 const std::string values =
-                    Session::Cells(row, 28, 10) + Session::Cells(row, 56, 10);
+                    ScriptedRun::Cells(row, 28, 10) + ScriptedRun::Cells(row, 56, 10);
                 for (const char* bad : {"nan", "inf", "NAN", "INF", "-"}) {
                     EXPECT_EQ(values.find(bad), std::string::npos) << run << " " << name << "\n"
                                                                    << grid;

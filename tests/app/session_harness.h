@@ -14,7 +14,7 @@
 
 namespace quarven::test_support {
 
-struct Session {
+struct ScriptedRun {
     MemoryFileSystem files;
     HeadlessPlatform platform;
     ReplayResult result;

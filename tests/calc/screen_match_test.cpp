@@ -83,6 +83,9 @@ TEST(CalcMatchesScreen, AnalysisAndDesignOnEveryLineType) {
     for (const MatchCase& c : cases) {
         std::vector<std::pair<std::string, std::vector<std::string>>> runs;
         runs.push_back({c.menu_digit, {c.type}});
+        // A guide for 77 GHz: a next mode too high to show in MHz in its field.
+        if (std::string(c.type) == "waveguide")
+            runs.push_back({"977000<Enter><Esc>", {c.type, "--freq", "77GHz"}});
         if (c.design_zo) {
             runs.push_back(
                 {std::string(c.menu_digit) + "<Down><Down><Down>" + c.design_zo + "<Enter>",

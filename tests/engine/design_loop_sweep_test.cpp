@@ -19,7 +19,6 @@ namespace {
 using test_support::Enter;
 using test_support::FakeSurface;
 using test_support::Open;
-using test_support::Slot;
 
 std::string Text(float value) {
     char buffer[32];
@@ -78,7 +77,7 @@ SweepResult SweepDesign(LineType line_type, const std::vector<int>& outer_rows) 
                                 std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID));
                             ++result.designs;
                             result.max_rounds = std::max(result.max_rounds, ez.work.design_rounds);
-                            const float width = Slot(ez, row::kDimensionA);
+                            const float width = ValueOnRow(ez, row::kDimensionA);
                             EXPECT_TRUE(std::isfinite(width));
                             // Within a rounding of its limits: at the narrowest square line
                             // the floor of 0.1 mm lies a hair above B / 1.0642.

@@ -127,5 +127,72 @@ TEST(ShownValue, ReadsAsTheTextAcrossTheDecadesAndTheRange) {
     }
 }
 
+// A number too long for its field: fewer decimals first, then the next unit up, then a power
+// of ten; the number keeps its width and a blank before it. The expected texts are worked by
+// hand from the rules: 104928 MHz (the next mode of WR 12 at 77 GHz) is 104.928 GHz, one
+// decimal at that magnitude; 299792 mm (a wavelength in air at 1 MHz) is 299.8 m.
+TEST(FormatToFit, ALongNumberTakesAFormThatFits) {
+    struct FitCase {
+        float value;
+        FormatMode mode;
+        const char* text;
+        float displayed;
+    };
+    const FitCase cases[] = {
+        {104928.0f, FormatMode::kMhz, " 104.9 Ghz", 104900.0f},
+        {100100.0f, FormatMode::kMhz, " 100.1 Ghz", 100100.0f},
+        {99999.6f, FormatMode::kMhz, " 100.0 Ghz", 100000.0f},   // 99.9996 GHz: one decimal
+        {99.99504f, FormatMode::kPlain, " 100.0    ", 100.0f},   // "100.00": one decimal fewer
+        {999.9504f, FormatMode::kPlain, "  1000    ", 1000.0f},  // "1000.0": none
+        {299792.0f, FormatMode::kMm, " 299.8 m  ", 299800.0f},
+        {123456.0f, FormatMode::kOhm, " 123.5 k\xEA ", 123500.0f},
+        {123456.0f, FormatMode::kGhz, " 123.5 Thz", 123500.0f},
+        {123456.0f, FormatMode::kMicrometre, " 123.5 mm ", 123500.0f},
+        {250000.0f, FormatMode::kPf, " 250.0 nF ", 250000.0f},
+        {250000.0f, FormatMode::kNh, " 250.0 \xE6H ", 250000.0f},
+        {150000.0f, FormatMode::kDb, " 1.5e5 dB ", 150000.0f},  // no unit above dB
+        {12345678.0f, FormatMode::kPlain, " 1.2e7    ", 12000000.0f},
+        {9.96e12f, FormatMode::kDb, "  1e13 dB ", 1e13f},  // 1.0e13 is a cell too long
+        {1e8f, FormatMode::kMm, " 1.0e8 mm ", 1e8f},       // 100000 m is too long too
+        {123456.0f, FormatMode::kLowerLimit, " 1.2e5 to", 120000.0f},
+        {12.3456789f, FormatMode::kSixDecimals, " 12.34568", 12.34568f},
+        {1000.0f, FormatMode::kSixDecimals, " 1000.000", 1000.0f},
+    };
+    for (const FitCase& c : cases) {
+        const FormattedValue fitted = FormatToFit(c.value, c.mode);
+        EXPECT_EQ(fitted.text, c.text) << c.value;
+        EXPECT_FLOAT_EQ(fitted.displayed_value, c.displayed) << c.value;
+    }
+}
+
+// Over twenty decades, in every mode: a number that fits is shown exactly as FormatValue shows
+// it; any other keeps its width, a blank before it and a suffix of the same length, and reads
+// back within the rounding of its shown digits.
+TEST(FormatToFit, EveryValueFitsAndAFittingOneIsUnchanged) {
+    for (std::size_t m = 1; m < kUnitTable.size(); ++m) {
+        const auto mode = static_cast<FormatMode>(m);
+        const std::size_t width = mode == FormatMode::kSixDecimals ? 9 : 6;
+        for (double value = 1e-6; value < 1e15; value *= 1.0137) {
+            const auto v = static_cast<float>(value);
+            const FormattedValue plain = FormatValue(v, mode);
+            const FormattedValue fitted = FormatToFit(v, mode);
+            const std::size_t suffix = kUnitTable[m].size();
+            const std::string plain_number = plain.text.substr(0, plain.text.size() - suffix);
+            if (plain_number.size() == width && plain_number.front() == ' ') {
+                ASSERT_EQ(fitted.text, plain.text) << v << " mode " << m;
+                ASSERT_EQ(fitted.displayed_value, plain.displayed_value) << v << " mode " << m;
+                continue;
+            }
+            ASSERT_EQ(fitted.text.size(), width + suffix) << v << " mode " << m;
+            ASSERT_EQ(fitted.text.front(), ' ') << fitted.text;
+            ASSERT_NE(fitted.text.substr(0, width).find_first_not_of(' '), std::string::npos);
+            // Two or more digits of mantissa, or from 1e10 on a single one ("1e10").
+            const bool one_digit = fitted.text.find('.') == std::string::npos &&
+                                   fitted.text.find('e') != std::string::npos;
+            ASSERT_NEAR(fitted.displayed_value / v, 1.0, one_digit ? 0.34 : 0.05) << fitted.text;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quarven

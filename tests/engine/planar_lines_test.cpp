@@ -17,7 +17,6 @@ namespace {
 using test_support::Enter;
 using test_support::FakeSurface;
 using test_support::Open;
-using test_support::Slot;
 
 namespace ref = quarven::reference;
 
@@ -51,7 +50,7 @@ TEST_F(Stripline, DefaultsGiveTheKnownData) {
     const ref::StriplineResult line = ref::Stripline(1.1904f, 3.0f, 0.035f, root_er, rs);
     const float skin_mm = ref::Single(1000.0L / rs / kCopper);
 
-    EXPECT_EQ(Slot(engine, row::kZo), line.zo);
+    EXPECT_EQ(ValueOnRow(engine, row::kZo), line.zo);
     EXPECT_NEAR(line.zo, 49.999, 0.0005);
     EXPECT_EQ(data[StriplineResult::kCutOffGhz],
               ref::Single(150.0L / (3.0L * root_er) * 1.0L /
@@ -83,18 +82,18 @@ TEST_F(Stripline, DesignOfFiftyOhmGivesTheDefaultWidth) {
         if (ref::Converged(r)) break;
     }
     Enter(engine, surface, row::kZo, "50");
-    EXPECT_EQ(Slot(engine, row::kDimensionA), w);
-    EXPECT_NEAR(Slot(engine, row::kDimensionA), 1.1904, 0.00005);
+    EXPECT_EQ(ValueOnRow(engine, row::kDimensionA), w);
+    EXPECT_NEAR(ValueOnRow(engine, row::kDimensionA), 1.1904, 0.00005);
     EXPECT_EQ(engine.solved_row, row::kDimensionA);
-    EXPECT_EQ(Slot(engine, row::kZo), 50.0f) << "the entered Zo is kept";
+    EXPECT_EQ(ValueOnRow(engine, row::kZo), 50.0f) << "the entered Zo is kept";
 }
 
 TEST_F(Stripline, ThinTrackIsRaisedToOneAndAHalfSkinDepths) {
     engine.metal_index = 7;  // tin, skin depth 5.4 um at 1000 MHz
     Enter(engine, surface, row::kThickness, "0.005");
     const double skin_mm = engine.work.skin_depth;
-    EXPECT_NEAR(Slot(engine, row::kThickness), skin_mm / 0.666667, 1e-7);
-    EXPECT_GT(Slot(engine, row::kThickness), 0.005f);
+    EXPECT_NEAR(ValueOnRow(engine, row::kThickness), skin_mm / 0.666667, 1e-7);
+    EXPECT_GT(ValueOnRow(engine, row::kThickness), 0.005f);
     // The lower limit falls as the frequency rises: the skin depth goes as 1 / sqrt(f).
     const float limit_at_1000 = LowerLimit(engine.limits, LineType::kStripline, row::kThickness);
     Enter(engine, surface, row::kTestFrequency, "4000");
@@ -105,11 +104,11 @@ TEST_F(Stripline, ThinTrackIsRaisedToOneAndAHalfSkinDepths) {
 TEST_F(Stripline, ThicknessAndWidthFollowThePlaneSpacing) {
     Enter(engine, surface, row::kThickness, "2");  // upper limit 0.75 b = 2.25
     Enter(engine, surface, row::kDimensionB, "1");
-    EXPECT_FLOAT_EQ(Slot(engine, row::kThickness), 0.75f);
+    EXPECT_FLOAT_EQ(ValueOnRow(engine, row::kThickness), 0.75f);
     Enter(engine, surface, row::kDimensionA, "10");
     Enter(engine, surface, row::kDimensionB, "0.2");  // accepted: its own limits are 0.2 to 100
     EXPECT_EQ(surface.error_marks, 0);
-    EXPECT_FLOAT_EQ(Slot(engine, row::kDimensionA), 4.0f);  // the width follows 20 b
+    EXPECT_FLOAT_EQ(ValueOnRow(engine, row::kDimensionA), 4.0f);  // the width follows 20 b
 }
 
 // b 3: t 1.2 (t/b 0.4) takes Cohn's thick-strip form; 1.1399 still Wheeler's, 1.14 Cohn's
@@ -120,12 +119,12 @@ TEST_F(Stripline, ThickTrackFormulaTakesOverAtThirtyEightPercent) {
         return ref::Stripline(1.1904f, 3.0f, t, root_er, 0.0f).zo;
     };
     Enter(engine, surface, row::kThickness, "1.2");
-    EXPECT_EQ(Slot(engine, row::kZo), zo(1.2f));
-    EXPECT_NEAR(Slot(engine, row::kZo), 27.23, 0.005);
+    EXPECT_EQ(ValueOnRow(engine, row::kZo), zo(1.2f));
+    EXPECT_NEAR(ValueOnRow(engine, row::kZo), 27.23, 0.005);
     Enter(engine, surface, row::kThickness, "1.1399");
-    const float below = Slot(engine, row::kZo);
+    const float below = ValueOnRow(engine, row::kZo);
     Enter(engine, surface, row::kThickness, "1.14");
-    const float above = Slot(engine, row::kZo);
+    const float above = ValueOnRow(engine, row::kZo);
     EXPECT_EQ(below, zo(1.1399f));
     EXPECT_EQ(above, zo(1.14f));
     EXPECT_NEAR(below, 27.77, 0.01);
@@ -187,8 +186,8 @@ TEST_F(Microstrip, DefaultsAtOneHundredMegahertz) {
     EXPECT_NEAR(engine.work.static_effective_er, 3.5475, 0.00005);
     EXPECT_EQ(data[MicrostripResult::kEffectiveEr], d.line.effective_er);
     EXPECT_NEAR(data[MicrostripResult::kEffectiveEr], 3.5480, 0.00005);
-    EXPECT_EQ(Slot(engine, row::kZo), d.line.zo);
-    EXPECT_NEAR(Slot(engine, row::kZo), 49.9997, 0.00005);
+    EXPECT_EQ(ValueOnRow(engine, row::kZo), d.line.zo);
+    EXPECT_NEAR(ValueOnRow(engine, row::kZo), 49.9997, 0.00005);
     EXPECT_EQ(data[MicrostripResult::kDispersionPercent], d.dispersion);
     EXPECT_NEAR(data[MicrostripResult::kDispersionPercent], 0.007, 0.0005);
     EXPECT_EQ(data[LineResult::kLineLambda], d.lambda);
@@ -220,8 +219,8 @@ TEST_F(Microstrip, DispersionAtTenGigahertz) {
     Enter(engine, surface, row::kTestFrequency, "10000");
     EXPECT_EQ(engine.electrical_data[MicrostripResult::kEffectiveEr], d.line.effective_er);
     EXPECT_NEAR(engine.electrical_data[MicrostripResult::kEffectiveEr], 3.877, 0.0005);
-    EXPECT_EQ(Slot(engine, row::kZo), d.line.zo);
-    EXPECT_NEAR(Slot(engine, row::kZo), 52.267, 0.0005);
+    EXPECT_EQ(ValueOnRow(engine, row::kZo), d.line.zo);
+    EXPECT_NEAR(ValueOnRow(engine, row::kZo), 52.267, 0.0005);
     EXPECT_EQ(engine.electrical_data[MicrostripResult::kDispersionPercent], d.dispersion);
     EXPECT_NEAR(engine.electrical_data[MicrostripResult::kDispersionPercent], 4.542, 0.0005);
     EXPECT_EQ(engine.electrical_data[LineResult::kCapacitance], d.capacitance);
@@ -247,22 +246,22 @@ float DesignedWidth(float zo, float f) {
 
 TEST_F(Microstrip, DesignTargetsTheDispersiveZo) {
     Enter(engine, surface, row::kZo, "50");
-    EXPECT_EQ(Slot(engine, row::kDimensionA), DesignedWidth(50.0f, 100.0f));
-    EXPECT_NEAR(Slot(engine, row::kDimensionA), 2.6473, 0.00005);
+    EXPECT_EQ(ValueOnRow(engine, row::kDimensionA), DesignedWidth(50.0f, 100.0f));
+    EXPECT_NEAR(ValueOnRow(engine, row::kDimensionA), 2.6473, 0.00005);
     EXPECT_EQ(engine.solved_row, row::kDimensionA);
     Enter(engine, surface, row::kTestFrequency, "10000");
     Enter(engine, surface, row::kZo, "50");
-    EXPECT_EQ(Slot(engine, row::kDimensionA), DesignedWidth(50.0f, 10000.0f));
-    EXPECT_NEAR(Slot(engine, row::kDimensionA), 2.859, 0.0005);
-    EXPECT_NEAR(Slot(engine, row::kZo), 50.0, 0.001);
+    EXPECT_EQ(ValueOnRow(engine, row::kDimensionA), DesignedWidth(50.0f, 10000.0f));
+    EXPECT_NEAR(ValueOnRow(engine, row::kDimensionA), 2.859, 0.0005);
+    EXPECT_NEAR(ValueOnRow(engine, row::kZo), 50.0, 0.001);
 }
 
 TEST_F(Microstrip, NarrowDesignLowersTheThicknessToTheWidth) {
     Enter(engine, surface, row::kThickness, "1");
-    EXPECT_FLOAT_EQ(Slot(engine, row::kThickness), 1.0f);
+    EXPECT_FLOAT_EQ(ValueOnRow(engine, row::kThickness), 1.0f);
     Enter(engine, surface, row::kZo, "120");
-    EXPECT_LT(Slot(engine, row::kDimensionA), 1.0f);
-    EXPECT_LE(Slot(engine, row::kThickness), Slot(engine, row::kDimensionA));
+    EXPECT_LT(ValueOnRow(engine, row::kDimensionA), 1.0f);
+    EXPECT_LE(ValueOnRow(engine, row::kThickness), ValueOnRow(engine, row::kDimensionA));
 }
 
 // A thickness equal to a wide track must not survive the track being narrowed by a lower
@@ -271,10 +270,10 @@ TEST_F(Microstrip, ThicknessFollowsAClampedWidth) {
     Enter(engine, surface, row::kDimensionA, "30");
     Enter(engine, surface, row::kThickness, "30");
     Enter(engine, surface, row::kDimensionB, "0.2");
-    EXPECT_FLOAT_EQ(Slot(engine, row::kDimensionA), 4.0f);
-    EXPECT_LE(Slot(engine, row::kThickness), Slot(engine, row::kDimensionA));
+    EXPECT_FLOAT_EQ(ValueOnRow(engine, row::kDimensionA), 4.0f);
+    EXPECT_LE(ValueOnRow(engine, row::kThickness), ValueOnRow(engine, row::kDimensionA));
     EXPECT_LE(UpperLimit(engine.limits, LineType::kMicrostrip, row::kThickness),
-              Slot(engine, row::kDimensionA));
+              ValueOnRow(engine, row::kDimensionA));
     EXPECT_GT(engine.electrical_data[LineResult::kLoss], 0.0f);
 }
 
@@ -291,15 +290,16 @@ TEST(PlanarLines, MetalChangeOnTheZoRowAnalyses) {
         Engine engine;
         FakeSurface surface;
         Open(engine, surface, c.line_type);
-        const float analysed = Slot(engine, row::kZo);
+        const float analysed = ValueOnRow(engine, row::kZo);
         Input(engine.parameters, c.line_type, row::kZo) = 60.0f;  // a Zo the width does not give
         engine.edit.menu_row = row::kZo;
         engine.metal_index = c.metal;
         engine.edit.metal_changed = true;
         Recalculate(engine, surface);
-        EXPECT_EQ(Slot(engine, row::kDimensionA), c.width) << kLineTypeNames[Index(c.line_type)];
+        EXPECT_EQ(ValueOnRow(engine, row::kDimensionA), c.width)
+            << kLineTypeNames[Index(c.line_type)];
         EXPECT_EQ(engine.solved_row, row::kZo) << kLineTypeNames[Index(c.line_type)];
-        EXPECT_EQ(Slot(engine, row::kZo), analysed) << kLineTypeNames[Index(c.line_type)];
+        EXPECT_EQ(ValueOnRow(engine, row::kZo), analysed) << kLineTypeNames[Index(c.line_type)];
     }
 }
 

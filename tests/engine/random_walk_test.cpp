@@ -80,7 +80,7 @@ void HashStep(WalkHash& hash, Engine& engine, const FakeSurface& surface) {
     }
     for (std::size_t entry = 0; entry < ResultCount(type); ++entry) {
         hash.Text(
-            FormatValue(engine.electrical_data.entries[entry], DataRows(type)[entry].mode).text);
+            FormatToFit(engine.electrical_data.entries[entry], DataRows(type)[entry].mode).text);
     }
     const LimitsLine limits = ShownLimits(engine, engine.edit.menu_row);
     hash.Text(limits.lower_text);
@@ -115,8 +115,12 @@ long EnvironmentNumber(const char* name, long fallback) {
 }
 
 // The hash of the nine walks of 3000 steps that CTest runs, as the engine gave it at
-// fa70770, where every formula was evaluated in long double alone.
-constexpr std::uint64_t kDefaultWalksHash = 0x4364f6e58d9a01cfull;
+// fa70770, where every formula was evaluated in long double alone (0x4364f6e58d9a01cf), with
+// two changes since: the results are hashed as the screen shows them, each within its field
+// (295 texts differ: 158 next-mode frequencies of 100000 MHz and more shown in GHz, 136
+// waveguide attenuations of 10 dB/mm and more with five decimals, one inductance of 1000.0 nH
+// shown as 1000), and the User band ends at the guide frequency's limits of 470 and 90000 MHz.
+constexpr std::uint64_t kDefaultWalksHash = 0x97a5aa890d838ec0ull;
 
 TEST(RandomWalk, ResultsStayFiniteAndPositive) {
     const long walks = EnvironmentNumber("QUARVEN_WALKS", kLineTypeCount);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/format.h"
+#include "engine/number_text.h"
 #include "support/fake_surface.h"
 
 namespace quarven {
@@ -15,7 +16,6 @@ namespace {
 using test_support::Enter;
 using test_support::FakeSurface;
 using test_support::Open;
-using test_support::Slot;
 
 // A result is reached by a name of its family only: a bare entry number does not compile, nor
 // does a name of another kind (a row), and each family's names lie within the box.
@@ -52,6 +52,37 @@ TEST(ConvertEntry, ReadsOnlyAWholeNumber) {
     }
 }
 
+// The entry field and the configuration file share the grammar and differ on a lone point.
+TEST(ScanNumber, LonePointOnlyWhereAsked) {
+    struct Case {
+        const char* text;
+        bool as_entry;  // reads with LonePoint::kReadsAsZero
+        bool as_file;   // reads with LonePoint::kRefused
+        std::size_t start;
+        std::size_t mantissa;
+        bool negative;
+    };
+    const Case cases[] = {
+        {".", true, false, 0, 0, false},   {" -.", true, false, 1, 2, true},
+        {".e5", true, false, 0, 0, false}, {"  -1.5e-3", true, true, 2, 3, true},
+        {"+.5", true, true, 0, 1, false},  {"7.", true, true, 0, 0, false},
+        {"-", false, false, 0, 0, false},  {"1e", false, false, 0, 0, false},
+        {"1 ", false, false, 0, 0, false}, {"", false, false, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        const auto entry = ScanNumber(c.text, LonePoint::kReadsAsZero);
+        const auto file = ScanNumber(c.text, LonePoint::kRefused);
+        EXPECT_EQ(entry.has_value(), c.as_entry) << '"' << c.text << '"';
+        EXPECT_EQ(file.has_value(), c.as_file) << '"' << c.text << '"';
+        if (entry) {
+            EXPECT_EQ(entry->start, c.start) << c.text;
+            EXPECT_EQ(entry->mantissa, c.mantissa) << c.text;
+            EXPECT_EQ(entry->negative, c.negative) << c.text;
+            EXPECT_EQ(entry->has_digits, c.as_file) << c.text;
+        }
+    }
+}
+
 class CoaxialLine : public ::testing::Test {
   protected:
     void SetUp() override { Open(engine, surface, LineType::kCoaxial); }
@@ -61,7 +92,7 @@ class CoaxialLine : public ::testing::Test {
 
 TEST_F(CoaxialLine, DefaultsGiveTheKnownElectricalData) {
     const auto& data = engine.electrical_data;
-    EXPECT_NEAR(Slot(engine, row::kZo), 50.0, 0.005);
+    EXPECT_NEAR(ValueOnRow(engine, row::kZo), 50.0, 0.005);
     EXPECT_NEAR(data[LineResult::kLineLambda], 299.793, 0.0005);
     EXPECT_NEAR(data[LineResult::kCapacitance], 66.67, 0.005);
     EXPECT_NEAR(data[LineResult::kInductance], 166.7, 0.05);
@@ -76,7 +107,7 @@ TEST_F(CoaxialLine, DefaultsGiveTheKnownElectricalData) {
 
 TEST_F(CoaxialLine, AcceptedEntryIsStoredWithAllItsDigits) {
     Enter(engine, surface, row::kDimensionA, "2.12345");
-    EXPECT_FLOAT_EQ(Slot(engine, row::kDimensionA), 2.12345f);
+    EXPECT_FLOAT_EQ(ValueOnRow(engine, row::kDimensionA), 2.12345f);
     EXPECT_EQ(surface.error_marks, 0);
     EXPECT_FALSE(engine.edit.entry_pending);
     EXPECT_EQ(engine.last_dimension_row[0], 22);
@@ -84,7 +115,7 @@ TEST_F(CoaxialLine, AcceptedEntryIsStoredWithAllItsDigits) {
 
 TEST_F(CoaxialLine, RefusedEntryKeepsTheValueAndBeeps) {
     Enter(engine, surface, row::kPermittivity, "31");  // Er above 30
-    EXPECT_EQ(Slot(engine, row::kPermittivity), 1.0f);
+    EXPECT_EQ(ValueOnRow(engine, row::kPermittivity), 1.0f);
     EXPECT_EQ(surface.error_marks, 1);
     EXPECT_EQ(surface.beeps, 1);
     Enter(engine, surface, row::kPermittivity, "1 2");
@@ -94,7 +125,7 @@ TEST_F(CoaxialLine, RefusedEntryKeepsTheValueAndBeeps) {
 
 TEST_F(CoaxialLine, LonePointIsZeroAndOnlyTheLossTangentTakesIt) {
     Enter(engine, surface, row::kLossTangent, ".");
-    EXPECT_EQ(Slot(engine, row::kLossTangent), 0.0f);
+    EXPECT_EQ(ValueOnRow(engine, row::kLossTangent), 0.0f);
     EXPECT_EQ(surface.error_marks, 0);
     Enter(engine, surface, row::kDimensionA, ".");
     EXPECT_EQ(surface.error_marks, 1);
@@ -106,8 +137,8 @@ TEST_F(CoaxialLine, NegativeZeroIsStoredAsZero) {
     for (const char* text : {"-0", "-.", "-0e5"}) {
         Enter(engine, surface, row::kLossTangent, text);
         EXPECT_EQ(surface.error_marks, 0) << text;
-        EXPECT_FALSE(std::signbit(Slot(engine, row::kLossTangent))) << text;
-        EXPECT_EQ(FormatValue(Slot(engine, row::kLossTangent), FormatMode::kSixDecimals).text,
+        EXPECT_FALSE(std::signbit(ValueOnRow(engine, row::kLossTangent))) << text;
+        EXPECT_EQ(FormatValue(ValueOnRow(engine, row::kLossTangent), FormatMode::kSixDecimals).text,
                   " 0.000000")
             << text;
     }
@@ -126,16 +157,16 @@ TEST_F(CoaxialLine, EnterValueChecksAgainstTheLimitsShownForItsRow) {
     EXPECT_EQ(checked.highest, before.highest);
     EXPECT_EQ(engine.edit.menu_row, row::kDimensionB);
     EXPECT_EQ(surface.error_marks, 1);
-    EXPECT_EQ(Slot(engine, row::kDimensionB), 6.903f);
+    EXPECT_EQ(ValueOnRow(engine, row::kDimensionB), 6.903f);
     surface.entry = "3.2";
     EnterValue(engine, surface, row::kDimensionB);
     EXPECT_EQ(surface.error_marks, 1);
-    EXPECT_EQ(Slot(engine, row::kDimensionB), 3.2f);
+    EXPECT_EQ(ValueOnRow(engine, row::kDimensionB), 3.2f);
 
     surface.entry = "8";
     engine.edit.entry_pending = true;
     Recalculate(engine, surface);
-    EXPECT_EQ(Slot(engine, row::kDimensionB), 3.2f);
+    EXPECT_EQ(ValueOnRow(engine, row::kDimensionB), 3.2f);
     EXPECT_FALSE(engine.edit.entry_pending);
 }
 
@@ -146,7 +177,7 @@ TEST_F(CoaxialLine, ShownLimitsAcceptThemselves) {
     EXPECT_EQ(limits.upper_text, " 348.5 \xEA  ");
     Enter(engine, surface, row::kZo, "348.5");
     EXPECT_EQ(surface.error_marks, 0);
-    EXPECT_FLOAT_EQ(Slot(engine, row::kZo), 348.5f);
+    EXPECT_FLOAT_EQ(ValueOnRow(engine, row::kZo), 348.5f);
     // The lower limit 0.100 of A on a thin line accepts "0.1" although 0.1 is not exact.
     Enter(engine, surface, row::kDimensionB, "10");
     Enter(engine, surface, row::kZo, "276.3");
@@ -167,7 +198,7 @@ TEST_F(CoaxialLine, RefusedDimensionStillBecomesTheLastEntered) {
 TEST_F(CoaxialLine, SynthesisSolvesTheDimensionNotEnteredLast) {
     Enter(engine, surface, row::kDimensionB, "10");
     Enter(engine, surface, row::kZo, "75");
-    EXPECT_NEAR(Slot(engine, row::kDimensionA), 10.0 / std::exp(1.25), 5e-4);  // 2.865 mm
+    EXPECT_NEAR(ValueOnRow(engine, row::kDimensionA), 10.0 / std::exp(1.25), 5e-4);  // 2.865 mm
     EXPECT_EQ(engine.solved_row, row::kDimensionA);
     // Any recalculation on another row puts the asterisk back on Zo.
     Enter(engine, surface, row::kPermittivity, "1");
@@ -190,10 +221,10 @@ TEST_F(CoaxialLine, ZoUpperLimitFollowsTheLastEnteredDimension) {
 
 TEST_F(CoaxialLine, LargerOuterDiameterLowersTheTestFrequencyToTheCutOff) {
     Enter(engine, surface, row::kTestFrequency, "10000");  // below the default cut-off of 19.29 GHz
-    EXPECT_EQ(Slot(engine, row::kTestFrequency), 10000.0f);
+    EXPECT_EQ(ValueOnRow(engine, row::kTestFrequency), 10000.0f);
     Enter(engine, surface, row::kDimensionB, "20");
     const double cut_off_mhz = 1000.0 * 191.0 / 23.0;
-    EXPECT_NEAR(Slot(engine, row::kTestFrequency), cut_off_mhz, 0.05);
+    EXPECT_NEAR(ValueOnRow(engine, row::kTestFrequency), cut_off_mhz, 0.05);
     EXPECT_NEAR(UpperLimit(engine.limits, LineType::kCoaxial, row::kTestFrequency), cut_off_mhz,
                 0.05);
 }
@@ -203,7 +234,7 @@ TEST(Recalculate, CutOffDoesNotLimitTheFrequencyOfWireLines) {
     FakeSurface surface;
     Open(engine, surface, LineType::kBalanced);
     Enter(engine, surface, row::kTestFrequency, "10000");
-    EXPECT_EQ(Slot(engine, row::kTestFrequency), 10000.0f);
+    EXPECT_EQ(ValueOnRow(engine, row::kTestFrequency), 10000.0f);
     EXPECT_EQ(UpperLimit(engine.limits, LineType::kCoaxial, row::kTestFrequency), 10000.0f);
     EXPECT_NEAR(engine.electrical_data[TemResult::kCutOffGhz], 299793.0 / 1840000.0,
                 1e-6);  // 0.1629 GHz

@@ -13,7 +13,6 @@ namespace {
 using test_support::Enter;
 using test_support::FakeSurface;
 using test_support::Open;
-using test_support::Slot;
 
 struct AnalysisCase {
     const char* name;
@@ -36,7 +35,7 @@ TEST(TemLines, DefaultDimensionsGiveTheirDesignImpedance) {
         Engine engine;
         FakeSurface surface;
         Open(engine, surface, c.line_type);
-        EXPECT_NEAR(Slot(engine, row::kZo), c.expected_zo, c.tolerance) << c.name;
+        EXPECT_NEAR(ValueOnRow(engine, row::kZo), c.expected_zo, c.tolerance) << c.name;
         EXPECT_EQ(engine.solved_row, row::kZo) << c.name;
     }
 }
@@ -47,7 +46,7 @@ TEST(TemLines, TroughIsCoaxialPlusSixtyLnK) {
     Open(coax, surface, LineType::kCoaxial);
     Open(trough, surface, LineType::kTrough);
     Enter(coax, surface, row::kDimensionB, "8.967");
-    EXPECT_NEAR(Slot(trough, row::kZo) - Slot(coax, row::kZo), 60.0 * std::log(1.16775),
+    EXPECT_NEAR(ValueOnRow(trough, row::kZo) - ValueOnRow(coax, row::kZo), 60.0 * std::log(1.16775),
                 1e-4);  // 9.3047
 }
 
@@ -64,7 +63,7 @@ TEST(TemLines, SquareCoaxialSynthesisConvergesToTheTableRatio) {
     Enter(engine, surface, row::kDimensionA, "3");
     Enter(engine, surface, row::kZo, "50");
     EXPECT_NEAR(engine.work.dim_ratio, 2.1723, 5e-5);
-    EXPECT_NEAR(Slot(engine, row::kDimensionB), 6.517, 5e-4);
+    EXPECT_NEAR(ValueOnRow(engine, row::kDimensionB), 6.517, 5e-4);
     EXPECT_EQ(engine.solved_row, row::kDimensionB);
     EXPECT_NEAR(engine.electrical_data[TemResult::kCutOffGhz], 191.0 / (6.517 / 0.7854 + 3.0),
                 0.005);  // 16.91
@@ -79,7 +78,7 @@ TEST(TemLines, BalancedSynthesisAndLimits) {
                 120.0 * std::acosh(1000.0 / 3.0), 0.01);  // 780.3
     Enter(engine, surface, row::kZo, "300");
     EXPECT_NEAR(engine.work.dim_ratio, std::cosh(2.5), 1e-4);
-    EXPECT_NEAR(Slot(engine, row::kDimensionB), 18.40, 0.005);
+    EXPECT_NEAR(ValueOnRow(engine, row::kDimensionB), 18.40, 0.005);
     EXPECT_EQ(engine.solved_row, row::kDimensionB);
     Enter(engine, surface, row::kDimensionA, "0.1");
     EXPECT_NEAR(UpperLimit(engine.limits, LineType::kBalanced, row::kZo), 1000.0,
@@ -114,9 +113,9 @@ TEST(HyperbolicHelpers, CoshRoundsOnlyItsResult) {
     FakeSurface surface;
     Open(engine, surface, LineType::kBalanced);
     Enter(engine, surface, row::kZo, "85.825");
-    EXPECT_EQ(Slot(engine, row::kDimensionA),
+    EXPECT_EQ(ValueOnRow(engine, row::kDimensionA),
               static_cast<float>(static_cast<long double>(18.4f) / Cosh(x)));
-    EXPECT_NEAR(Slot(engine, row::kDimensionA), 14.5241966, 1e-7);
+    EXPECT_NEAR(ValueOnRow(engine, row::kDimensionA), 14.5241966, 1e-7);
 }
 
 // Design then analysis returns to the entered Zo within the display's resolution, for
@@ -134,7 +133,7 @@ TEST(TemLines, DesignThenAnalysisRoundTrip) {
             Enter(engine, surface, row::kZo, std::to_string(target));
             ASSERT_EQ(surface.error_marks, 0) << kLineTypeNames[Index(type)] << " " << er;
             Enter(engine, surface, row::kPermittivity, er);  // analysis from the solved dimensions
-            EXPECT_NEAR(Slot(engine, row::kZo) / target, 1.0, 2e-5)
+            EXPECT_NEAR(ValueOnRow(engine, row::kZo) / target, 1.0, 2e-5)
                 << kLineTypeNames[Index(type)] << " Er " << er;
         }
     }

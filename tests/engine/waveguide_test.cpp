@@ -14,7 +14,6 @@ namespace {
 using test_support::Enter;
 using test_support::FakeSurface;
 using test_support::Open;
-using test_support::Slot;
 
 class Waveguide : public ::testing::Test {
   protected:
@@ -55,8 +54,8 @@ TEST_F(Waveguide, DefaultsGiveTheGuideData) {
                              (a / (2.0L * b) + ratio * ratio);
     EXPECT_NEAR(data[WaveguideResult::kLoss], loss, 1e-5);
     EXPECT_NEAR(data[WaveguideResult::kLoss], 11.593, 0.0005);
-    EXPECT_NEAR(Slot(engine, row::kGuideH), a + 2.0L * 1.27L, 1e-5);
-    EXPECT_NEAR(Slot(engine, row::kGuideE), b + 2.0L * 1.27L, 1e-5);
+    EXPECT_NEAR(ValueOnRow(engine, row::kGuideH), a + 2.0L * 1.27L, 1e-5);
+    EXPECT_NEAR(ValueOnRow(engine, row::kGuideE), b + 2.0L * 1.27L, 1e-5);
     EXPECT_EQ(engine.user_lowest_mhz, static_cast<float>(180000.0L / a));
     EXPECT_EQ(engine.user_highest_mhz, static_cast<float>(286000.0L / a));
     EXPECT_EQ(FormatValue(engine.user_lowest_mhz, FormatMode::kLowerLimit).text, "  7874 to");
@@ -103,8 +102,8 @@ TEST(WaveguideData, NextModeAndUserBandFollowTheLowerCutOff) {
 TEST_F(Waveguide, FrequencyOutOfRangeDerivesAUserSizeAndAsksForTheMenu) {
     Enter(engine, surface, row::kGuideFrequency, "30000");
     EXPECT_EQ(engine.catalogue_index, kUserEntry);
-    EXPECT_NEAR(Slot(engine, row::kGuideA), 7.333, 0.0005);
-    EXPECT_NEAR(Slot(engine, row::kGuideB), 3.492, 0.0005);
+    EXPECT_NEAR(ValueOnRow(engine, row::kGuideA), 7.333, 0.0005);
+    EXPECT_NEAR(ValueOnRow(engine, row::kGuideB), 3.492, 0.0005);
     EXPECT_EQ(surface.caption, "USER");
     ASSERT_EQ(surface.queued.size(), 1u);
     EXPECT_EQ(surface.queued[0], 'W');
@@ -120,17 +119,17 @@ TEST_F(Waveguide, FrequencyTypedBeforeWQueuesNothing) {
 // B = 5 makes A / B = 4.57: f = 110000 / B = 22000, A = 2.1 B = 10.5.
 TEST_F(Waveguide, HeightOutOfRatioDerivesASize) {
     Enter(engine, surface, row::kGuideB, "5");
-    EXPECT_FLOAT_EQ(Slot(engine, row::kGuideFrequency), 22000.0f);
-    EXPECT_NEAR(Slot(engine, row::kGuideA), 10.5, 1e-5);
-    EXPECT_NEAR(Slot(engine, row::kGuideB), 5.0, 1e-5);
+    EXPECT_FLOAT_EQ(ValueOnRow(engine, row::kGuideFrequency), 22000.0f);
+    EXPECT_NEAR(ValueOnRow(engine, row::kGuideA), 10.5, 1e-5);
+    EXPECT_NEAR(ValueOnRow(engine, row::kGuideB), 5.0, 1e-5);
     EXPECT_TRUE(surface.queued.empty());
 }
 
 TEST_F(Waveguide, WidthInRangeOnlyRenamesTheGuide) {
     Enter(engine, surface, row::kGuideA, "20");
-    EXPECT_EQ(Slot(engine, row::kGuideA), 20.0f);
-    EXPECT_EQ(Slot(engine, row::kGuideB), 10.16f);
-    EXPECT_EQ(Slot(engine, row::kGuideFrequency), 10000.0f);
+    EXPECT_EQ(ValueOnRow(engine, row::kGuideA), 20.0f);
+    EXPECT_EQ(ValueOnRow(engine, row::kGuideB), 10.16f);
+    EXPECT_EQ(ValueOnRow(engine, row::kGuideFrequency), 10000.0f);
     EXPECT_EQ(surface.caption, "USER");
 }
 
@@ -138,15 +137,15 @@ TEST_F(Waveguide, WidthInRangeOnlyRenamesTheGuide) {
 TEST_F(Waveguide, WallAndWavelengthsNeverRunTheRangeCheck) {
     Enter(engine, surface, row::kWallThickness, "2");
     EXPECT_EQ(engine.catalogue_index, 15);
-    EXPECT_NEAR(Slot(engine, row::kGuideH), 26.86, 1e-5);
+    EXPECT_NEAR(ValueOnRow(engine, row::kGuideH), 26.86, 1e-5);
     Enter(engine, surface, row::kWavelengths, "2");
     EXPECT_NEAR(engine.electrical_data[WaveguideResult::kPhysicalLengthMm], 4.0 * 19.854, 0.002);
 }
 
 TEST_F(Waveguide, RatioEndsAreInRange) {
     Enter(engine, surface, row::kGuideA, "25.4");  // 2.5 x 10.16
-    EXPECT_EQ(Slot(engine, row::kGuideA), 25.4f);
-    EXPECT_EQ(Slot(engine, row::kGuideB), 10.16f);
+    EXPECT_EQ(ValueOnRow(engine, row::kGuideA), 25.4f);
+    EXPECT_EQ(ValueOnRow(engine, row::kGuideB), 10.16f);
 }
 
 // Two sequences of ordinary entries that end with the frequency at, and below, the cut-off
@@ -162,11 +161,11 @@ TEST_F(Waveguide, WidthThatCannotCarryTheFrequencyIsOutOfRange) {
         Open(e, surf, LineType::kWaveguide);
         Enter(e, surf, row::kGuideA, "25.4");
         Enter(e, surf, row::kGuideFrequency, s.frequency);
-        EXPECT_EQ(Slot(e, row::kGuideFrequency), std::stof(s.frequency));
+        EXPECT_EQ(ValueOnRow(e, row::kGuideFrequency), std::stof(s.frequency));
         Enter(e, surf, row::kGuideA, s.width);
-        const float a = Slot(e, row::kGuideA);
-        EXPECT_GT(Slot(e, row::kGuideFrequency), 299793.0f / (2.0f * a)) << s.width;
-        EXPECT_NEAR(Slot(e, row::kGuideFrequency), 220000.0 / a, 0.01);
+        const float a = ValueOnRow(e, row::kGuideA);
+        EXPECT_GT(ValueOnRow(e, row::kGuideFrequency), 299793.0f / (2.0f * a)) << s.width;
+        EXPECT_NEAR(ValueOnRow(e, row::kGuideFrequency), 220000.0 / a, 0.01);
         for (std::size_t entry = 0; entry < kMaxResults; ++entry) {
             EXPECT_TRUE(std::isfinite(e.electrical_data.entries[entry])) << entry;
             EXPECT_GE(e.electrical_data.entries[entry], 0.0f) << entry;
@@ -186,7 +185,8 @@ TEST_F(Waveguide, FrequencyThatRoundsOntoTheCutOffIsOutOfRange) {
     for (std::size_t entry = 0; entry < kMaxResults; ++entry) {
         EXPECT_TRUE(std::isfinite(engine.electrical_data.entries[entry])) << entry;
     }
-    EXPECT_LT(299793.0f / Slot(engine, row::kGuideFrequency), 2.0f * Slot(engine, row::kGuideA));
+    EXPECT_LT(299793.0f / ValueOnRow(engine, row::kGuideFrequency),
+              2.0f * ValueOnRow(engine, row::kGuideA));
 }
 
 // A stored pair such as a configuration file can hold: the data step derives a size.
@@ -199,7 +199,7 @@ TEST(WaveguideData, StoredFrequencyOnTheCutOffIsMoved) {
     Open(engine, surface, LineType::kWaveguide);
     EXPECT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID));
     EXPECT_EQ(engine.catalogue_index, kUserEntry);
-    EXPECT_NEAR(Slot(engine, row::kGuideA), 220000.0 / 9959.9, 1e-3);
+    EXPECT_NEAR(ValueOnRow(engine, row::kGuideA), 220000.0 / 9959.9, 1e-3);
     for (std::size_t entry = 0; entry < kMaxResults; ++entry) {
         EXPECT_TRUE(std::isfinite(engine.electrical_data.entries[entry])) << entry;
     }

@@ -17,6 +17,7 @@
 #include "backends/headless/headless_platform.h"
 #include "files/memory_filesystem.h"
 #include "fuzz_check.h"
+#include "screen/pc_keys.h"
 
 namespace quarven {
 namespace {

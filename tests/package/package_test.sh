@@ -2,9 +2,11 @@
 # Checks the Debian package that tools/package.sh built: unpacks it into a scratch root with
 # dpkg -x and runs each program from there (--version against the package's version, a
 # quarven-calc result in JSON, a quarven-replay run that writes a PNG, the program's own
-# refusal to start without a display), checks the installed desktop files, and runs lintian,
-# which must report no errors; its other tags are listed.
-# Usage: package_test.sh DIR   (DIR holds quarven_VERSION_ARCH.deb and its .changes)
+# refusal to start without a display), checks the installed desktop files, imports the
+# Python module of python3-quarven from its own unpacked tree, and runs lintian, which must
+# report no errors; its other tags are listed.
+# Usage: package_test.sh DIR   (DIR holds quarven_VERSION_ARCH.deb, python3-quarven's .deb
+#                               and their .changes)
 set -euo pipefail
 dir=$1
 debs=("$dir"/quarven_*.deb)
@@ -58,9 +60,34 @@ for page in quarven quarven-replay quarven-calc; do
     [ -f "$root/usr/share/man/man1/$page.1.gz" ] || fail "no manual page $page.1"
 done
 desktop-file-validate "$root/usr/share/applications/quarven.desktop" || fail "desktop entry"
+bash "$(dirname "$0")/../install/config_folder_check.sh" "$bin/quarven" \
+    "$root/usr/share/applications/quarven.desktop" ||
+    fail "the packaged quarven keeps its files in the wrong folder"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.quarven.quarven.metainfo.xml" \
     >/dev/null || fail "metainfo"
 [ -f "$root/usr/share/icons/hicolor/128x128/apps/quarven.png" ] || fail "no 128x128 icon"
+
+# python3-quarven: the module, its stubs and the scikit-rf part, in Debian's folder for them.
+python_debs=("$dir"/python3-quarven_*.deb)
+if [ ! -f "${python_debs[0]}" ]; then
+    fail "no python3-quarven_*.deb in $dir"
+else
+    [ "$(dpkg-deb -f "${python_debs[0]}" Version)" = "$version" ] || fail "python3-quarven's version"
+    python_root="$root/python3-quarven"
+    dpkg -x "${python_debs[0]}" "$python_root"
+    site="$python_root/usr/lib/python3/dist-packages"
+    for file in __init__.py __init__.pyi _core.pyi skrf.py skrf.pyi py.typed; do
+        [ -f "$site/quarven/$file" ] || fail "python3-quarven has no quarven/$file"
+    done
+    # The default coaxial line again, now through the module: Zo = 60 ln(6.903 / 3).
+    PYTHONPATH=$site PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c '
+import math, sys, quarven
+assert quarven.__file__.startswith(sys.argv[1]), quarven.__file__
+assert quarven.__version__ == sys.argv[2], quarven.__version__
+r = quarven.calculate("coax")
+assert abs(r.zo_ohm - 60 * math.log(6.903 / 3)) < 0.01, r.zo_ohm
+' "$site" "$version" || fail "python3-quarven: import quarven and a calculation"
+fi
 
 lintian --fail-on error "$lint_target" >"$root/lintian" 2>&1 || fail "lintian reports errors"
 if grep -v 'running with root privileges' "$root/lintian" | grep -q .; then

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/pc_keys.h"
 #include "screen_fixture.h"
 
 namespace quarven {

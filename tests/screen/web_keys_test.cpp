@@ -78,6 +78,44 @@ TEST(WebKeys, KeyEventsGiveThePcKeyPairs) {
     }
 }
 
+// The top row with Shift on layouts that put the digits there, as their keydown events carry
+// it: the code of the place (Digit1 .. Digit0) and the key the layout types with Shift, a digit
+// on the French AZERTY and the Czech QWERTZ, a capital on the Lithuanian. Each types the digit
+// of its place, scan code 02 for 1 .. 0B for 0; without Shift an AZERTY key types its sign.
+TEST(WebKeys, ShiftedTopRowTypesTheDigits) {
+    struct Layout {
+        std::string_view name;
+        std::array<std::string_view, 10> shifted_keys;
+    };
+    const std::array<Layout, 3> layouts{{
+        {"French AZERTY", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}},
+        {"Czech QWERTZ", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}},
+        {"Lithuanian",
+         {"\xC4\x84", "\xC4\x8C", "\xC4\x98", "\xC4\x96", "\xC4\xAE", "\xC5\xA0", "\xC5\xB2",
+          "\xC5\xAA", "\xE2\x80\x9E", "\xE2\x80\x9C"}},
+    }};
+    const std::array<std::string_view, 10> codes{"Digit1", "Digit2", "Digit3", "Digit4", "Digit5",
+                                                 "Digit6", "Digit7", "Digit8", "Digit9", "Digit0"};
+    for (const Layout& layout : layouts) {
+        for (std::size_t place = 0; place < codes.size(); ++place) {
+            const auto digit = static_cast<std::uint8_t>(place == 9 ? '0' : '1' + place);
+            const auto scan = static_cast<std::uint8_t>(0x02 + place);
+            const std::optional<Key> got =
+                TranslateWebKey(Event(codes[place], layout.shifted_keys[place], true));
+            ASSERT_TRUE(got.has_value()) << layout.name << " " << codes[place];
+            EXPECT_EQ(got->code, digit) << layout.name << " " << codes[place];
+            EXPECT_EQ(got->scan, scan) << layout.name << " " << codes[place];
+        }
+    }
+    const std::optional<Key> ampersand = TranslateWebKey(Event("Digit1", "&"));
+    ASSERT_TRUE(ampersand.has_value());
+    EXPECT_EQ(ampersand->code, '&');
+    // A US keyboard keeps its signs on Shift.
+    const std::optional<Key> exclamation = TranslateWebKey(Event("Digit1", "!", true));
+    ASSERT_TRUE(exclamation.has_value());
+    EXPECT_EQ(exclamation->code, '!');
+}
+
 TEST(WebKeys, KeysThePcKeyboardLacksGiveNothing) {
     for (const WebKeyEvent& event :
          {Event("F13", "F13"), Event("Fn", "Fn"), Event("F0", "F0"), Event("MetaLeft", "Meta"),

@@ -41,8 +41,4 @@ inline void Enter(Engine& engine, FakeSurface& surface, int row, const std::stri
     EnterValue(engine, surface, row);
 }
 
-inline float Slot(const Engine& engine, int row) {
-    return Input(engine.parameters, engine.edit.line_type, row);
-}
-
 }  // namespace quarven::test_support

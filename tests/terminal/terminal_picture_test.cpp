@@ -175,6 +175,38 @@ TEST(TerminalPicture, TheCursorIsTheTerminalsOwn) {
     EXPECT_EQ(screen.Background(cursor.column, cursor.row), "48;2;255;255;255");
 }
 
+// The cursor's cell is read again once the cursor has left it. Typing next to the cursor reads
+// the cursor's cell as a neighbour while the program's underline is drawn into it (a full stop
+// with the underline below it reads as a lower half block); once the key has been read and the
+// cursor has gone, the cell shows its full stop again, as the grid holds it.
+TEST(TerminalPicture, TheCursorsOldCellShowsItsTextAgain) {
+    const std::string zo = "1<Down><Down><Down>";
+    const ReplayResult typed_7 = RunKeys(zo + "7");
+    const ReplayResult typed_75 = RunKeys(zo + "75");
+    Framebuffer with_underline = typed_75.final_frame;
+    const TextCursor cursor = with_underline.cursor;
+    ASSERT_EQ(cursor.row, 21);
+    ASSERT_EQ(GridCell(typed_75.final_text, cursor.column, cursor.row), ".");
+    for (int x = 0; x < kCellWidth; ++x) {
+        for (const int y : {13, 14})
+            with_underline.At(cursor.column * kCellWidth + x, cursor.row * kCellHeight + y) =
+                kWhiteIndex;
+    }
+    // The next key read: the cell as it was, and no cursor until the next wait.
+    Framebuffer key_read = typed_75.final_frame;
+    key_read.cursor = TextCursor{};
+
+    TerminalPicture picture(kTraits);
+    TerminalScreenModel screen(kColumns, kRows);
+    const std::vector<const Framebuffer*> frames{&typed_7.final_frame, &with_underline, &key_read};
+    for (const Framebuffer* frame : frames)
+        screen.Feed(picture.Update(*frame));
+    for (int column = 28; column < 38; ++column) {
+        EXPECT_EQ(screen.Character(column, 21), GridCell(typed_75.final_text, column, 21))
+            << "column " << column;
+    }
+}
+
 // A larger terminal shows the grid from the given origin, and the area around it in the border
 // colour.
 TEST(TerminalPicture, TheGridStandsAtItsOrigin) {

@@ -90,7 +90,7 @@ wait_for_screen() {
             printf '%s\n' "$expected"
             return 1
         fi
-        sleep 0.1
+        sleep 0.02
     done
 }
 
@@ -379,6 +379,53 @@ sh -c 'echo \$\$ >\"$folder/pid\"; exec $program_env \"$quarven\"'" || return 1
     echo "ok $name"
 }
 
+# Random keys, a few hundred: after each one the whole pane must show what the replay shows
+# after the same keys, wherever the cursor stands. The keys are those of the front page, the
+# line screens, the help and the waveguide menu (each a replay key and its send-keys name);
+# Alt+X is left out, as it ends the run. One replay with a snapshot after every key gives every
+# screen to expect. QUARVEN_SESSION_SEED repeats a run.
+random_keys=(
+    '0 0' '1 1' '2 2' '3 3' '4 4' '5 5' '6 6' '7 7' '8 8' '9 9' '. .' '  Space'
+    '0 0' '1 1' '2 2' '5 5' '7 7' '9 9' '. .'
+    '<Enter> Enter' '<Enter> Enter' '<Enter> Enter' '<Up> Up' '<Up> Up' '<Down> Down'
+    '<Down> Down' '<Down> Down' '<Left> Left' '<Right> Right' '<Right> Right' '<Home> Home'
+    '<End> End' '<Backspace> BSpace' '<Delete> DC' '<Insert> IC' '<Esc> Escape'
+    '<F1> F1' '<F3> F3' '<F4> F4' '<F5> F5' '<F7> F7' '<F8> F8' '<F9> F9' '<F11> F11'
+    '<PgUp> PPage' '<PgDn> NPage' 'w w'
+)
+random_key_count=300
+run_random_case() {
+    local name=random seed=${QUARVEN_SESSION_SEED:-2326}
+    local folder=$work/$name
+    mkdir -p "$folder/replay/snaps"
+    RANDOM=$seed
+    local -a replay_keys tmux_keys
+    local k pick script=""
+    for ((k = 0; k < random_key_count; k++)); do
+        pick=${random_keys[RANDOM % ${#random_keys[@]}]}
+        replay_keys[k]=${pick% *}
+        tmux_keys[k]=${pick##* }
+        script+="${replay_keys[k]}<Snap:$k>"
+    done
+    if ! (cd "$folder/replay" && "$replay" --keys "$script" --dir snaps); then
+        echo "FAIL $name: the replay of the keys failed (seed $seed)"
+        return 1
+    fi
+    start_session "$name" "$folder" "$program_env '$quarven'" || return 1
+    wait_for_screen "$name" "$(replay_screen "")" "$name, start" || return 1
+    local typed=""
+    for ((k = 0; k < random_key_count; k++)); do
+        typed+=${replay_keys[k]}
+        tmux_ send-keys -t "$name" "${tmux_keys[k]}"
+        # A lone Esc is told from an Alt prefix by a pause: keep the next key apart from it.
+        [[ ${tmux_keys[k]} == Escape ]] && sleep 0.1
+        wait_for_screen "$name" "$(cat "$folder/replay/snaps/$k.txt")" \
+            "$name, key $((k + 1)) of seed $seed ($typed)" || return 1
+    done
+    tmux_ kill-session -t "$name"
+    echo "ok $name ($random_key_count keys, seed $seed)"
+}
+
 failed=0
 run_case front-page || failed=1
 run_case coaxial-edit 1 1 2.3 2.3 '<Enter>' Enter '<Esc>' Escape || failed=1
@@ -386,6 +433,7 @@ run_case waveguide-menu 9 9 w w c c || failed=1
 run_case help-viewer '<F1>' F1 '<PgDn>' PageDown '<End>' End '<Esc>' Escape || failed=1
 run_case line-help 4 4 '<F1>' F1 || failed=1
 run_cursor_case || failed=1
+run_random_case || failed=1
 run_centred_case || failed=1
 run_resize_case || failed=1
 run_stop_case || failed=1

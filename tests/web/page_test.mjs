@@ -213,6 +213,37 @@ test('the picture is the largest whole multiple that fits, centred', async () =>
   }
 });
 
+// Below 640 x 480 the picture is scaled down, its aspect kept, and stays whole within the
+// window: at 500 x 400 it once began at x = -70, y = -63. The buttons below keep their place
+// in the window too.
+test('in a window smaller than the picture it is scaled down to fit', async () => {
+  for (const viewport of [{ width: 500, height: 400 }, { width: 320, height: 240 }]) {
+    const context = await browser.newContext({ viewport, deviceScaleFactor: 1 });
+    try {
+      const page = await openPage(context, server.url);
+      const { screen, controls } = await page.evaluate(() => {
+        const box = (id) => {
+          const r = document.getElementById(id).getBoundingClientRect();
+          return { left: r.left, top: r.top, right: r.right, bottom: r.bottom,
+                   width: r.width, height: r.height };
+        };
+        return { screen: box('screen'), controls: box('controls') };
+      });
+      const what = JSON.stringify({ viewport, screen, controls });
+      assert.ok(screen.left >= 0 && screen.top >= 0, what);
+      assert.ok(screen.right <= viewport.width && screen.bottom <= viewport.height, what);
+      assert.ok(controls.bottom <= viewport.height && controls.left >= 0, what);
+      assert.ok(Math.abs(screen.width * 3 - screen.height * 4) < 1, what);
+      // It fills the room beside the buttons: the full width, or the height left above them.
+      const free = viewport.height - controls.height - 16;
+      assert.ok(Math.abs(screen.width - Math.min(viewport.width, free * 4 / 3)) < 1, what);
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await context.close();
+    }
+  }
+});
+
 test('S in the help viewer offers Download QUARVEN.DOC with the native file', async () => {
   await withPage(async (page) => {
     assert.equal(await page.isHidden('#download-doc'), true);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -100,7 +101,6 @@ const KeyCase kCases[] = {
     {"Shift+period", SDL_SCANCODE_PERIOD, SDLK_PERIOD, KMOD_LSHIFT, Pair('>', 0x34)},
     {"AZERTY comma on the M place", SDL_SCANCODE_M, SDLK_COMMA, KMOD_NONE, Pair(',', 0x32)},
     {"AZERTY &", SDL_SCANCODE_1, SDLK_AMPERSAND, KMOD_NONE, Pair('&', 0x02)},
-    {"AZERTY Shift+& is not known", SDL_SCANCODE_1, SDLK_AMPERSAND, KMOD_LSHIFT, std::nullopt},
     {"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, Pair(13, 0x1C)},
     {"Esc", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, Pair(27, 0x01)},
     {"Backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, Pair(8, 0x0E)},
@@ -124,6 +124,44 @@ TEST(SdlKeys, TranslateToPcPairs) {
         const std::optional<Key> got = TranslateSdlKey(c.scancode, c.keycode, c.mod);
         EXPECT_EQ(Describe(got), Describe(c.expected)) << c.name;
     }
+}
+
+// The top row of layouts that put the digits on Shift, as their key-down events carry it: the
+// scancode of the place and the keycode of the unshifted character, by its Unicode value (xkb's
+// fr, cz and lt layouts).
+struct TopRow {
+    const char* layout;
+    std::array<SDL_Keycode, 10> keycodes;  // the places of 1, 2, ... 9, 0
+};
+constexpr std::array<TopRow, 3> kShiftDigitLayouts{{
+    {"French AZERTY", {'&', 0xE9, '"', '\'', '(', '-', 0xE8, '_', 0xE7, 0xE0}},
+    {"Czech QWERTZ", {'+', 0x11B, 0x161, 0x10D, 0x159, 0x17E, 0xFD, 0xE1, 0xED, 0xE9}},
+    {"Lithuanian", {0x105, 0x10D, 0x119, 0x117, 0x12F, 0x161, 0x173, 0x16B, 0x201E, 0x201C}},
+}};
+
+// Shift with a top-row key types the digit of its place, with either Shift, and with Caps Lock
+// on; the scan code is that of the place (02 for 1 .. 0B for 0).
+TEST(SdlKeys, ShiftTypesTheDigitsOfLayoutsThatNeedIt) {
+    for (const TopRow& row : kShiftDigitLayouts) {
+        for (int place = 0; place < 10; ++place) {
+            const auto scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_1 + place);
+            const std::uint8_t digit = place == 9 ? '0' : static_cast<std::uint8_t>('1' + place);
+            const auto scan = static_cast<std::uint8_t>(0x02 + place);
+            for (const Uint16 mod : {Uint16{KMOD_LSHIFT}, Uint16{KMOD_RSHIFT},
+                                     static_cast<Uint16>(KMOD_LSHIFT | KMOD_CAPS)}) {
+                const std::optional<Key> got =
+                    TranslateSdlKey(scancode, row.keycodes[static_cast<std::size_t>(place)], mod);
+                EXPECT_EQ(Describe(got), Describe(Pair(digit, scan)))
+                    << row.layout << " place " << place + 1 << " mod " << mod;
+            }
+        }
+    }
+    // A layout with the digits unshifted keeps the US signs on Shift.
+    EXPECT_EQ(Describe(TranslateSdlKey(SDL_SCANCODE_1, SDLK_1, KMOD_LSHIFT)),
+              Describe(Pair('!', 2)));
+    // Without Shift the AZERTY place of 1 still types its own character.
+    EXPECT_EQ(Describe(TranslateSdlKey(SDL_SCANCODE_1, SDLK_AMPERSAND, KMOD_NONE)),
+              Describe(Pair('&', 2)));
 }
 
 }  // namespace

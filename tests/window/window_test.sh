@@ -6,23 +6,25 @@
 # is toggled to full screen and back with Alt+Enter, and resized below and around the
 # picture's size with a key typed at each size: the program must live through it all, and at
 # the first size show the replay's picture of all the keys. The window's title names the
-# screen.
+# screen, and its icon (_NET_WM_ICON) is the desktop entry's icon of the same size, pixel for
+# pixel.
 #
-# Usage: window_test.sh QUARVEN QUARVEN_REPLAY
+# Usage: window_test.sh QUARVEN QUARVEN_REPLAY ICON_64_PNG
 # Exit status: 0 pictures equal, 1 a difference or a failure, 77 Xvfb/xdotool/ImageMagick missing.
 # Every wait is bounded; the artefacts stay in the printed folder when the test fails
 # (set QUARVEN_WINDOW_TEST_KEEP=1 to keep them always).
 set -u -o pipefail
 
-if [ $# -ne 2 ]; then
-    echo "usage: $0 QUARVEN QUARVEN_REPLAY" >&2
+if [ $# -ne 3 ]; then
+    echo "usage: $0 QUARVEN QUARVEN_REPLAY ICON_64_PNG" >&2
     exit 1
 fi
 program=$(readlink -f "$1")
 replay=$(readlink -f "$2")
+icon_png=$(readlink -f "$3")
 
 missing=()
-for tool in Xvfb xdotool xdpyinfo xwininfo import convert compare identify timeout; do
+for tool in Xvfb xdotool xdpyinfo xwininfo xprop import convert compare identify timeout; do
     command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 if [ ${#missing[@]} -ne 0 ]; then
@@ -137,6 +139,18 @@ window_id=$(timeout 20 xdotool search --sync --name '^Quarven - Front page$' 2>/
 [ -n "$window_id" ] || fail "no window named \"Quarven - Front page\" appeared within 20 s"
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window could be used"
 timeout 10 xdotool windowfocus --sync "$window_id" || fail "could not focus window $window_id"
+
+# The window's icon: _NET_WM_ICON is the width, the height, then one ARGB number a pixel, row
+# by row; the desktop entry's PNG read as RGBA gives the same numbers.
+shown_icon=$(timeout 10 xprop -id "$window_id" -notype -f _NET_WM_ICON 32c ' = $0+\n' \
+    _NET_WM_ICON | sed -n 's/^_NET_WM_ICON = //p')
+[ -n "$shown_icon" ] || fail "the window has no icon of its own (_NET_WM_ICON)"
+read -r icon_w icon_h < <(identify -format '%w %h\n' "$icon_png")
+entry_icon="$icon_w, $icon_h, $(convert "$icon_png" -depth 8 rgba:- | od -An -v -tu1 -w4 |
+    awk '{ printf "%s%.0f", sep, $4 * 16777216 + $1 * 65536 + $2 * 256 + $3; sep = ", " }')"
+[ "$shown_icon" = "$entry_icon" ] ||
+    fail "the window's icon differs from the desktop entry's $icon_w x $icon_h icon $icon_png"
+echo "window icon: the desktop entry's $icon_w x $icon_h icon"
 
 # The picture area inside the window: 640x480 scaled by the largest whole factor that fits,
 # centred, as the window backend draws it.

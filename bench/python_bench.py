@@ -1,0 +1,108 @@
+#!/usr/bin/python3
+"""quarven.calculate over 10,000 microstrip widths against scikit-rf's MLine over the same
+widths, and the cost of one scalar call beyond its calculation, in one run.
+
+Usage: PYTHONPATH=build/python /usr/bin/python3 bench/python_bench.py [--quick]
+--quick runs a tenth of the scikit-rf widths and fewer repeats (a check that it runs).
+"""
+
+import sys
+import time
+import warnings
+
+import numpy
+
+import quarven
+
+# The microstrip of the comparison: FR-4-like substrate, 1 oz copper, 1 GHz.
+H_MM, T_MM, ER, TAND, FREQ_MHZ = 1.5, 0.035, 4.8, 0.01, 1000.0
+COPPER_S_PER_M = next(m for m in quarven.metals() if m["name"] == "Copper")["conductivity_s_per_m"]
+WIDTHS_MM = numpy.linspace(0.2, 10.0, 10000)
+
+
+def best_of(repeats, call):
+    """The shortest of `repeats` timings of call(), in seconds."""
+    best = float("inf")
+    for _ in range(repeats):
+        start = time.perf_counter()
+        call()
+        best = min(best, time.perf_counter() - start)
+    return best
+
+
+def call_and_calculation(line_type, inputs, calls, repeats):
+    """Seconds of one scalar call, and of its calculation alone (from an array call)."""
+    call_s = best_of(repeats, lambda: [quarven.calculate(line_type, **inputs)
+                                       for _ in range(calls)]) / calls
+    same = {name: numpy.full(WIDTHS_MM.size, value) for name, value in inputs.items()}
+    compute_s = best_of(repeats, lambda: quarven.calculate(line_type, jobs=1, **same))
+    return call_s, compute_s / WIDTHS_MM.size
+
+
+def quarven_array(jobs=None):
+    return quarven.calculate("microstrip", a=WIDTHS_MM, b=H_MM, t=T_MM, er=ER, tand=TAND,
+                             freq=FREQ_MHZ, jobs=jobs)
+
+
+def skrf_lines(widths_mm):
+    import skrf
+    from skrf.media import MLine
+
+    frequency = skrf.Frequency(FREQ_MHZ, FREQ_MHZ, 1, "MHz")
+    zo = []
+    for w in widths_mm:
+        line = MLine(frequency=frequency, w=w * 1e-3, h=H_MM * 1e-3, t=T_MM * 1e-3, ep_r=ER,
+                     tand=TAND, rho=1.0 / COPPER_S_PER_M, rough=0.0)
+        zo.append(line.Z0[0].real)
+    return numpy.array(zo)
+
+
+def main():
+    quick = "--quick" in sys.argv[1:]
+    repeats = 2 if quick else 5
+    widths = WIDTHS_MM.size
+
+    array_s = best_of(repeats, quarven_array)
+    one_thread_s = best_of(repeats, lambda: quarven_array(jobs=1))
+    result = quarven_array()
+    assert not result.refused.any(), result.message[result.refused][0]
+
+    skrf_widths = WIDTHS_MM[:: 10 if quick else 1]
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        skrf_s = best_of(1, lambda: skrf_lines(skrf_widths))
+        skrf_zo = skrf_lines(WIDTHS_MM[::1000])
+
+    calls = 2000 if quick else 20000
+    # A scalar call against the same calculation made 10,000 times in one array call on one
+    # thread, without Python between: the difference is what the call itself costs, and the
+    # opening of the line screen, which an array makes once for all its elements (a
+    # recalculation: some microseconds on the microstrip, well under one on the coaxial
+    # line, whose difference is therefore nearly all the call's own cost).
+    scalar = dict(a=2.8, b=H_MM, t=T_MM, er=ER, tand=TAND, freq=FREQ_MHZ)
+    scalar_s, compute_s = call_and_calculation("microstrip", scalar, calls, repeats)
+    coax_s, coax_compute_s = call_and_calculation("coax", dict(er=1.0), calls, repeats)
+
+    array_per = array_s / widths
+    one_thread_per = one_thread_s / widths
+    skrf_per = skrf_s / skrf_widths.size
+    zo_difference = numpy.max(numpy.abs(result.zo_ohm[::1000] / skrf_zo - 1.0)) * 100.0
+    print(f"microstrip widths: {widths} from {WIDTHS_MM[0]} to {WIDTHS_MM[-1]} mm, "
+          f"H {H_MM} mm, t {T_MM} mm, Er {ER}, {FREQ_MHZ:g} MHz")
+    print(f"quarven.calculate, array:        {array_per * 1e6:8.3f} us per element "
+          f"({array_s * 1e3:.1f} ms for {widths})")
+    print(f"quarven.calculate, one thread:   {one_thread_per * 1e6:8.3f} us per element")
+    print(f"scikit-rf MLine, one per width:  {skrf_per * 1e6:8.1f} us per element "
+          f"({skrf_widths.size} widths)")
+    print(f"ratio, array against MLine:      {skrf_per / array_per:8.0f} x "
+          f"(one thread: {skrf_per / one_thread_per:.0f} x; goal 1000 x)")
+    for name, call, calculation in (("microstrip", scalar_s, compute_s),
+                                    ("coax", coax_s, coax_compute_s)):
+        print(f"scalar call, {name + ':':22}{call * 1e6:8.2f} us, of which the calculation "
+              f"{calculation * 1e6:.2f} us: overhead {(call - calculation) * 1e6:.2f} us "
+              f"(goal < 5 us)")
+    print(f"Zo against MLine:                {zo_difference:8.2f} % at most")
+
+
+if __name__ == "__main__":
+    main()

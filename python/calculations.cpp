@@ -1,0 +1,326 @@
+// The elements of a broadcast call, each entered as quarven-calc enters its options, and
+// their sheets gathered key by key. The options are read once where only the inputs of the
+// line's rows vary from element to element, and again for each element otherwise.
+#include "python/calculations.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+#include "calc/calculation.h"
+#include "calc/insulator_lookup.h"
+#include "calc/line_keys.h"
+#include "calc/option_names.h"
+#include "calc/request.h"
+#include "calc/sheet.h"
+
+namespace quarven::python {
+namespace {
+
+// Below this many elements a call runs on the calling thread alone: starting a thread costs
+// about as much as a few hundred calculations.
+constexpr std::size_t kElementsPerThread = 1024;
+constexpr unsigned kMostThreads = 8;
+
+// The options of one element, as the calculator's option table reads them: the line type,
+// then each input's name with its text, or a switch's name alone.
+std::vector<calc::OptionValue> Options(std::string_view type, const std::vector<InputArray>& inputs,
+                                       const std::vector<std::size_t>& at) {
+    std::vector<calc::OptionValue> options{{"type", std::string(type)}};
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const InputArray& input = inputs[i];
+        if (input.is_switch) {
+            options.push_back({input.name, std::nullopt});
+        } else if (!IsEmpty(input)) {
+            options.push_back({input.name, TextAt(input, at[i])});
+        }
+    }
+    return options;
+}
+
+// What a Request holds that one calculation has no use for: output forms, sweeps, batches.
+bool IsOneCalculation(const calc::Request& r) {
+    return !r.help && !r.list_insulators && !r.batch && !r.sweep && !r.plot && !r.ascii &&
+           r.format == calc::OutputFormat::kText;
+}
+
+calc::ParsedArguments Parse(std::string_view type, const std::vector<InputArray>& inputs,
+                            const std::vector<std::size_t>& at) {
+    calc::ParsedArguments parsed = calc::ParseOptions(Options(type, inputs, at));
+    if (!parsed.error.empty() || IsOneCalculation(parsed.request)) return parsed;
+    // Name the option of the output part of the table that asked for it.
+    std::string names;
+    for (const InputArray& input : inputs) {
+        const calc::Option* option = calc::FindOption(input.name);
+        if (option == nullptr || option->section != calc::HelpSection::kOutput) continue;
+        names += (names.empty() ? "" : ", ") + input.name + "=";
+    }
+    parsed.error = "calculate() takes the options of one calculation, not " +
+                   (names.empty() ? std::string("those of an output form") : names) +
+                   " (arrays of values take the place of sweeps and batches)";
+    return parsed;
+}
+
+// The element of each input that broadcasts to element `flat` of `shape`.
+struct Indexer {
+    Shape shape;
+    std::vector<std::vector<std::size_t>> strides;  // per input, per axis of `shape`
+
+    Indexer(const Shape& broadcast, const std::vector<InputArray>& inputs) : shape(broadcast) {
+        for (const InputArray& input : inputs) {
+            std::vector<std::size_t> s(shape.size(), 0);
+            std::size_t stride = 1;
+            const std::size_t lead = shape.size() - input.shape.size();
+            for (std::size_t axis = input.shape.size(); axis-- > 0;) {
+                if (input.shape[axis] != 1) s[lead + axis] = stride;
+                stride *= input.shape[axis];
+            }
+            strides.push_back(std::move(s));
+        }
+    }
+
+    void At(std::size_t flat, std::vector<std::size_t>& at) const {
+        std::fill(at.begin(), at.end(), 0);
+        for (std::size_t axis = shape.size(); axis-- > 0;) {
+            const std::size_t position = flat % shape[axis];
+            flat /= shape[axis];
+            for (std::size_t i = 0; i < at.size(); ++i)
+                at[i] += position * strides[i][axis];
+        }
+    }
+};
+
+struct Job {
+    std::string_view type;
+    const std::vector<InputArray>& inputs;
+    const Indexer& indexer;
+    const calc::Request& shared;  // the request of element 0
+    std::vector<int> entry_rows;  // per input: its menu row, or 0 where it is not an entry
+    bool parse_each = false;      // an input other than an entry varies
+    bool stop_at_refusal = false;
+    // Where only entries vary: the entries before the first varying one, made once.
+    const calc::SharedCalculation* shared_steps = nullptr;
+};
+
+// Every cell of a sheet in the order of the calculator's JSON, without copying them.
+template <typename Visit>
+void ForEachCell(const calc::Sheet& sheet, Visit visit) {
+    std::size_t index = 0;
+    for (const std::vector<calc::Cell>* part : {&sheet.inputs, &sheet.data, &sheet.length}) {
+        for (const calc::Cell& cell : *part)
+            visit(index++, cell);
+    }
+}
+
+// One column of NaN per cell of a sheet, in the sheet's order.
+std::vector<FieldColumn> Columns(const calc::Sheet& sheet, std::size_t count) {
+    std::vector<FieldColumn> columns;
+    ForEachCell(sheet, [&](std::size_t, const calc::Cell& cell) {
+        columns.push_back({std::string(cell.key), std::string(cell.unit),
+                           std::vector<float>(count, std::numeric_limits<float>::quiet_NaN())});
+    });
+    return columns;
+}
+
+// The cells of an accepted element into the columns; the columns are made from the first.
+void Gather(const calc::Sheet& sheet, std::size_t element, std::size_t count,
+            std::vector<FieldColumn>& fields) {
+    if (fields.empty()) fields = Columns(sheet, count);
+    ForEachCell(sheet, [&](std::size_t c, const calc::Cell& cell) {
+        // The cells of one request come in one order; look a key up only where they do not.
+        FieldColumn* field = c < fields.size() && fields[c].key == cell.key ? &fields[c] : nullptr;
+        for (std::size_t f = 0; !field && f < fields.size(); ++f) {
+            if (fields[f].key == cell.key) field = &fields[f];
+        }
+        if (field) field->values[element] = cell.value;
+    });
+}
+
+// Elements [begin, end) into `out`, whose vectors are sized already; `fields` may be empty
+// and is then made from this range's first accepted element.
+void RunRange(const Job& job, std::size_t begin, std::size_t end, std::size_t count,
+              Calculations& out, std::vector<FieldColumn>& fields) {
+    std::vector<std::size_t> at(job.inputs.size(), 0);
+    for (std::size_t element = begin; element < end; ++element) {
+        job.indexer.At(element, at);
+        ElementText& text = out.texts[element];
+        calc::ParsedArguments own;
+        const calc::Request* request = &job.shared;
+        if (job.parse_each) {
+            own = Parse(job.type, job.inputs, at);
+            if (!own.error.empty()) {
+                out.refused[element] = 1;
+                text.message = own.error;
+                if (job.stop_at_refusal) return;
+                continue;
+            }
+            request = &own.request;
+        }
+        calc::Entries entries = request->entries;
+        if (!job.parse_each) {
+            for (std::size_t i = 0; i < job.inputs.size(); ++i) {
+                if (job.entry_rows[i] != 0)
+                    calc::EntryAt(entries, job.entry_rows[i]) = TextAt(job.inputs[i], at[i]);
+            }
+        }
+        calc::Outcome outcome = job.shared_steps ? job.shared_steps->Calculate(entries)
+                                                 : calc::Calculate(*request, entries);
+        text.mode = calc::ModeName(*request);
+        if (request->insulator_index)
+            text.insulator = calc::InsulatorName(*request->insulator_index);
+        if (outcome.refusal) {
+            out.refused[element] = 1;
+            text.message = calc::RefusalMessage(*outcome.refusal, false);
+            if (job.stop_at_refusal) return;
+            continue;
+        }
+        const calc::Sheet sheet = calc::MakeSheet(*request, outcome, false);
+        text.caption = IsWaveguide(request->line_type) ? sheet.caption : std::string();
+        text.metal = sheet.metal;
+        text.notes = std::move(outcome.notes);
+        Gather(sheet, element, count, fields);
+    }
+}
+
+unsigned ThreadCount(std::size_t count, unsigned asked) {
+    if (asked != 0) return std::max(1u, std::min<unsigned>(asked, static_cast<unsigned>(count)));
+    const std::size_t by_size = std::max<std::size_t>(1, count / kElementsPerThread);
+    if (by_size == 1) return 1;
+    // Asking the system costs a file read: once.
+    static const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::min<std::size_t>({by_size, processors, kMostThreads}));
+}
+
+}  // namespace
+
+std::size_t ElementCount(const Shape& shape) {
+    std::size_t count = 1;
+    for (const std::size_t length : shape)
+        count *= length;
+    return count;
+}
+
+std::optional<Shape> BroadcastShape(const std::vector<InputArray>& inputs, std::string& error) {
+    Shape shape;
+    for (const InputArray& input : inputs) {
+        if (input.shape.size() > shape.size())
+            shape.insert(shape.begin(), input.shape.size() - shape.size(), 1);
+        const std::size_t lead = shape.size() - input.shape.size();
+        for (std::size_t axis = 0; axis < input.shape.size(); ++axis) {
+            std::size_t& length = shape[lead + axis];
+            const std::size_t other = input.shape[axis];
+            if (length == other || other == 1) continue;
+            if (length != 1) {
+                error = "the inputs cannot be broadcast together: " + input.name + "= has length " +
+                        std::to_string(other) + " on an axis of length " + std::to_string(length);
+                return std::nullopt;
+            }
+            length = other;
+        }
+    }
+    return shape;
+}
+
+std::string TextAt(const InputArray& input, std::size_t index) {
+    return input.numbers.empty() ? input.texts[index] : NumberText(input.numbers[index]);
+}
+
+bool IsEmpty(const InputArray& input) {
+    return input.texts.empty() && input.numbers.empty();
+}
+
+std::string NumberText(double value) {
+    char buffer[64];
+    const std::to_chars_result done = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, done.ptr);
+}
+
+CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>& inputs,
+                            bool stop_at_refusal, unsigned threads) {
+    CalculationRun run;
+    std::optional<Shape> shape = BroadcastShape(inputs, run.usage_error);
+    if (!shape) return run;
+    Calculations& out = run.result;
+    out.shape = *shape;
+    const std::size_t count = ElementCount(out.shape);
+
+    // The options are checked on the first element; an empty array has none, and then only
+    // the other inputs are checked.
+    const calc::ParsedArguments first =
+        Parse(type, inputs, std::vector<std::size_t>(inputs.size(), 0));
+    if (!first.error.empty()) {
+        run.usage_error = first.error;
+        return run;
+    }
+    const calc::Request& request = first.request;
+    out.type = std::string(calc::kTypeKeys[Index(request.line_type)]);
+    out.line = std::string(LineTypeName(request.line_type));
+
+    const Indexer indexer(out.shape, inputs);
+    Job job{type, inputs, indexer, request, {}, false, stop_at_refusal};
+    std::vector<int> varying_rows;
+    for (const InputArray& input : inputs) {
+        const int row = input.is_switch ? 0 : calc::InputRow(request.line_type, input.name);
+        job.entry_rows.push_back(row);
+        if (ElementCount(input.shape) <= 1) continue;
+        if (row == 0) job.parse_each = true;
+        varying_rows.push_back(row);
+    }
+    std::optional<calc::SharedCalculation> shared_steps;
+    if (!job.parse_each && count > 1) {
+        shared_steps.emplace(request, request.entries, varying_rows);
+        job.shared_steps = &*shared_steps;
+    }
+
+    out.refused.assign(count, 0);
+    out.texts.assign(count, {});
+    const unsigned used = count == 0 ? 1 : ThreadCount(count, threads);
+    std::vector<std::vector<FieldColumn>> parts(used);
+    if (used == 1) {
+        RunRange(job, 0, count, count, out, parts[0]);
+    } else {
+        std::vector<std::thread> workers;
+        for (unsigned t = 0; t < used; ++t) {
+            const std::size_t begin = count * t / used;
+            const std::size_t end = count * (t + 1) / used;
+            workers.emplace_back(
+                [&, t, begin, end] { RunRange(job, begin, end, count, out, parts[t]); });
+        }
+        for (std::thread& worker : workers)
+            worker.join();
+    }
+
+    // Each range made its own columns and filled its own elements of them.
+    for (unsigned t = 0; t < used; ++t) {
+        if (parts[t].empty()) continue;
+        if (out.fields.empty()) {
+            out.fields = std::move(parts[t]);
+            continue;
+        }
+        const std::size_t begin = count * t / used;
+        const std::size_t end = count * (t + 1) / used;
+        for (FieldColumn& into : out.fields) {
+            for (const FieldColumn& from : parts[t]) {
+                if (from.key != into.key) continue;
+                std::copy(from.values.begin() + static_cast<std::ptrdiff_t>(begin),
+                          from.values.begin() + static_cast<std::ptrdiff_t>(end),
+                          into.values.begin() + static_cast<std::ptrdiff_t>(begin));
+            }
+        }
+    }
+    if (out.fields.empty()) {
+        // Every element refused, or none there: the columns of the line's layout, all NaN.
+        out.fields = Columns(calc::LayoutOf(request, {}), count);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (out.refused[i]) {
+            out.first_refused = i;
+            break;
+        }
+    }
+    return run;
+}
+
+}  // namespace quarven::python

@@ -1,0 +1,82 @@
+// Many calculations of quarven-calc in one call: named inputs, each one value or an array of
+// values, broadcast together as numpy broadcasts arrays, and for each key of the calculator's
+// JSON one array of results. calc/ and the standard library only, no Python: the work runs
+// while the binding has let go of the interpreter's lock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarven::python {
+
+// The lengths of the axes of an array, as numpy gives them; empty for a single value.
+using Shape = std::vector<std::size_t>;
+
+std::size_t ElementCount(const Shape& shape);
+
+// One named input: its entry text or its number per element, in C order of its own shape.
+// Numbers are written as entry texts only where they are entered, on the worker threads.
+struct InputArray {
+    std::string name;  // the option's name without "--"
+    Shape shape;
+    std::vector<std::string> texts;  // ElementCount(shape) of them, or none when numbers
+    std::vector<double> numbers;     // ElementCount(shape) of them, or none when texts
+    bool is_switch = false;          // an option without a value, given as True
+};
+
+// The entry text of element `index` of an input.
+std::string TextAt(const InputArray& input, std::size_t index);
+// True when the input has no element: an empty array, or a switch.
+bool IsEmpty(const InputArray& input);
+
+// The shape that every input broadcasts to (numpy's rule: axes aligned from the right, each
+// of one length or of length 1), or nullopt with `error` set.
+std::optional<Shape> BroadcastShape(const std::vector<InputArray>& inputs, std::string& error);
+
+// The results of one key in every element; NaN where an element was refused.
+struct FieldColumn {
+    std::string key;   // the JSON key ("zo_ohm")
+    std::string unit;  // plain unit ("ohm")
+    std::vector<float> values;
+};
+
+// What each element says beside its numbers.
+struct ElementText {
+    std::string message;  // the calculator's refusal message; empty when accepted
+    std::vector<std::string> notes;
+    std::string caption;  // the waveguide's size ("WR 90", "USER"), else empty
+    std::string metal;
+    std::string mode;       // "design" or "analysis"
+    std::string insulator;  // the insulator's name, when one was chosen
+};
+
+struct Calculations {
+    Shape shape;
+    std::string type;  // the TYPE key ("microstrip")
+    std::string line;  // the screen's title ("Microstrip")
+    std::vector<FieldColumn> fields;
+    std::vector<std::uint8_t> refused;  // 1 where refused
+    std::vector<ElementText> texts;
+    std::optional<std::size_t> first_refused;  // the lowest refused element in C order
+};
+
+struct CalculationRun {
+    std::string usage_error;  // the whole call is unusable: unknown option, bad combination
+    Calculations result;
+};
+
+// Runs one calculation per element of the broadcast shape, each as quarven-calc runs it.
+// `type` is the TYPE argument ("microstrip", or a menu digit). With `stop_at_refusal` the
+// elements after the first refused one may be left uncalculated (NaN). `threads` at most
+// share the work; 0 chooses by the number of elements and of processors.
+CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>& inputs,
+                            bool stop_at_refusal, unsigned threads = 0);
+
+// The shortest decimal text that reads back to the same double ("2.65", "1e-06").
+std::string NumberText(double value);
+
+}  // namespace quarven::python

@@ -1,0 +1,465 @@
+// The extension module quarven._core: calculate() over python/calculations, the Result it
+// gives back, and the program's tables of metals, insulators and waveguide sizes. Python
+// values are turned into entry texts here and nowhere else; the calculations run without the
+// interpreter's lock.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "calc/calculation.h"
+#include "calc/json_writer.h"
+#include "calc/line_keys.h"
+#include "engine/insulators.h"
+#include "engine/parameters.h"
+#include "engine/waveguide_catalogue.h"
+#include "python/calculations.h"
+#include "quarven_version.h"
+
+namespace py = pybind11;
+
+namespace quarven::python {
+namespace {
+
+// The keywords of calculate() itself, beside the calculator's options: what a refused
+// element does, and how many threads share an array.
+constexpr const char* kErrorsKeyword = "errors";
+constexpr const char* kJobsKeyword = "jobs";
+
+// What the module takes from numpy, looked up once. The handles are kept for the life of
+// the process on purpose: released at exit, they would outlive the interpreter.
+struct NumpyNames {
+    py::handle number, bool_, asarray, array, empty;
+};
+
+const NumpyNames& Numpy() {
+    static const NumpyNames names = [] {
+        const py::module_ numpy = py::module_::import("numpy");
+        const auto kept = [&numpy](const char* name) {
+            return py::object(numpy.attr(name)).release();
+        };
+        return NumpyNames{kept("number"), kept("bool_"), kept("asarray"), kept("array"),
+                          kept("empty")};
+    }();
+    return names;
+}
+
+bool IsNumber(py::handle value) {
+    return PyFloat_Check(value.ptr()) || PyLong_Check(value.ptr()) ||
+           py::isinstance(value, Numpy().number);
+}
+
+// A keyword's value as an input: a number, a text with or without a unit suffix, True for a
+// switch, or anything numpy reads as an array of numbers or texts. None and False leave the
+// input out. `is_array` is set where the value was an array, even of no axes.
+std::optional<InputArray> ToInput(const std::string& name, py::handle value, bool& is_array) {
+    InputArray input;
+    input.name = name;
+    if (value.is_none()) return std::nullopt;
+    if (PyBool_Check(value.ptr()) || py::isinstance(value, Numpy().bool_)) {
+        if (!value.cast<bool>()) return std::nullopt;
+        input.is_switch = true;
+        return input;
+    }
+    if (py::isinstance<py::str>(value)) {
+        input.texts.push_back(value.cast<std::string>());
+        return input;
+    }
+    if (IsNumber(value)) {
+        input.numbers.push_back(value.cast<double>());
+        return input;
+    }
+    const py::array array = Numpy().asarray(value);
+    is_array = true;
+    for (py::ssize_t axis = 0; axis < array.ndim(); ++axis)
+        input.shape.push_back(static_cast<std::size_t>(array.shape(axis)));
+    const char kind = array.dtype().kind();
+    if (kind == 'f' || kind == 'i' || kind == 'u') {
+        const auto numbers =
+            py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(array);
+        input.numbers.assign(numbers.data(), numbers.data() + numbers.size());
+        return input;
+    }
+    if (kind == 'U' || kind == 'S' || kind == 'O') {
+        for (const py::handle item : array.attr("ravel")().attr("tolist")()) {
+            if (py::isinstance<py::bytes>(item)) {
+                input.texts.push_back(item.cast<std::string>());
+            } else if (IsNumber(item)) {
+                input.texts.push_back(NumberText(item.cast<double>()));
+            } else {
+                input.texts.push_back(py::str(item).cast<std::string>());
+            }
+        }
+        return input;
+    }
+    throw py::type_error(name + "= takes numbers or texts, not an array of dtype " +
+                         py::str(array.dtype()).cast<std::string>());
+}
+
+py::tuple ShapeTuple(const Shape& shape) {
+    py::tuple tuple(shape.size());
+    for (std::size_t i = 0; i < shape.size(); ++i)
+        tuple[i] = shape[i];
+    return tuple;
+}
+
+std::string IndexText(const Shape& shape, std::size_t flat) {
+    std::vector<std::size_t> index(shape.size());
+    for (std::size_t axis = shape.size(); axis-- > 0;) {
+        index[axis] = flat % shape[axis];
+        flat /= shape[axis];
+    }
+    std::string text = "(";
+    for (std::size_t i = 0; i < index.size(); ++i)
+        text += (i ? ", " : "") + std::to_string(index[i]);
+    return text + (index.size() == 1 ? ",)" : ")");
+}
+
+// A single as Python's float of its shortest decimal, the number quarven-calc --json writes:
+// it reads back to the same single, and equals the JSON's value once parsed.
+py::float_ SingleAsFloat(float value) {
+    const std::string text = calc::ShortestText(value);
+    if (text.empty()) return py::float_(static_cast<double>(value));  // NaN or infinite
+    double shortest = 0;
+    std::from_chars(text.data(), text.data() + text.size(), shortest);
+    return py::float_(shortest);
+}
+
+py::array ReadOnly(py::array array) {
+    array.attr("setflags")(py::arg("write") = false);
+    return array;
+}
+
+// What calculate() gives back: for each key of the calculator's JSON a float, or an array of
+// the broadcast shape (float32, the single each result is stored as; NaN where refused).
+class Result {
+  public:
+    Result(Calculations calculations, bool scalar) : c_(std::move(calculations)), scalar_(scalar) {}
+
+    py::object Field(const std::string& key) {
+        for (const FieldColumn& field : c_.fields) {
+            if (field.key != key) continue;
+            if (scalar_) return SingleAsFloat(field.values[0]);
+            if (!cache_.contains(key.c_str())) {
+                py::array_t<float> array(c_.shape);
+                std::copy(field.values.begin(), field.values.end(), array.mutable_data());
+                cache_[key.c_str()] = ReadOnly(array);
+            }
+            return cache_[key.c_str()];
+        }
+        throw py::attribute_error("Result of " + c_.type + " has no field " + key);
+    }
+
+    py::object Refused() const {
+        if (scalar_) return py::bool_(c_.refused[0] != 0);
+        py::array_t<bool> array(c_.shape);
+        std::copy(c_.refused.begin(), c_.refused.end(), array.mutable_data());
+        return ReadOnly(array);
+    }
+
+    // A text of each element: a str, or an array of them.
+    template <typename Pick>
+    py::object Text(Pick pick) const {
+        if (scalar_) return py::str(pick(c_.texts[0]));
+        py::list list;
+        for (const ElementText& text : c_.texts)
+            list.append(py::str(pick(text)));
+        return ReadOnly(Numpy().array(list).attr("reshape")(ShapeTuple(c_.shape)));
+    }
+
+    py::object Notes() const {
+        auto notes = [](const ElementText& text) {
+            py::list list;
+            for (const std::string& note : text.notes)
+                list.append(note);
+            return list;
+        };
+        if (scalar_) return notes(c_.texts[0]);
+        py::array array = Numpy().empty(c_.texts.size(), py::arg("dtype") = "object");
+        for (std::size_t i = 0; i < c_.texts.size(); ++i)
+            array[py::int_(i)] = notes(c_.texts[i]);
+        return ReadOnly(array.attr("reshape")(ShapeTuple(c_.shape)));
+    }
+
+    py::object Insulator() const {
+        if (scalar_ && c_.texts[0].insulator.empty()) return py::none();
+        return Text([](const ElementText& t) { return t.insulator; });
+    }
+
+    py::dict ToDict() {
+        py::dict dict;
+        for (const FieldColumn& field : c_.fields)
+            dict[field.key.c_str()] = Field(field.key);
+        return dict;
+    }
+
+    py::tuple Keys() const {
+        py::tuple keys(c_.fields.size());
+        for (std::size_t i = 0; i < c_.fields.size(); ++i)
+            keys[i] = c_.fields[i].key;
+        return keys;
+    }
+
+    py::dict Units() const {
+        py::dict units;
+        for (const FieldColumn& field : c_.fields)
+            units[field.key.c_str()] = field.unit;
+        return units;
+    }
+
+    py::list Dir() const {
+        py::list names;
+        for (const FieldColumn& field : c_.fields)
+            names.append(field.key);
+        for (const char* name : {"type", "line", "mode", "metal", "caption", "insulator", "refused",
+                                 "message", "notes", "shape", "keys", "units", "to_dict"})
+            names.append(name);
+        return names;
+    }
+
+    std::string Repr() {
+        std::string text = "quarven.Result(" + c_.type;
+        if (!scalar_) {
+            std::size_t refused = 0;
+            for (const std::uint8_t r : c_.refused)
+                refused += r;
+            text += ", shape=" + py::repr(ShapeTuple(c_.shape)).cast<std::string>() + ", " +
+                    std::to_string(refused) + " refused";
+        } else if (c_.refused[0]) {
+            text += ", refused: " + c_.texts[0].message;
+        } else {
+            for (const FieldColumn& field : c_.fields)
+                text += ", " + field.key + "=" +
+                        py::repr(SingleAsFloat(field.values[0])).cast<std::string>();
+        }
+        return text + ")";
+    }
+
+    const Calculations& calculations() const { return c_; }
+    bool scalar() const { return scalar_; }
+
+  private:
+    Calculations c_;
+    bool scalar_;
+    py::dict cache_;
+};
+
+Result Calculate(const py::object& type, const py::kwargs& keywords) {
+    std::string errors;
+    unsigned jobs = 0;
+    std::vector<InputArray> inputs;
+    bool scalar = true;
+    for (const auto& [key, value] : keywords) {
+        const std::string name = py::str(key).cast<std::string>();
+        if (name == kErrorsKeyword) {
+            if (!value.is_none()) errors = value.cast<std::string>();
+            continue;
+        }
+        if (name == kJobsKeyword) {
+            if (!value.is_none()) {
+                const long count = value.cast<long>();
+                if (count < 1) throw py::value_error("jobs= takes a count of threads from 1");
+                jobs = static_cast<unsigned>(count);
+            }
+            continue;
+        }
+        bool is_array = false;
+        std::optional<InputArray> input = ToInput(name, value, is_array);
+        if (!input) continue;
+        if (is_array) scalar = false;
+        inputs.push_back(std::move(*input));
+    }
+    if (!errors.empty() && errors != "raise" && errors != "nan")
+        throw py::value_error("errors= takes \"raise\" or \"nan\", not \"" + errors + "\"");
+    // One calculation raises on a refusal unless told otherwise; arrays give NaN.
+    const bool raise = errors.empty() ? scalar : errors == "raise";
+    const std::string type_text = py::isinstance<py::str>(type) ? type.cast<std::string>()
+                                                                : py::str(type).cast<std::string>();
+
+    CalculationRun run;
+    {
+        py::gil_scoped_release unlocked;
+        run = CalculateAll(type_text, inputs, raise, jobs);
+    }
+    if (!run.usage_error.empty()) throw py::value_error(run.usage_error);
+    const Calculations& c = run.result;
+    if (raise && c.first_refused) {
+        const std::string& message = c.texts[*c.first_refused].message;
+        throw py::value_error(
+            scalar ? message : "element " + IndexText(c.shape, *c.first_refused) + ": " + message);
+    }
+    return Result(std::move(run.result), scalar);
+}
+
+py::object FigureOrNone(std::string_view text) {
+    const std::string figure(text);
+    char* end = nullptr;
+    const double value = std::strtod(figure.c_str(), &end);
+    if (figure.empty() || *end != '\0') return py::none();
+    return py::float_(value);
+}
+
+py::list Insulators() {
+    py::list list;
+    for (const Insulator& insulator : kInsulators) {
+        py::dict row;
+        row["name"] = std::string(insulator.name);
+        py::list er, loss_tangent;
+        for (std::size_t i = 0; i < kInsulatorFreqsMhz.size(); ++i) {
+            er.append(FigureOrNone(insulator.er[i]));
+            loss_tangent.append(FigureOrNone(insulator.loss_tangent[i]));
+        }
+        row["freq_mhz"] = py::cast(kInsulatorFreqsMhz);
+        row["er"] = er;
+        row["tand"] = loss_tangent;
+        row["softening_c"] = FigureOrNone(insulator.softening_c);
+        list.append(row);
+    }
+    return list;
+}
+
+py::list Metals() {
+    py::list list;
+    for (const Metal& metal : kMetalTable) {
+        py::dict row;
+        row["name"] = calc::Trimmed(metal.name);
+        row["conductivity_s_per_m"] = metal.conductivity_s_per_m;
+        list.append(row);
+    }
+    return list;
+}
+
+py::list WaveguideSizes() {
+    const auto key = [](int row) {
+        return std::string(calc::InputKeyOf(LineType::kWaveguide, row).field);
+    };
+    py::list list;
+    for (int i = 1; i < kUserEntry; ++i) {
+        const WaveguideSize& size = kWaveguideCatalogue[static_cast<std::size_t>(i)];
+        py::dict row;
+        row["wr"] = size.wr_number;
+        row["lowest_mhz"] = size.lowest_mhz;
+        row["highest_mhz"] = size.highest_mhz;
+        row[key(row::kGuideA).c_str()] = size.width_mm;
+        row[key(row::kGuideB).c_str()] = size.height_mm;
+        row[key(row::kWallThickness).c_str()] = WallThickness(i);
+        list.append(row);
+    }
+    return list;
+}
+
+py::list TypeKeys() {
+    py::list list;
+    for (const std::string_view key : calc::kTypeKeys)
+        list.append(std::string(key));
+    return list;
+}
+
+constexpr const char* kCalculateDoc =
+    R"(calculate(type, *, errors=None, jobs=None, **inputs) -> Result
+
+Calculates one line, or one line per element of the broadcast input arrays, exactly as
+quarven-calc does.
+
+type: the line type as quarven-calc names it ("coax", "square-coax", "trough", "balanced",
+    "wire-one", "wire-two", "stripline", "microstrip", "waveguide"; quarven.types() lists
+    them) or its menu digit 1..9.
+inputs: the options of quarven-calc without "--": er, tand, freq, zo, a, b, t, wall,
+    wavelengths, metal, solve, wr, insulator, length, degrees. A number is in the screen's
+    unit (mm, MHz, ohm); a text may carry a unit suffix ("62mil", "2.4GHz", "1oz"). zo=
+    designs, as on the command line. Any input may be an array (or anything numpy reads as
+    one): the inputs broadcast together, and every field of the result is then a float32
+    array of the broadcast shape. True gives a switch; None leaves an input out.
+errors: "raise" raises ValueError with the calculator's message at the first refused
+    input; "nan" gives NaN in the refused elements and marks them in r.refused. The default
+    is "raise" for one calculation and "nan" for arrays.
+jobs: how many threads share the elements of arrays (at most one per element); by default
+    one per 1024 elements, at most 8 and at most one per processor. The work runs without the interpreter's lock.
+
+The result's fields carry the keys of quarven-calc --json: r.zo_ohm, r.a_mm,
+r.loss_db_per_m, ... (r.keys lists them, r.units gives their units, r.to_dict() all of them).
+For one calculation each is a float, the shortest decimal of the single that the calculator
+stores (the number its JSON writes). Beside them: r.type, r.line, r.mode, r.metal,
+r.caption, r.insulator, r.notes, r.refused and r.message.
+
+Example:
+    >>> import quarven
+    >>> r = quarven.calculate("microstrip", er=4.8, b="62mil", zo=50)
+    >>> r.a_mm
+    2.7811835
+    >>> import numpy as np
+    >>> s = quarven.calculate("microstrip", a=np.linspace(0.5, 5, 10), b=1.5)
+    >>> s.zo_ohm.shape
+    (10,)
+)";
+
+}  // namespace
+}  // namespace quarven::python
+
+PYBIND11_MODULE(_core, m) {
+    using namespace quarven::python;
+    m.doc() = "The calculation engine of Quarven, as quarven-calc drives it.";
+    m.attr("__version__") = std::string(quarven::kVersionNumber);
+
+    py::class_<Result>(m, "Result", R"(The outcome of quarven.calculate().
+
+Each key of quarven-calc --json is an attribute: a float for one calculation, a read-only
+float32 array of the broadcast shape for arrays, NaN where an element was refused.)")
+        .def("__getattr__", &Result::Field, py::arg("key"))
+        .def("__getitem__", &Result::Field, py::arg("key"))
+        .def("__dir__", &Result::Dir)
+        .def("__repr__", &Result::Repr)
+        .def("to_dict", &Result::ToDict, "Every field by its key, in the calculator's order.")
+        .def_property_readonly("keys", &Result::Keys,
+                               "The keys of the fields, in the order of quarven-calc --json.")
+        .def_property_readonly("units", &Result::Units, "The plain unit of each field.")
+        .def_property_readonly(
+            "shape", [](const Result& r) { return ShapeTuple(r.calculations().shape); },
+            "The broadcast shape; () for one calculation.")
+        .def_property_readonly(
+            "type", [](const Result& r) { return r.calculations().type; },
+            "The line type's key (\"microstrip\").")
+        .def_property_readonly(
+            "line", [](const Result& r) { return r.calculations().line; },
+            "The line type's name as its screen shows it (\"Microstrip\").")
+        .def_property_readonly(
+            "mode",
+            [](const Result& r) { return r.Text([](const ElementText& t) { return t.mode; }); },
+            "\"design\" where Zo was given, else \"analysis\".")
+        .def_property_readonly(
+            "metal",
+            [](const Result& r) { return r.Text([](const ElementText& t) { return t.metal; }); },
+            "The conductor metal (empty where refused).")
+        .def_property_readonly(
+            "caption",
+            [](const Result& r) { return r.Text([](const ElementText& t) { return t.caption; }); },
+            "The waveguide's size (\"WR 90\", \"USER\"); empty on other lines.")
+        .def_property_readonly("insulator", &Result::Insulator,
+                               "The insulator chosen with insulator=, or None.")
+        .def_property_readonly("refused", &Result::Refused,
+                               "True where the calculator refused an input.")
+        .def_property_readonly(
+            "message",
+            [](const Result& r) { return r.Text([](const ElementText& t) { return t.message; }); },
+            "The calculator's refusal message; empty where accepted.")
+        .def_property_readonly("notes", &Result::Notes,
+                               "The calculator's notes: values it changed, and why.");
+
+    m.def("calculate", &Calculate, py::arg("type"), kCalculateDoc);
+    m.def("types", &TypeKeys, "The line types' keys, in the order of the menu.");
+    m.def("insulators", &Insulators, R"(The insulators of the help text's table.
+
+Each is a dict: name, freq_mhz (the three frequencies of the figures), er and tand (the
+permittivity and loss tangent at those frequencies, None where the table has no figure) and
+softening_c (the softening or melting point, deg C, or None). The name is what insulator=
+takes.)");
+    m.def("metals", &Metals, R"(The conductor metals: dicts of name (what metal= takes) and
+conductivity_s_per_m.)");
+    m.def("waveguide_sizes", &WaveguideSizes, R"(The standard rectangular waveguides: dicts of wr
+(what wr= takes), lowest_mhz and highest_mhz (the usable band), a_mm and b_mm (the inside
+width and height) and wall_mm (the default wall thickness).)");
+}

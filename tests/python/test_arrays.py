@@ -1,0 +1,129 @@
+# Arrays: broadcasting as numpy does, refused elements as NaN with r.refused, errors="raise",
+# and the calculation running without the interpreter's lock.
+import threading
+import time
+
+import numpy
+import pytest
+
+import quarven
+
+single = numpy.float32
+
+
+@pytest.mark.parametrize("a, b, shape", [
+    (numpy.array([[1.0], [2.0], [3.0]]), numpy.array([2.0, 2.5, 3.0, 3.5]), (3, 4)),
+    (1.0, numpy.full((2, 3), 3.0), (2, 3)),
+    (numpy.array(1.0), 3.0, ()),
+    (numpy.array([1.0, 2.0]), [[3.0, 4.0]] * 5, (5, 2)),
+    (numpy.zeros((0,)), 3.0, (0,)),
+    ([[[1.0]]], numpy.array([3.0, 4.0]), (1, 1, 2)),
+])
+def test_inputs_broadcast_to_numpys_shape(a, b, shape):
+    r = quarven.calculate("microstrip", a=a, b=b)
+    assert r.shape == shape == numpy.broadcast(numpy.asarray(a), numpy.asarray(b)).shape
+    for key in r.keys:
+        assert r[key].shape == shape and r[key].dtype == numpy.float32
+    assert r.refused.shape == shape and r.message.shape == shape
+    # Each element is the calculation of its own pair of inputs.
+    for index in numpy.ndindex(shape):
+        one = quarven.calculate("microstrip", a=float(numpy.broadcast_to(a, shape)[index]),
+                                b=float(numpy.broadcast_to(b, shape)[index]))
+        assert single(one.zo_ohm) == r.zo_ohm[index]
+        assert single(one.loss_db_per_m) == r.loss_db_per_m[index]
+
+
+def test_shapes_that_do_not_broadcast_raise():
+    with pytest.raises(ValueError, match="cannot be broadcast"):
+        quarven.calculate("microstrip", a=numpy.ones(3), b=numpy.ones(4) * 1.5)
+
+
+def test_integer_and_list_inputs_are_arrays_too():
+    r = quarven.calculate("coax", a=[1, 2], b=numpy.array([5, 6], dtype=numpy.int32))
+    assert r.shape == (2,)
+    assert r.a_mm.tolist() == [1.0, 2.0] and r.b_mm.tolist() == [5.0, 6.0]
+
+
+def test_refused_elements_are_nan_and_marked():
+    # Dimension A of the coaxial line must stay below B (6.903 mm by default): 7 and 50 are
+    # refused, and so is a NaN given as input.
+    a = numpy.array([1.0, 7.0, 2.0, numpy.nan, 50.0])
+    r = quarven.calculate("coax", a=a)
+    assert r.refused.tolist() == [False, True, False, True, True]
+    for key in r.keys:
+        assert numpy.isnan(r[key][r.refused]).all()
+        assert numpy.isfinite(r[key][~r.refused]).all()
+    for i in (1, 3, 4):
+        with pytest.raises(ValueError) as raised:
+            quarven.calculate("coax", a=float(a[i]))
+        assert r.message[i] == str(raised.value)
+    assert r.message[0] == "" and r.message[2] == ""
+    # The accepted elements are what they would be alone.
+    assert r.zo_ohm[2] == single(quarven.calculate("coax", a=2.0).zo_ohm)
+
+
+def test_errors_raise_stops_at_the_first_refused_element():
+    a = numpy.array([[1.0, 2.0], [7.0, 50.0]])
+    with pytest.raises(ValueError) as raised:
+        quarven.calculate("coax", a=a, errors="raise")
+    alone = quarven.calculate("coax", a=7.0, errors="nan")
+    assert str(raised.value) == f"element (1, 0): {alone.message}"
+    # One calculation asked for NaN gives NaN and says why.
+    assert alone.refused is True and numpy.isnan(alone.zo_ohm) and "outside" in alone.message
+
+
+def test_every_element_refused_still_gives_every_field():
+    r = quarven.calculate("coax", a=numpy.array([7.0, 8.0]))
+    assert r.refused.all()
+    assert r.keys == quarven.calculate("coax").keys
+    assert numpy.isnan(r.zo_ohm).all()
+
+
+def test_options_that_vary_are_read_per_element():
+    r = quarven.calculate("coax", metal=numpy.array(["copper", "gold", "unobtainium"]))
+    assert r.metal.tolist() == ["Copper", "Gold", ""]
+    assert r.refused.tolist() == [False, False, True]
+    assert "unknown metal unobtainium" in r.message[2]
+    assert r.loss_db_per_m[1] > r.loss_db_per_m[0]
+
+
+def test_many_elements_on_several_threads_equal_one_by_one():
+    # Large enough to be shared among threads; every element against its own call.
+    widths = numpy.linspace(0.2, 20.0, 3001)
+    r = quarven.calculate("microstrip", a=widths)
+    picks = [0, 1, 1024, 1500, 2047, 2048, 3000]
+    for i in picks:
+        assert r.zo_ohm[i] == single(quarven.calculate("microstrip", a=float(widths[i])).zo_ohm)
+    assert not r.refused.any()
+
+
+def test_the_interpreter_runs_other_threads_during_the_array_work():
+    # While the worker is inside calculate(), the main thread keeps running Python. Held,
+    # the lock would stop it for the whole call: the longest pause would be about the call.
+    widths = numpy.tile(numpy.linspace(0.5, 5.0, 100), 40)
+    span = {}
+
+    def work():
+        span["start"] = time.perf_counter()
+        quarven.calculate("microstrip", zo=widths * 10 + 20)
+        span["end"] = time.perf_counter()
+
+    worker = threading.Thread(target=work)
+    ticks = []
+    worker.start()
+    while worker.is_alive():
+        ticks.append(time.perf_counter())
+    worker.join()
+    inside = [t for t in ticks if span["start"] <= t <= span["end"]]
+    duration = span["end"] - span["start"]
+    assert duration > 0.02, "too short a call to tell"
+    assert len(inside) > 100
+    gaps = numpy.diff([span["start"]] + inside + [span["end"]])
+    assert gaps.max() < duration / 2
+
+
+def test_results_are_read_only():
+    r = quarven.calculate("coax", a=numpy.array([1.0, 2.0]))
+    with pytest.raises(ValueError):
+        r.zo_ohm[0] = 1.0
+    assert r.zo_ohm is r.zo_ohm

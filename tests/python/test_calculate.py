@@ -1,0 +1,177 @@
+# quarven.calculate against quarven-calc --json: random inputs on every line type, one by one
+# and as arrays, refusals with the calculator's own messages, and the unit suffixes.
+import random
+
+import numpy
+import pytest
+
+import quarven
+from conftest import run_calc
+
+# Each field is the single the calculator stores: the JSON's shortest decimal reads back to
+# it, and so does the module's float.
+single = numpy.float32
+
+
+def defaults(line_type):
+    """The inputs of a line type as quarven-calc opens it, by option name."""
+    status, document, _ = run_calc(line_type, {})
+    assert status == 0
+    # The option name is the key without its unit: "a_mm" is --a, "er" is --er.
+    return {key.rsplit("_", 1)[0] if "_" in key else key: cell["value"]
+            for key, cell in document["inputs"].items() if not cell["computed"]}
+
+
+def random_inputs(line_type, rng):
+    """Some of a type's inputs, each moved from its default by up to 30 % either way, some
+    written with a unit suffix; on a line with Zo, sometimes a design (zo= for Dimension A)."""
+    chosen = {}
+    for name, value in defaults(line_type).items():
+        if name in ("h", "e") or rng.random() < 0.3:
+            continue
+        moved = value * rng.uniform(0.7, 1.3)
+        chosen[name] = float(f"{moved:.5g}")
+    if line_type != "waveguide" and rng.random() < 0.4:
+        chosen.pop("a", None)
+        chosen["zo"] = rng.choice([30, 50, 75, 100, 150])
+    if "b" in chosen and rng.random() < 0.3:
+        chosen["b"] = f"{chosen['b'] / 0.0254:.4g}mil"
+    if "freq" in chosen and rng.random() < 0.3:
+        chosen["freq"] = f"{chosen['freq'] / 1000:.4g}GHz"
+    return chosen
+
+
+def assert_same_as_json(result, document, index=()):
+    for part in ("inputs", "data"):
+        for key, cell in document[part].items():
+            value = result[key] if index == () else result[key][index]
+            if cell["value"] is None:
+                assert not numpy.isfinite(value), key
+            else:
+                assert single(value) == single(cell["value"]), (key, value, cell["value"])
+    assert set(result.keys) == set(document["inputs"]) | set(document["data"])
+    texts = {"mode": result.mode, "metal": result.metal, "notes": result.notes}
+    if index != ():
+        texts = {name: value[index] for name, value in texts.items()}
+    assert texts["mode"] == document["mode"]
+    assert texts["metal"] == document["metal"]
+    assert list(texts["notes"]) == document["notes"]
+    if "caption" in document:
+        caption = result.caption if index == () else result.caption[index]
+        assert caption == document["caption"]
+
+
+@pytest.mark.parametrize("line_type", quarven.types())
+def test_random_inputs_equal_the_calculator(line_type):
+    rng = random.Random(f"quarven-{line_type}")
+    compared = refused = 0
+    for _ in range(12):
+        inputs = random_inputs(line_type, rng)
+        status, document, stderr = run_calc(line_type, inputs)
+        if status == 2:
+            # A refusal: the same message, word for word.
+            with pytest.raises(ValueError) as raised:
+                quarven.calculate(line_type, **inputs)
+            assert stderr.strip() == f"quarven-calc: refused: {raised.value}"
+            refused += 1
+            continue
+        assert status == 0, stderr
+        assert_same_as_json(quarven.calculate(line_type, **inputs), document)
+        compared += 1
+    assert compared >= 6, f"only {compared} of 12 random inputs were accepted"
+
+
+@pytest.mark.parametrize("line_type", quarven.types())
+def test_arrays_equal_the_calculator_element_by_element(line_type):
+    # One input set, a column of random values for each input: one call, then each element
+    # against its own quarven-calc run.
+    rng = random.Random(f"arrays-{line_type}")
+    names = [n for n in defaults(line_type) if n not in ("h", "e", "wavelengths")]
+    base = defaults(line_type)
+    columns = {n: numpy.array([float(f"{base[n] * rng.uniform(0.8, 1.2):.5g}")
+                               for _ in range(6)]) for n in names}
+    result = quarven.calculate(line_type, **columns)
+    assert result.shape == (6,)
+    for i in range(6):
+        inputs = {n: repr(float(columns[n][i])) for n in names}
+        status, document, stderr = run_calc(line_type, inputs)
+        assert bool(result.refused[i]) == (status == 2)
+        if status == 2:
+            assert all(numpy.isnan(result[key][i]) for key in result.keys)
+            assert stderr.strip() == f"quarven-calc: refused: {result.message[i]}"
+        else:
+            assert_same_as_json(result, document, i)
+
+
+def test_units_in_texts_equal_plain_numbers():
+    cases = [
+        # (type, with a unit suffix, in the screen's units)
+        ("microstrip", {"b": "62mil", "a": "3mm"}, {"b": 1.5748, "a": 3}),
+        ("microstrip", {"t": "1oz", "freq": "2.4GHz"}, {"t": 0.035, "freq": 2400}),
+        ("stripline", {"a": "1000um", "freq": "500000kHz"}, {"a": 1, "freq": 500}),
+        ("coax", {"zo": "75ohm", "b": "0.25in"}, {"zo": 75, "b": 6.35}),
+    ]
+    for line_type, texts, numbers in cases:
+        assert quarven.calculate(line_type, **texts).to_dict() == \
+            quarven.calculate(line_type, **numbers).to_dict()
+    # Texts in an array are read one by one, as the command line reads them.
+    r = quarven.calculate("microstrip", b=numpy.array(["62mil", "0.8mm", "1.6"]))
+    assert r.b_mm.tolist() == [single(1.5748), single(0.8), single(1.6)]
+
+
+def test_a_unit_that_does_not_fit_is_refused_with_the_calculators_message():
+    status, _, stderr = run_calc("coax", {"a": "3GHz"})
+    assert status == 2
+    with pytest.raises(ValueError) as raised:
+        quarven.calculate("coax", a="3GHz")
+    assert stderr.strip() == f"quarven-calc: refused: {raised.value}"
+    assert "has a unit that does not fit" in str(raised.value)
+
+
+@pytest.mark.parametrize("call, words", [
+    (dict(type="nonsense"), "unknown line type nonsense"),
+    (dict(type="coax", wall=1), "--wall is not an input of coax"),
+    (dict(type="coax", bogus=1), "unknown option --bogus"),
+    (dict(type="coax", metal="unobtainium"), "unknown metal unobtainium"),
+    (dict(type="coax", zo=50, a=1, b=3), "--zo solves one dimension"),
+    (dict(type="coax", sweep="a=1:2:0.5"), "one calculation, not sweep="),
+    (dict(type="coax", json=True, batch="x.csv"), "one calculation, not json=, batch="),
+    (dict(type="coax", errors="ignore"), "errors= takes"),
+])
+def test_unusable_calls_raise_value_error(call, words):
+    line_type = call.pop("type")
+    with pytest.raises(ValueError, match=words):
+        quarven.calculate(line_type, **call)
+
+
+def test_an_array_of_other_values_is_a_type_error():
+    with pytest.raises(TypeError, match="dtype complex"):
+        quarven.calculate("coax", a=numpy.array([1 + 1j]))
+
+
+def test_the_options_beside_the_inputs_take_effect():
+    # The metal, the menu digit of a type, the electrical length and the insulator.
+    assert quarven.calculate(8, a=3).to_dict() == quarven.calculate("microstrip", a=3).to_dict()
+    gold = quarven.calculate("coax", metal="gold")
+    copper = quarven.calculate("coax")
+    assert gold.metal == "Gold" and copper.metal == "Copper"
+    # Skin-effect loss goes as the root of the resistivity: sqrt(58 / 41) with the metals'
+    # conductivities of 58 and 41 MS/m.
+    ratio = gold.loss_db_per_m / copper.loss_db_per_m
+    assert ratio == pytest.approx((58.0 / 41.0) ** 0.5, rel=1e-3)
+    quarter = quarven.calculate("coax", degrees=90)
+    assert quarter.length_mm == pytest.approx(quarter.line_lambda_mm / 4, rel=1e-6)
+    ptfe = quarven.calculate("coax", insulator="ptfe")
+    assert ptfe.insulator == "PTFE" and ptfe.er == pytest.approx(2.1)
+    assert quarven.calculate("coax").insulator is None
+
+
+def test_docstring_examples_run():
+    import doctest
+    finder = doctest.DocTestFinder()
+    runner = doctest.DocTestRunner()
+    tests = finder.find(quarven) + finder.find(quarven.calculate, "calculate", globs={})
+    for test in tests:
+        runner.run(test)
+    assert runner.failures == 0
+    assert runner.tries >= 5

@@ -1,0 +1,52 @@
+# The module's surface: docstrings on everything public, stubs that name what the module
+# has, and the Python values that are no number: True, False and None.
+import ast
+import inspect
+import pathlib
+
+import quarven
+import quarven._core
+import quarven.skrf
+
+
+def stub_tree(name):
+    return ast.parse(pathlib.Path(quarven.__file__).with_name(name).read_text())
+
+
+def test_every_public_function_and_property_has_a_docstring():
+    for module in (quarven, quarven._core, quarven.skrf):
+        assert module.__doc__
+    for name in ("calculate", "types", "insulators", "metals", "waveguide_sizes"):
+        assert len(getattr(quarven, name).__doc__) > 40, name
+    assert "Example" in quarven.calculate.__doc__ and ">>>" in quarven.calculate.__doc__
+    assert ">>>" in quarven.skrf.media.__doc__
+    for name, member in inspect.getmembers(quarven.Result):
+        if isinstance(member, property) or (callable(member) and not name.startswith("_")):
+            assert member.__doc__, name
+
+
+def test_the_stubs_name_what_the_module_has():
+    tree = stub_tree("_core.pyi")
+    functions = {n.name for n in tree.body if isinstance(n, ast.FunctionDef)}
+    public = {n for n, v in vars(quarven._core).items() if callable(v) and not n.startswith("_")}
+    assert functions == public - {"Result"}
+    result = next(n for n in tree.body if isinstance(n, ast.ClassDef) and n.name == "Result")
+    stubbed = {n.name for n in result.body if isinstance(n, ast.FunctionDef)}
+    actual = {n for n, v in vars(quarven._core.Result).items()
+              if isinstance(v, property) or n == "to_dict"}
+    assert actual <= stubbed
+    media = next(n for n in stub_tree("skrf.pyi").body if isinstance(n, ast.FunctionDef))
+    stub_arguments = [a.arg for a in media.args.args + media.args.kwonlyargs]
+    assert stub_arguments == list(inspect.signature(quarven.skrf.media).parameters)[:4]
+
+
+def test_true_is_a_switch_false_and_none_leave_an_option_out():
+    # --json is a switch of the calculator, and an output form: True hands it over.
+    try:
+        quarven.calculate("coax", json=True)
+    except ValueError as error:
+        assert "not json=" in str(error)
+    else:
+        raise AssertionError("json=True was not handed over as a switch")
+    plain = quarven.calculate("coax").to_dict()
+    assert quarven.calculate("coax", json=False, a=None).to_dict() == plain
