@@ -28,6 +28,7 @@ struct Args {
     Real ler;
     Real ler1;
     Real lfn;
+    const struct GapTerms* gap;
 };
 
 Real PowOfLog(Real log_base, Real exponent) {
@@ -101,16 +102,40 @@ SingleLine SingleLineAt(const Args& a) {
     return l;
 }
 
-// Q1 .. Q4 of the static impedances, shared by both modes.
-Real KjQ4(const Args& a, Real& q2) {
-    const Real g = a.g;
-    const Real q1 = 0.8695 * PowOfLog(a.lu, 0.194);
-    q2 = 1.0 + 0.7519 * g + 0.189 * PowOfLog(a.lg, 2.31);
-    const Real q3 =
-        0.1975 + Pow(16.6 + PowOfLog(std::log(8.4) - a.lg, 6.0), -0.387) +
-        std::log(PowOfLog(a.lg, 10.0) / (1.0 + PowOfLog(a.lg - std::log(3.4), 10.0))) / 241.0;
+// The terms of the static impedances that depend on the gap alone, Q2, Q3 and Q5 .. Q9:
+// formed once for a cross-section, and shared by both modes and by the air-filled
+// evaluations of the thickness correction.
+struct GapTerms {
+    Real q2;
+    Real q3;
+    Real q5;
+    Real q6;
+    Real q9;
+};
+
+GapTerms GapTermsOf(Real g, Real lg) {
+    GapTerms t{};
+    t.q2 = 1.0 + 0.7519 * g + 0.189 * PowOfLog(lg, 2.31);
+    t.q3 = 0.1975 + Pow(16.6 + PowOfLog(std::log(8.4) - lg, 6.0), -0.387) +
+           std::log(PowOfLog(lg, 10.0) / (1.0 + PowOfLog(lg - std::log(3.4), 10.0))) / 241.0;
+    t.q5 = 1.794 + 1.14 * std::log(1.0 + 0.638 / (g + 0.517 * PowOfLog(lg, 2.43)));
+    t.q6 = 0.2305 +
+           std::log(PowOfLog(lg, 10.0) / (1.0 + PowOfLog(lg - std::log(5.8), 10.0))) / 281.3 +
+           std::log(1.0 + 0.598 * PowOfLog(lg, 1.154)) / 5.1;
+    const Real q7 = (10.0 + 190.0 * g * g) / (1.0 + 82.3 * g * g * g);
+    const Real q8 = std::exp(-6.5 - 0.95 * lg - PowOfLog(lg - std::log(0.15), 5.0));
+    t.q9 = std::log(q7) * (q8 + 1.0 / 16.5);
+    return t;
+}
+
+// Q4 of the even mode's static impedance, and Q10 of the odd mode's.
+Real KjQ4(Real lu, Real g, const GapTerms& t) {
+    const Real q1 = 0.8695 * PowOfLog(lu, 0.194);
     const Real eg = std::exp(-g);
-    return 2.0 * q1 / q2 / (eg * PowOfLog(a.lu, q3) + (2.0 - eg) * PowOfLog(a.lu, -q3));
+    return 2.0 * q1 / t.q2 / (eg * PowOfLog(lu, t.q3) + (2.0 - eg) * PowOfLog(lu, -t.q3));
+}
+Real KjQ10(Real lu, Real q4, const GapTerms& t) {
+    return q4 - t.q5 / t.q2 * std::exp(t.q6 * lu / PowOfLog(lu, t.q9));
 }
 
 struct Mode {
@@ -142,8 +167,7 @@ Mode EvenMode(const Args& a) {
                     std::log(1.0 + v181 * v181 * v181) / 18.7;
     const Real be = 0.564 * Pow((er - 0.9) / (er + 3.0), 0.053);
     const Real er_static = (er + 1.0) / 2.0 + (er - 1.0) / 2.0 * Pow(1.0 + 10.0 / v, -ae * be);
-    Real q2 = 0;
-    const Real q4 = KjQ4(a, q2);
+    const Real q4 = KjQ4(a.lu, g, *a.gap);
     const Real zo_static = ModeZo(l, er_static, q4);
     if (fn <= 0.0) return {zo_static, er_static};
 
@@ -209,18 +233,8 @@ Mode OddMode(const Args& a) {
     const Real er_static =
         ((er + 1.0) / 2.0 + ao - l.er_static) * std::exp(-co * PowOfLog(a.lg, d)) + l.er_static;
 
-    // Static odd-mode impedance, Q5 .. Q10.
-    Real q2 = 0;
-    const Real q4 = KjQ4(a, q2);
-    const Real q5 = 1.794 + 1.14 * std::log(1.0 + 0.638 / (g + 0.517 * PowOfLog(a.lg, 2.43)));
-    const Real q6 =
-        0.2305 +
-        std::log(PowOfLog(a.lg, 10.0) / (1.0 + PowOfLog(a.lg - std::log(5.8), 10.0))) / 281.3 +
-        std::log(1.0 + 0.598 * PowOfLog(a.lg, 1.154)) / 5.1;
-    const Real q7 = (10.0 + 190.0 * g * g) / (1.0 + 82.3 * g * g * g);
-    const Real q8 = std::exp(-6.5 - 0.95 * std::log(g) - PowOfLog(a.lg - std::log(0.15), 5.0));
-    const Real q9 = std::log(q7) * (q8 + 1.0 / 16.5);
-    const Real q10 = q4 - q5 / q2 * std::exp(q6 * std::log(u) / PowOfLog(a.lu, q9));
+    // Static odd-mode impedance, Q10.
+    const Real q10 = KjQ10(a.lu, KjQ4(a.lu, g, *a.gap), *a.gap);
     const Real zo_static = ModeZo(l, er_static, q10);
     if (fn <= 0.0) return {zo_static, er_static};
 
@@ -268,14 +282,24 @@ Mode OddMode(const Args& a) {
 namespace {
 
 // Both modes of zero-thickness tracks, the even one of width ratio ue and the odd one of uo.
-CoupledModes ModesAt(Real ue, Real uo, Real g, Real er, Real fn) {
-    Args args{ue,          g, er, fn, std::log(ue), std::log(g), std::log(er), std::log(er - 1.0),
-              std::log(fn)};
+CoupledModes ModesAt(Real ue, Real uo, Real g, Real er, Real fn, const GapTerms& gap) {
+    Args args{ue,           g,           er,           fn,
+              std::log(ue), std::log(g), std::log(er), std::log(er - 1.0),
+              std::log(fn), &gap};
     const Mode even = EvenMode(args);
     args.u = uo;
     args.lu = std::log(uo);
     const Mode odd = OddMode(args);
     return {even.zo, odd.zo, even.er, odd.er};
+}
+
+// The static impedances of both modes in air (Eeff = 1): Zo = Z01 / (1 - Z01 Q / eta0).
+ModePair AirModes(Real u, Real g, const GapTerms& gap) {
+    const Real lu = std::log(u);
+    const Real z01 = MicrostripAirZo(u);
+    const Real q4 = KjQ4(lu, g, gap);
+    const Real q10 = KjQ10(lu, q4, gap);
+    return {z01 / (1.0 - z01 / kEta0 * q4), z01 / (1.0 - z01 / kEta0 * q10)};
 }
 
 // Jansen, "High-speed computation of single and coupled microstrip parameters including
@@ -296,7 +320,8 @@ CoupledModes CoupledMicrostripModes(Real w, Real s, Real h, Real t, Real er, Rea
     const Real g = s / h;
     const Real fn = freq_mhz / 1000.0 * h;
     const Real big_t = t / h;
-    if (big_t <= 0.0) return ModesAt(u, u, g, er, fn);
+    const GapTerms gap = GapTermsOf(g, std::log(g));
+    if (big_t <= 0.0) return ModesAt(u, u, g, er, fn, gap);
 
     // Metal of thickness t, measured against the field solution (see the accuracy table):
     // both modes take Jansen's even-mode widening, in the manner of Hammerstad and Jensen's
@@ -305,11 +330,15 @@ CoupledModes CoupledMicrostripModes(Real w, Real s, Real h, Real t, Real er, Rea
     // widened in air and in the dielectric, Eeff = Eeff(ur) (Z_air(u1) / Z_air(ur))^2.
     const Real ur = u + JansenWidening(u, g, big_t, er, false);
     const Real u1 = u + JansenWidening(u, g, big_t, er, true);
-    const CoupledModes filled = ModesAt(ur, ur, g, er, fn);
-    const CoupledModes air_r = ModesAt(ur, ur, g, 1.0, 0.0);
-    const CoupledModes air_1 = ModesAt(u1, u1, g, 1.0, 0.0);
-    const Real even_ratio = air_1.even_zo / air_r.even_zo;
-    const Real odd_ratio = air_1.odd_zo / air_r.odd_zo;
+    const ModePair air_r = AirModes(ur, g, gap);
+    // In air, statically (the air-filled line of Wheeler's rule), the track is widened alike
+    // in both and the filled line is the air-filled one.
+    const bool in_air = er == 1.0 && fn <= 0.0;
+    const CoupledModes filled =
+        in_air ? CoupledModes{air_r.even, air_r.odd, 1.0, 1.0} : ModesAt(ur, ur, g, er, fn, gap);
+    const ModePair air_1 = in_air ? air_r : AirModes(u1, g, gap);
+    const Real even_ratio = air_1.even / air_r.even;
+    const Real odd_ratio = air_1.odd / air_r.odd;
     CoupledModes m{filled.even_zo, filled.odd_zo, filled.even_er * even_ratio * even_ratio,
                    filled.odd_er * odd_ratio * odd_ratio};
     // The odd mode's field between the facing walls of the gap, in air: the parallel-plate
