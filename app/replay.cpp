@@ -2,12 +2,14 @@
 #include "app/replay.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 
 #include "app/program.h"
 #include "backends/headless/headless_platform.h"
+#include "files/whole_file.h"
 #include "screen/pc_keys.h"
 
 namespace quarven {
@@ -48,16 +50,12 @@ constexpr std::array<NamedKey, 27> kNamedKeys{{
     {"Alt+X", kQuitKey},
 }};
 
-// False when the text could not be written whole.
-bool WriteText(const std::string& path, const std::string& text) {
-    if (path == "-") {
-        std::cout << text << std::flush;
-        return static_cast<bool>(std::cout);
-    }
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    out.close();
-    return static_cast<bool>(out);
+// The text on standard output for "-", else as the whole file; the system's reason when it
+// cannot be written, else nothing.
+std::string WriteText(const std::string& path, const std::string& text) {
+    if (path != "-") return WriteWholeFile(path, text);
+    std::cout << text << std::flush;
+    return std::cout ? std::string() : std::string(std::strerror(EIO));
 }
 
 class ScriptPlayer {
@@ -128,19 +126,25 @@ class ScriptPlayer {
     bool CursorMayBeShown() const { return ((platform_.Ticks() - 1) / 3) % 2 == 0; }
 
     void Snapshot(const std::string& text_path, const std::string& png_path) {
-        if (!text_path.empty() && !WriteText(text_path, GridAsText(screen_))) {
-            std::cerr << "quarven-replay: cannot write " << text_path << "\n";
-            result_.snapshot_failed = true;
+        if (!text_path.empty()) {
+            if (const std::string reason = WriteText(text_path, GridAsText(screen_));
+                !reason.empty()) {
+                CannotWrite(text_path, reason);
+            }
         }
         if (!png_path.empty()) {
             if (png_path == "-") {
                 std::cerr << "quarven-replay: a PNG cannot go to standard output here\n";
                 result_.snapshot_failed = true;
             } else if (!WritePng(platform_.Frame(), png_path)) {
-                std::cerr << "quarven-replay: cannot write " << png_path << "\n";
-                result_.snapshot_failed = true;
+                CannotWrite(png_path, std::strerror(errno));
             }
         }
+    }
+
+    void CannotWrite(const std::string& path, const std::string& reason) {
+        std::cerr << "quarven-replay: cannot write " << path << ": " << reason << "\n";
+        result_.snapshot_failed = true;
     }
 
     const ReplayOptions& options_;

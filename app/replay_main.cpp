@@ -1,4 +1,5 @@
 // quarven-replay: the program on the headless backend, typed from a key script.
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--keys-file") {
             if (!value(v)) return Malformed("--keys-file needs a value");
             std::ifstream in(v, std::ios::binary);
-            if (!in) return Malformed("cannot read " + v);
+            if (!in) return Malformed("cannot read " + v + ": " + std::strerror(errno));
             std::stringstream content;
             content << in.rdbuf();
             std::string text = content.str();
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
             if (!value(options.text_path)) return Malformed("--text needs a value");
         } else if (arg == "--png") {
             if (!value(options.png_path)) return Malformed("--png needs a value");
+            if (options.png_path == "-")
+                return Malformed("--png needs a file: a PNG cannot go to standard output");
         } else if (arg == "--dir") {
             if (!value(options.snap_dir)) return Malformed("--dir needs a value");
         } else if (arg == "--") {

@@ -4,8 +4,13 @@ widths, and the cost of one scalar call beyond its calculation, in one run.
 
 Usage: PYTHONPATH=build/python /usr/bin/python3 bench/python_bench.py [--quick]
 --quick runs a tenth of the scikit-rf widths and fewer repeats (a check that it runs).
+The C++ side of a scalar call is timed by python_core_bench of the same build folder
+(build/bench/python_core_bench beside build/python).
 """
 
+import json
+import pathlib
+import subprocess
 import sys
 import time
 import warnings
@@ -30,13 +35,23 @@ def best_of(repeats, call):
     return best
 
 
-def call_and_calculation(line_type, inputs, calls, repeats):
-    """Seconds of one scalar call, and of its calculation alone (from an array call)."""
-    call_s = best_of(repeats, lambda: [quarven.calculate(line_type, **inputs)
-                                       for _ in range(calls)]) / calls
-    same = {name: numpy.full(WIDTHS_MM.size, value) for name, value in inputs.items()}
-    compute_s = best_of(repeats, lambda: quarven.calculate(line_type, jobs=1, **same))
-    return call_s, compute_s / WIDTHS_MM.size
+def call_seconds(line_type, inputs, calls, repeats):
+    """Seconds of one scalar call."""
+    return best_of(repeats, lambda: [quarven.calculate(line_type, **inputs)
+                                     for _ in range(calls)]) / calls
+
+
+def core_seconds(quick):
+    """Seconds of the C++ side of the scalar calls (python_core_bench), by line type."""
+    binary = pathlib.Path(quarven.__file__).resolve().parents[2] / "bench" / "python_core_bench"
+    done = subprocess.run([str(binary), "--benchmark_format=json",
+                           f"--benchmark_min_time={0.05 if quick else 0.5}"],
+                          capture_output=True, text=True, check=True)
+    seconds = {}
+    for run in json.loads(done.stdout)["benchmarks"]:
+        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3}[run["time_unit"]]
+        seconds[run["name"].split("/")[-1]] = run["real_time"] * scale
+    return seconds
 
 
 def quarven_array(jobs=None):
@@ -74,14 +89,12 @@ def main():
         skrf_zo = skrf_lines(WIDTHS_MM[::1000])
 
     calls = 2000 if quick else 20000
-    # A scalar call against the same calculation made 10,000 times in one array call on one
-    # thread, without Python between: the difference is what the call itself costs, and the
-    # opening of the line screen, which an array makes once for all its elements (a
-    # recalculation: some microseconds on the microstrip, well under one on the coaxial
-    # line, whose difference is therefore nearly all the call's own cost).
-    scalar = dict(a=2.8, b=H_MM, t=T_MM, er=ER, tand=TAND, freq=FREQ_MHZ)
-    scalar_s, compute_s = call_and_calculation("microstrip", scalar, calls, repeats)
-    coax_s, coax_compute_s = call_and_calculation("coax", dict(er=1.0), calls, repeats)
+    # The inputs of python_core_bench's calls, which time the same calculations in C++ alone:
+    # the difference is what the Python call itself costs.
+    scalar = {"microstrip": dict(a=2.8, b=H_MM, t=T_MM, er=ER, tand=TAND, freq=FREQ_MHZ),
+              "coax": dict(er=1.0)}
+    calls_s = {name: call_seconds(name, inputs, calls, repeats) for name, inputs in scalar.items()}
+    core_s = core_seconds(quick)
 
     array_per = array_s / widths
     one_thread_per = one_thread_s / widths
@@ -96,10 +109,9 @@ def main():
           f"({skrf_widths.size} widths)")
     print(f"ratio, array against MLine:      {skrf_per / array_per:8.0f} x "
           f"(one thread: {skrf_per / one_thread_per:.0f} x; goal 1000 x)")
-    for name, call, calculation in (("microstrip", scalar_s, compute_s),
-                                    ("coax", coax_s, coax_compute_s)):
-        print(f"scalar call, {name + ':':22}{call * 1e6:8.2f} us, of which the calculation "
-              f"{calculation * 1e6:.2f} us: overhead {(call - calculation) * 1e6:.2f} us "
+    for name, call in calls_s.items():
+        print(f"scalar call, {name + ':':22}{call * 1e6:8.2f} us, of which the calculation in "
+              f"C++ {core_s[name] * 1e6:.2f} us: overhead {(call - core_s[name]) * 1e6:.2f} us "
               f"(goal < 5 us)")
     print(f"Zo against MLine:                {zo_difference:8.2f} % at most")
 

@@ -2,7 +2,10 @@
 // a row is checked and calculated exactly as the same options would be.
 #include "calc/batch.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -79,13 +82,27 @@ RowResult RunRow(const std::vector<OptionValue>& base, const BatchFields& fields
         result.message = fields.error;
         return result;
     }
+    const auto refuse = [&result](std::string message) {
+        result.refused = true;
+        result.message = std::move(message);
+        return result;
+    };
+    // A row without a value would be the defaults alone, which nobody asked for.
+    if (std::all_of(fields.fields.begin(), fields.fields.end(),
+                    [](const auto& field) { return field.second.empty(); })) {
+        return refuse("an empty row: none of its fields holds a value");
+    }
+    const auto base_type = std::find_if(
+        base.begin(), base.end(), [](const OptionValue& option) { return option.name == "type"; });
     std::vector<OptionValue> options = base;
     for (const auto& [name, value] : fields.fields) {
+        if (name == "type" && base_type != base.end() && base_type->value) {
+            return refuse("the line type is given twice: " + *base_type->value +
+                          " on the command line and " + value + " in the type column");
+        }
         // A type must be a type, before anything else of the row is read.
         if (name == "type" && (value.empty() || value[0] == '-')) {
-            result.refused = true;
-            result.message = "unknown line type " + value;
-            return result;
+            return refuse("unknown line type " + value);
         }
         options.push_back({name, value});
     }
@@ -162,7 +179,7 @@ std::istream* OpenSource(const std::string& name, std::istream& in, std::ifstrea
     }
     file.open(name);
     if (!file) {
-        err << "quarven-calc: cannot read --batch " << name << '\n';
+        err << "quarven-calc: cannot read --batch " << name << ": " << std::strerror(errno) << '\n';
         return nullptr;
     }
     return &file;

@@ -15,6 +15,7 @@
 #include "calc/plot.h"
 #include "calc/request.h"
 #include "calc/text_output.h"
+#include "files/whole_file.h"
 
 namespace quarven::calc {
 namespace {
@@ -76,11 +77,9 @@ int RunSweep(const Request& request, std::ostream& out, std::ostream& err) {
     }
     WritersOf(request.format).sweep(out, request, points);
     if (request.plot) {
-        std::ofstream file(request.plot->file, std::ios::binary | std::ios::trunc);
-        file << svg;
-        file.close();
-        if (!file) {
-            err << "quarven-calc: cannot write --plot " << request.plot->file << '\n';
+        if (const std::string reason = WriteWholeFile(request.plot->file, svg); !reason.empty()) {
+            err << "quarven-calc: cannot write --plot " << request.plot->file << ": " << reason
+                << '\n';
             return kExitUsage;
         }
     }

@@ -3,6 +3,7 @@
 // each takes, is kOptions.
 #include "calc/request.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -389,6 +390,13 @@ std::string ReadPlot(const Arguments& a, Request& r) {
     PlotRequest& p = r.plot.emplace();
     p.file = *plot;
     if (p.file.empty()) return "--plot needs a file name";
+    // The plot is an SVG picture; a file named otherwise would hold it under a false name.
+    std::string suffix = p.file.substr(p.file.size() >= 4 ? p.file.size() - 4 : 0);
+    for (char& c : suffix)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (suffix != ".svg") {
+        return "--plot draws an SVG picture: name a file ending in .svg, not " + p.file;
+    }
     if (!plot_y) return {};
     std::string_view list = *plot_y;
     while (true) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <thread>
 
@@ -23,6 +24,8 @@ namespace {
 // about as much as a few hundred calculations.
 constexpr std::size_t kElementsPerThread = 1024;
 constexpr unsigned kMostThreads = 8;
+// The most that a caller may ask for.
+constexpr unsigned kMostAskedThreads = 64;
 
 // The options of one element, as the calculator's option table reads them: the line type,
 // then each input's name with its text, or a switch's name alone.
@@ -104,38 +107,31 @@ struct Job {
     const calc::SharedCalculation* shared_steps = nullptr;
 };
 
-// Every cell of a sheet in the order of the calculator's JSON, without copying them.
-template <typename Visit>
-void ForEachCell(const calc::Sheet& sheet, Visit visit) {
-    std::size_t index = 0;
-    for (const std::vector<calc::Cell>* part : {&sheet.inputs, &sheet.data, &sheet.length}) {
-        for (const calc::Cell& cell : *part)
-            visit(index++, cell);
-    }
-}
-
-// One column of NaN per cell of a sheet, in the sheet's order.
-std::vector<FieldColumn> Columns(const calc::Sheet& sheet, std::size_t count) {
+// One column of NaN per cell, in the order of the calculator's JSON and CSV: AllCells is the
+// one list of what a sheet holds (inputs, results, the length and what later parts add).
+std::vector<FieldColumn> Columns(const std::vector<calc::Cell>& cells, std::size_t count) {
     std::vector<FieldColumn> columns;
-    ForEachCell(sheet, [&](std::size_t, const calc::Cell& cell) {
+    for (const calc::Cell& cell : cells) {
         columns.push_back({std::string(cell.key), std::string(cell.unit),
                            std::vector<float>(count, std::numeric_limits<float>::quiet_NaN())});
-    });
+    }
     return columns;
 }
 
 // The cells of an accepted element into the columns; the columns are made from the first.
 void Gather(const calc::Sheet& sheet, std::size_t element, std::size_t count,
             std::vector<FieldColumn>& fields) {
-    if (fields.empty()) fields = Columns(sheet, count);
-    ForEachCell(sheet, [&](std::size_t c, const calc::Cell& cell) {
+    const std::vector<calc::Cell> cells = calc::AllCells(sheet);
+    if (fields.empty()) fields = Columns(cells, count);
+    for (std::size_t c = 0; c < cells.size(); ++c) {
         // The cells of one request come in one order; look a key up only where they do not.
+        const calc::Cell& cell = cells[c];
         FieldColumn* field = c < fields.size() && fields[c].key == cell.key ? &fields[c] : nullptr;
         for (std::size_t f = 0; !field && f < fields.size(); ++f) {
             if (fields[f].key == cell.key) field = &fields[f];
         }
         if (field) field->values[element] = cell.value;
-    });
+    }
 }
 
 // Elements [begin, end) into `out`, whose vectors are sized already; `fields` may be empty
@@ -185,7 +181,10 @@ void RunRange(const Job& job, std::size_t begin, std::size_t end, std::size_t co
 }
 
 unsigned ThreadCount(std::size_t count, unsigned asked) {
-    if (asked != 0) return std::max(1u, std::min<unsigned>(asked, static_cast<unsigned>(count)));
+    if (asked != 0) {
+        const std::size_t most = std::min<std::size_t>(count, kMostAskedThreads);
+        return static_cast<unsigned>(std::clamp<std::size_t>(asked, 1, most));
+    }
     const std::size_t by_size = std::max<std::size_t>(1, count / kElementsPerThread);
     if (by_size == 1) return 1;
     // Asking the system costs a file read: once.
@@ -281,15 +280,32 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
     if (used == 1) {
         RunRange(job, 0, count, count, out, parts[0]);
     } else {
+        // A failure on a worker (out of memory) is carried to the caller once all have ended;
+        // so is one in starting a worker, after the ones started have ended.
+        std::vector<std::exception_ptr> failures(used);
         std::vector<std::thread> workers;
-        for (unsigned t = 0; t < used; ++t) {
-            const std::size_t begin = count * t / used;
-            const std::size_t end = count * (t + 1) / used;
-            workers.emplace_back(
-                [&, t, begin, end] { RunRange(job, begin, end, count, out, parts[t]); });
+        try {
+            for (unsigned t = 0; t < used; ++t) {
+                const std::size_t begin = count * t / used;
+                const std::size_t end = count * (t + 1) / used;
+                workers.emplace_back([&, t, begin, end] {
+                    try {
+                        RunRange(job, begin, end, count, out, parts[t]);
+                    } catch (...) {
+                        failures[t] = std::current_exception();
+                    }
+                });
+            }
+        } catch (...) {
+            for (std::thread& worker : workers)
+                worker.join();
+            throw;
         }
         for (std::thread& worker : workers)
             worker.join();
+        for (const std::exception_ptr& failure : failures) {
+            if (failure) std::rethrow_exception(failure);
+        }
     }
 
     // Each range made its own columns and filled its own elements of them.
@@ -312,7 +328,7 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
     }
     if (out.fields.empty()) {
         // Every element refused, or none there: the columns of the line's layout, all NaN.
-        out.fields = Columns(calc::LayoutOf(request, {}), count);
+        out.fields = Columns(calc::AllCells(calc::LayoutOf(request, {})), count);
     }
     for (std::size_t i = 0; i < count; ++i) {
         if (out.refused[i]) {

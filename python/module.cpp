@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,7 @@
 #include "calc/calculation.h"
 #include "calc/json_writer.h"
 #include "calc/line_keys.h"
+#include "calc/option_names.h"
 #include "engine/insulators.h"
 #include "engine/parameters.h"
 #include "engine/waveguide_catalogue.h"
@@ -98,6 +100,16 @@ std::optional<InputArray> ToInput(const std::string& name, py::handle value, boo
     }
     throw py::type_error(name + "= takes numbers or texts, not an array of dtype " +
                          py::str(array.dtype()).cast<std::string>());
+}
+
+// The calculator's option that a keyword names: its own name, or where the table has no
+// such name, the name with hyphens for its underscores (field_tolerance= for
+// --field-tolerance), as a keyword cannot hold a hyphen.
+std::string OptionName(std::string keyword) {
+    if (calc::FindOption(keyword) != nullptr) return keyword;
+    std::string hyphenated = keyword;
+    std::replace(hyphenated.begin(), hyphenated.end(), '_', '-');
+    return calc::FindOption(hyphenated) != nullptr ? hyphenated : keyword;
 }
 
 py::tuple ShapeTuple(const Shape& shape) {
@@ -268,7 +280,7 @@ Result Calculate(const py::object& type, const py::kwargs& keywords) {
             continue;
         }
         bool is_array = false;
-        std::optional<InputArray> input = ToInput(name, value, is_array);
+        std::optional<InputArray> input = ToInput(OptionName(name), value, is_array);
         if (!input) continue;
         if (is_array) scalar = false;
         inputs.push_back(std::move(*input));
@@ -359,32 +371,34 @@ py::list TypeKeys() {
     return list;
 }
 
-constexpr const char* kCalculateDoc =
-    R"(calculate(type, *, errors=None, jobs=None, **inputs) -> Result
+constexpr const char* kCalculateDoc = R"(calculate(type, *, errors=None, jobs=None, **inputs)
+--
 
 Calculates one line, or one line per element of the broadcast input arrays, exactly as
 quarven-calc does.
 
-type: the line type as quarven-calc names it ("coax", "square-coax", "trough", "balanced",
-    "wire-one", "wire-two", "stripline", "microstrip", "waveguide"; quarven.types() lists
-    them) or its menu digit 1..9.
-inputs: the options of quarven-calc without "--": er, tand, freq, zo, a, b, t, wall,
-    wavelengths, metal, solve, wr, insulator, length, degrees. A number is in the screen's
-    unit (mm, MHz, ohm); a text may carry a unit suffix ("62mil", "2.4GHz", "1oz"). zo=
-    designs, as on the command line. Any input may be an array (or anything numpy reads as
-    one): the inputs broadcast together, and every field of the result is then a float32
-    array of the broadcast shape. True gives a switch; None leaves an input out.
+type: the line type as quarven-calc names it (quarven.types() lists them), or its menu digit:
+{types}
+inputs: the options of quarven-calc without "--" (a hyphen in a name is an underscore in
+    the keyword):
+{options}
+    A number is in the screen's unit (mm, MHz, ohm); a text may carry a unit suffix
+    ("62mil", "2.4GHz", "1oz"). zo= designs, as on the command line. Any input may be an
+    array (or anything numpy reads as one): the inputs broadcast together, and every field
+    of the result is then a float32 array of the broadcast shape. True gives a switch;
+    None leaves an input out.
 errors: "raise" raises ValueError with the calculator's message at the first refused
-    input; "nan" gives NaN in the refused elements and marks them in r.refused. The default
-    is "raise" for one calculation and "nan" for arrays.
-jobs: how many threads share the elements of arrays (at most one per element); by default
-    one per 1024 elements, at most 8 and at most one per processor. The work runs without the interpreter's lock.
+    input; "nan" gives NaN in the refused elements and marks them in r.refused. The
+    default is "raise" for one calculation and "nan" for arrays.
+jobs: how many threads share the elements of arrays (at most one per element, and 64); by
+    default one per 1024 elements, at most 8 and at most one per processor. The work runs
+    without the interpreter's lock.
 
 The result's fields carry the keys of quarven-calc --json: r.zo_ohm, r.a_mm,
-r.loss_db_per_m, ... (r.keys lists them, r.units gives their units, r.to_dict() all of them).
-For one calculation each is a float, the shortest decimal of the single that the calculator
-stores (the number its JSON writes). Beside them: r.type, r.line, r.mode, r.metal,
-r.caption, r.insulator, r.notes, r.refused and r.message.
+r.loss_db_per_m, ... (r.keys lists them, r.units gives their units, r.to_dict() all of
+them). For one calculation each is a float, the shortest decimal of the single that the
+calculator stores (the number its JSON writes). Beside them: r.type, r.line, r.mode,
+r.metal, r.caption, r.insulator, r.notes, r.refused and r.message.
 
 Example:
     >>> import quarven
@@ -397,12 +411,51 @@ Example:
     (10,)
 )";
 
+// Names joined by ", " in lines of at most 92 columns, each indented by four blanks.
+std::string IndentedList(const std::vector<std::string>& names) {
+    constexpr std::size_t kWidth = 92;
+    std::string text;
+    std::string line = "   ";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::string item(1, ' ');
+        item += names[i];
+        if (i + 1 < names.size()) item += ',';
+        if (line.size() + item.size() > kWidth) {
+            text += line + "\n";
+            line = "   ";
+        }
+        line += item;
+    }
+    return text + line;
+}
+
+// The docstring of calculate() with the calculator's own lists of types and options: those
+// that a row of a batch may give, the options of one calculation.
+std::string CalculateDoc() {
+    std::vector<std::string> types;
+    for (const std::string_view key : calc::kTypeKeys)
+        types.push_back(std::string(1, '"').append(key).append(1, '"'));
+    std::vector<std::string> options;
+    for (const calc::Option& option : calc::kOptions) {
+        if (option.batch_column == 0 || option.kind == calc::OptionKind::kTypeWord) continue;
+        options.emplace_back(option.name);
+    }
+    std::string doc = kCalculateDoc;
+    doc.replace(doc.find("{types}"), 7, IndentedList(types));
+    doc.replace(doc.find("{options}"), 9, IndentedList(options));
+    return doc;
+}
+
 }  // namespace
 }  // namespace quarven::python
 
 PYBIND11_MODULE(_core, m) {
     using namespace quarven::python;
     m.doc() = "The calculation engine of Quarven, as quarven-calc drives it.";
+    // Each function's docstring opens with its own signature, which Python's help() and
+    // inspect read (pybind11's would show calculate(type, **kwargs)).
+    py::options options;
+    options.disable_function_signatures();
     m.attr("__version__") = std::string(quarven::kVersionNumber);
 
     py::class_<Result>(m, "Result", R"(The outcome of quarven.calculate().
@@ -449,17 +502,27 @@ float32 array of the broadcast shape for arrays, NaN where an element was refuse
         .def_property_readonly("notes", &Result::Notes,
                                "The calculator's notes: values it changed, and why.");
 
-    m.def("calculate", &Calculate, py::arg("type"), kCalculateDoc);
-    m.def("types", &TypeKeys, "The line types' keys, in the order of the menu.");
-    m.def("insulators", &Insulators, R"(The insulators of the help text's table.
+    // pybind11 keeps the pointer: the text must live as long as the module.
+    static const std::string calculate_doc = CalculateDoc();
+    m.def("calculate", &Calculate, py::arg("type"), calculate_doc.c_str());
+    m.def("types", &TypeKeys, "types()\n--\n\nThe line types' keys, in the order of the menu.");
+    m.def("insulators", &Insulators, R"(insulators()
+--
+
+The insulators of the help text's table.
 
 Each is a dict: name, freq_mhz (the three frequencies of the figures), er and tand (the
 permittivity and loss tangent at those frequencies, None where the table has no figure) and
 softening_c (the softening or melting point, deg C, or None). The name is what insulator=
 takes.)");
-    m.def("metals", &Metals, R"(The conductor metals: dicts of name (what metal= takes) and
-conductivity_s_per_m.)");
-    m.def("waveguide_sizes", &WaveguideSizes, R"(The standard rectangular waveguides: dicts of wr
-(what wr= takes), lowest_mhz and highest_mhz (the usable band), a_mm and b_mm (the inside
-width and height) and wall_mm (the default wall thickness).)");
+    m.def("metals", &Metals, R"(metals()
+--
+
+The conductor metals: dicts of name (what metal= takes) and conductivity_s_per_m.)");
+    m.def("waveguide_sizes", &WaveguideSizes, R"(waveguide_sizes()
+--
+
+The standard rectangular waveguides: dicts of wr (what wr= takes), lowest_mhz and
+highest_mhz (the usable band), a_mm and b_mm (the inside width and height) and wall_mm
+(the default wall thickness).)");
 }

@@ -90,8 +90,9 @@ class HeadlessPlatform final : public Platform {
     std::uint64_t idle_waits_ = 0;
 };
 
-// Writes the picture, palette applied, as a 16-colour palette PNG. False when it fails, and
-// always in a build without libpng (the WebAssembly replay harness).
+// Writes the picture, palette applied, as a 16-colour palette PNG. False when it fails, with
+// errno telling why, and always in a build without libpng (the WebAssembly replay harness,
+// errno ENOTSUP).
 bool WritePng(const Framebuffer& frame, const std::string& path);
 
 }  // namespace quarven

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -137,6 +138,58 @@ TEST(CalcBatch, FilesAndHeaderErrors) {
     EXPECT_EQ(RunInProcess({"coax", "--batch", name}).status, kExitUsage);
     EXPECT_EQ(RunInProcess({"coax", "--batch", "/tmp"}).status, kExitUsage);
     EXPECT_EQ(RunInProcess({"coax", "--batch", "-", "--sweep", "a=1:2:1"}).status, kExitUsage);
+}
+
+// A row whose fields are all empty is refused as empty, not calculated with the defaults; a
+// blank line is skipped as before. A type column beside a type on the command line is refused
+// with both named. Text rows: "row N refused: MESSAGE".
+TEST(CalcBatch, EmptyRowsAndATypeGivenTwiceAreRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        std::vector<std::string> refusals;  // the message of each row, "" for a calculated one
+    };
+    const Case cases[] = {
+        {{"coax", "--batch", "-"},
+         "er,zo\n,\n2.29,50\n\n , \n",
+         {"an empty row: none of its fields holds a value", "",
+          "an empty row: none of its fields holds a value"}},
+        {{"coax", "--batch", "-"},
+         "{}\n{\"zo\": 75}\n",
+         {"an empty row: none of its fields holds a value", ""}},
+        {{"coax", "--batch", "-"},
+         "type,zo\nmicrostrip,50\n,75\n",
+         {"the line type is given twice: coax on the command line and microstrip in the type "
+          "column",
+          ""}},
+        {{"coax", "--batch", "-"},
+         "{\"type\": \"coax\", \"zo\": 75}\n",
+         {"the line type is given twice: coax on the command line and coax in the type column"}},
+        {{"--batch", "-"}, "type,zo\nmicrostrip,50\n", {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const auto run = RunInProcess(c.args, c.input);
+        std::vector<std::string> refusals;
+        for (const std::string& line : Lines(run.out)) {
+            const std::size_t refused = line.find(" refused: ");
+            if (line.rfind("row ", 0) != 0) continue;
+            refusals.push_back(refused == std::string::npos ? "" : line.substr(refused + 10));
+        }
+        EXPECT_EQ(refusals, c.refusals) << run.out;
+        const bool any = std::any_of(c.refusals.begin(), c.refusals.end(),
+                                     [](const std::string& m) { return !m.empty(); });
+        EXPECT_EQ(run.status, any ? kExitRefused : 0);
+    }
+}
+
+// A batch file that cannot be read is named with the system's reason.
+TEST(CalcBatch, AFileThatCannotBeReadSaysWhy) {
+    const auto run = RunInProcess({"coax", "--batch", "/nonexistent/rows.csv"});
+    EXPECT_EQ(run.status, kExitUsage);
+    EXPECT_EQ(
+        run.err,
+        "quarven-calc: cannot read --batch /nonexistent/rows.csv: No such file or directory\n");
 }
 
 TEST(CalcBatch, CsvFieldsSplitAtCommasOutsideQuotes) {

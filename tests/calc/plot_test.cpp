@@ -304,6 +304,40 @@ TEST(CalcPlot, RoundTicks) {
     EXPECT_EQ(LogTicks(30, 700).values, (std::vector<double>{20, 50, 100, 200, 500, 1000}));
 }
 
+// The plot is SVG: a file name ending otherwise is refused before anything is written, and
+// one that cannot be written is named with the system's reason.
+TEST(CalcPlot, TheFileIsSvgAndAFailedWriteSaysWhy) {
+    char dir[] = "/tmp/quarven-plot-name-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string folder = dir;
+    struct Case {
+        std::string file;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {folder + "/x.png", kExitUsage,
+         "quarven-calc: --plot draws an SVG picture: name a file ending in .svg, not " + folder +
+             "/x.png\nTry 'quarven-calc --help'.\n"},
+        {folder + "/x", kExitUsage,
+         "quarven-calc: --plot draws an SVG picture: name a file ending in .svg, not " + folder +
+             "/x\nTry 'quarven-calc --help'.\n"},
+        {folder + "/missing/x.svg", kExitUsage,
+         "quarven-calc: cannot write --plot " + folder +
+             "/missing/x.svg: No such file or directory\n"},
+        {folder + "/X.SVG", 0, ""},
+    };
+    for (const Case& c : cases) {
+        const auto run = RunInProcess({"coax", "--sweep", "a=1:2:1", "--plot", c.file});
+        EXPECT_EQ(run.status, c.status) << c.file;
+        EXPECT_EQ(run.err, c.err) << c.file;
+    }
+    EXPECT_NE(access((folder + "/x.png").c_str(), F_OK), 0) << "nothing written as x.png";
+    EXPECT_EQ(access((folder + "/X.SVG").c_str(), F_OK), 0);
+    std::remove((folder + "/X.SVG").c_str());
+    rmdir(dir);
+}
+
 TEST(CalcPlot, UsageErrors) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"coax", "--plot", "x.svg"},

@@ -87,10 +87,12 @@ def test_options_that_vary_are_read_per_element():
     assert r.loss_db_per_m[1] > r.loss_db_per_m[0]
 
 
-def test_many_elements_on_several_threads_equal_one_by_one():
-    # Large enough to be shared among threads; every element against its own call.
+@pytest.mark.parametrize("jobs", [None, 3, 1000])
+def test_many_elements_on_several_threads_equal_one_by_one(jobs):
+    # Large enough to be shared among threads; every element against its own call. A count
+    # of threads beyond the limit is held at it.
     widths = numpy.linspace(0.2, 20.0, 3001)
-    r = quarven.calculate("microstrip", a=widths)
+    r = quarven.calculate("microstrip", a=widths, jobs=jobs)
     picks = [0, 1, 1024, 1500, 2047, 2048, 3000]
     for i in picks:
         assert r.zo_ohm[i] == single(quarven.calculate("microstrip", a=float(widths[i])).zo_ohm)
@@ -120,6 +122,11 @@ def test_the_interpreter_runs_other_threads_during_the_array_work():
     assert len(inside) > 100
     gaps = numpy.diff([span["start"]] + inside + [span["end"]])
     assert gaps.max() < duration / 2
+
+
+def test_jobs_must_be_a_count():
+    with pytest.raises(ValueError, match="jobs="):
+        quarven.calculate("coax", a=[1.0, 2.0], jobs=0)
 
 
 def test_results_are_read_only():

@@ -20,6 +20,10 @@ def test_every_public_function_and_property_has_a_docstring():
         assert len(getattr(quarven, name).__doc__) > 40, name
     assert "Example" in quarven.calculate.__doc__ and ">>>" in quarven.calculate.__doc__
     assert ">>>" in quarven.skrf.media.__doc__
+    # The help names every type and takes its signature from the docstring.
+    assert all(f'"{key}"' in quarven.calculate.__doc__ for key in quarven.types())
+    assert list(inspect.signature(quarven.calculate).parameters) == \
+        ["type", "errors", "jobs", "inputs"]
     for name, member in inspect.getmembers(quarven.Result):
         if isinstance(member, property) or (callable(member) and not name.startswith("_")):
             assert member.__doc__, name
@@ -50,3 +54,14 @@ def test_true_is_a_switch_false_and_none_leave_an_option_out():
         raise AssertionError("json=True was not handed over as a switch")
     plain = quarven.calculate("coax").to_dict()
     assert quarven.calculate("coax", json=False, a=None).to_dict() == plain
+
+
+def test_an_underscore_names_the_hyphenated_option():
+    # --plot-y is the only hyphenated option today; plot_y= reaches it (and is refused here,
+    # as it belongs to sweeps), where an unknown name stays unknown.
+    try:
+        quarven.calculate("coax", plot_y="zo_ohm")
+    except ValueError as error:
+        assert "plot-y" in str(error)
+    else:
+        raise AssertionError("plot_y= was not read as --plot-y")

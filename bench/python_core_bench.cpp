@@ -1,0 +1,38 @@
+// The C++ side of one scalar call of quarven.calculate: the options read, the calculation and
+// its columns, without Python. bench/python_bench.py subtracts it from the time of the call
+// to give the cost of the call itself.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "python/calculations.h"
+
+namespace quarven::python {
+namespace {
+
+InputArray Number(const char* name, double value) {
+    InputArray input;
+    input.name = name;
+    input.numbers = {value};
+    return input;
+}
+
+// The inputs of bench/python_bench.py's scalar calls.
+void BM_OneCalculation(benchmark::State& state, const char* type,
+                       const std::vector<InputArray>& inputs) {
+    for (auto _ : state) {
+        CalculationRun run = CalculateAll(type, inputs, true, 1);
+        benchmark::DoNotOptimize(run.result.fields.data());
+        if (!run.usage_error.empty() || run.result.first_refused) {
+            state.SkipWithError("refused");
+            break;
+        }
+    }
+}
+BENCHMARK_CAPTURE(BM_OneCalculation, microstrip, "microstrip",
+                  {Number("a", 2.8), Number("b", 1.5), Number("t", 0.035), Number("er", 4.8),
+                   Number("tand", 0.01), Number("freq", 1000.0)});
+BENCHMARK_CAPTURE(BM_OneCalculation, coax, "coax", {Number("er", 1.0)});
+
+}  // namespace
+}  // namespace quarven::python
