@@ -77,35 +77,13 @@ struct RowResult {
 
 RowResult RunRow(const std::vector<OptionValue>& base, const BatchFields& fields) {
     RowResult result;
-    if (!fields.error.empty()) {
+    RowOptions row = OptionsOfRow(base, fields);
+    if (!row.problem.empty()) {
         result.refused = true;
-        result.message = fields.error;
+        result.message = row.problem;
         return result;
     }
-    const auto refuse = [&result](std::string message) {
-        result.refused = true;
-        result.message = std::move(message);
-        return result;
-    };
-    // A row without a value would be the defaults alone, which nobody asked for.
-    if (std::all_of(fields.fields.begin(), fields.fields.end(),
-                    [](const auto& field) { return field.second.empty(); })) {
-        return refuse("an empty row: none of its fields holds a value");
-    }
-    const auto base_type = std::find_if(
-        base.begin(), base.end(), [](const OptionValue& option) { return option.name == "type"; });
-    std::vector<OptionValue> options = base;
-    for (const auto& [name, value] : fields.fields) {
-        if (name == "type" && base_type != base.end() && base_type->value) {
-            return refuse("the line type is given twice: " + *base_type->value +
-                          " on the command line and " + value + " in the type column");
-        }
-        // A type must be a type, before anything else of the row is read.
-        if (name == "type" && (value.empty() || value[0] == '-')) {
-            return refuse("unknown line type " + value);
-        }
-        options.push_back({name, value});
-    }
+    const std::vector<OptionValue>& options = row.options;
     ParsedArguments parsed = ParseOptions(options);
     if (!parsed.error.empty()) {
         result.refused = true;
@@ -227,6 +205,37 @@ BatchFields FieldsOf(std::string_view text, const std::optional<std::vector<std:
 }
 
 }  // namespace
+
+RowOptions OptionsOfRow(const std::vector<OptionValue>& base, const BatchFields& fields) {
+    RowOptions row;
+    if (!fields.error.empty()) {
+        row.problem = fields.error;
+        return row;
+    }
+    // A row without a value would be the defaults alone, which nobody asked for.
+    if (std::all_of(fields.fields.begin(), fields.fields.end(),
+                    [](const auto& field) { return field.second.empty(); })) {
+        row.problem = "an empty row: none of its fields holds a value";
+        return row;
+    }
+    const auto base_type = std::find_if(
+        base.begin(), base.end(), [](const OptionValue& option) { return option.name == "type"; });
+    row.options = base;
+    for (const auto& [name, value] : fields.fields) {
+        if (name == "type" && base_type != base.end() && base_type->value) {
+            row.problem = "the line type is given twice: " + *base_type->value +
+                          " on the command line and " + value + " in the type column";
+            return row;
+        }
+        // A type must be a type, before anything else of the row is read.
+        if (name == "type" && (value.empty() || value[0] == '-')) {
+            row.problem = "unknown line type " + value;
+            return row;
+        }
+        row.options.push_back({name, value});
+    }
+    return row;
+}
 
 std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line) {
     std::vector<std::string> fields;

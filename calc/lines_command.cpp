@@ -710,17 +710,12 @@ int RunLinesBatch(const LinesRequest& request, const std::vector<OptionValue>& o
             out << "status,message\n";
         },
         [&](long number, const BatchFields& fields) {
-            std::vector<OptionValue> row_options = base;
-            std::string problem = fields.error;
-            for (const auto& [name, value] : fields.fields) {
-                if (name == "type" && value != type_name)
-                    problem = "a batch of " + type_name + " takes no other type";
-                if (name != "type") row_options.push_back({name, value});
-            }
+            const RowOptions row_options = OptionsOfRow(base, fields);
+            std::string problem = row_options.problem;
             Outcome o;
             LinesRequest row = request;
             if (problem.empty()) {
-                const ParsedLines parsed = ParseLineOptions(request.kind, row_options);
+                const ParsedLines parsed = ParseLineOptions(request.kind, row_options.options);
                 problem = parsed.error;
                 row = parsed.request;
                 row.format = request.format;

@@ -216,11 +216,11 @@ TEST(PcbLines, LengthOfAQuarterWave) {
 }
 
 // --batch: each row's columns added to the command line's; a row that the limits refuse, or
-// of another type, says so in its line (exit status 2).
+// that names a type beside the command line's, says so in its line (exit status 2).
 TEST(PcbLines, BatchRows) {
     const CommandRun run =
         RunInProcess({"coupled-microstrip", "--h", "0.1", "--batch", "-", "--csv"},
-                     "w,s,zdiff,type\n0.1,0.15,,\n,0.2,100,coupled-microstrip\n"
+                     "w,s,zdiff,type\n0.1,0.15,,\n,0.2,100,\n"
                      ",0.2,900,\n0.1,0.2,,cpw\n");
     EXPECT_EQ(run.status, kExitRefused) << run.err;
     std::vector<std::string> rows;
@@ -238,7 +238,8 @@ TEST(PcbLines, BatchRows) {
     EXPECT_NE(rows[1].find(zdiff_field), std::string::npos) << rows[1];
     EXPECT_NE(rows[2].find(",100.00001,"), std::string::npos) << rows[2];
     EXPECT_NE(rows[3].find("refused,--zdiff 900 ohm is beyond"), std::string::npos) << rows[3];
-    EXPECT_NE(rows[4].find("refused,a batch of coupled-microstrip takes no other type"),
+    EXPECT_NE(rows[4].find("refused,the line type is given twice: coupled-microstrip on the "
+                           "command line and cpw in the type column"),
               std::string::npos)
         << rows[4];
 }
