@@ -11,6 +11,7 @@
 #include "calc/command.h"
 #include "calc/insulator_lookup.h"
 #include "calc/json_writer.h"
+#include "calc/lines_field/line_sections.h"
 #include "calc/typed_names.h"
 #include "calc/units.h"
 #include "engine/parameters.h"
@@ -151,7 +152,8 @@ ParsedLines ParseLineOptions(LineKind kind, const std::vector<OptionValue>& opti
     bool solve_given = false;
     bool json = false;
     bool csv = false;
-    std::optional<std::string> length, degrees, sweep;
+    std::optional<std::string> length, degrees, sweep, field_tolerance;
+    bool field = false;
     bool type_seen = false;
     for (const OptionValue& o : options) {
         const std::string& name = o.name;
@@ -211,6 +213,10 @@ ParsedLines ParseLineOptions(LineKind kind, const std::vector<OptionValue>& opti
             sweep = value;
         } else if (name == "batch") {
             r.batch = value;
+        } else if (name == "field") {
+            field = true;
+        } else if (name == "field-tolerance") {
+            field_tolerance = value;
         } else if (name == "list-insulators" || name == "help") {
             continue;  // answered before the type is looked at
         } else {
@@ -219,6 +225,19 @@ ParsedLines ParseLineOptions(LineKind kind, const std::vector<OptionValue>& opti
     }
     if (json && csv) return fail("--json and --csv exclude each other");
     if (r.batch && sweep) return fail("--batch and --sweep exclude each other");
+    if (field_tolerance && !field) return fail("--field-tolerance needs --field");
+    if (field) {
+        // The solver's own bounds of a tolerance (field::SolveOptions).
+        r.field_tolerance_percent = 0.1;
+        if (field_tolerance) {
+            std::string error;
+            const std::optional<long double> v =
+                NumberWithUnit(*field_tolerance, Quantity::kPlain, error);
+            if (!v || *v < 0.001L || *v > 10.0L)
+                return fail("--field-tolerance takes a per cent from 0.001 to 10");
+            r.field_tolerance_percent = static_cast<double>(*v);
+        }
+    }
     r.format = json ? OutputFormat::kJson : csv ? OutputFormat::kCsv : OutputFormat::kText;
     if (length && degrees) return fail("--length and --degrees exclude each other");
     if (length || degrees) {
@@ -303,6 +322,8 @@ struct Outcome {
     lines::LineResult result;
     std::vector<std::string> notes;
     bool design = false;
+    std::optional<lines::FieldLine> field;
+    lines::LineResult static_result;  // the formula's figures the field is set against
 };
 
 std::string RangeText(lines::Range r, std::string_view unit) {
@@ -371,7 +392,38 @@ Outcome Calculate(const LinesRequest& request, const lines::DesignGoal& goal,
     }
     o.input = input;
     o.result = lines::Analyse(kind, input);
-    for (const std::string& note : lines::ValidityNotes(kind, input))
+    std::vector<std::string> validity = lines::ValidityNotes(kind, input);
+    if (request.field_tolerance_percent) {
+        field::SolveOptions options;
+        options.tolerance_percent = *request.field_tolerance_percent;
+        o.field = lines::SolveLineField(kind, input, options);
+        if (!o.field->ok) {
+            o.refused = true;
+            o.message = "the field solver cannot resolve this cross-section: " + o.field->error;
+            return o;
+        }
+        // The field solution is quasi-static: the coupled microstrip is compared at the lowest
+        // frequency of its limits, where its dispersion has gone.
+        lines::LineInput statics = input;
+        statics.freq_mhz = lines::LimitOf(kind, Field::kFreq, input).lower;
+        o.static_result = lines::Analyse(kind, statics);
+        const bool pair = lines::IsCoupled(kind);
+        const float formula = pair ? o.static_result.zdiff_ohm : o.static_result.even.zo_ohm;
+        const float solved = pair ? o.field->line.zdiff_ohm : o.field->line.even.zo_ohm;
+        const std::string what = pair ? "Zdiff" : "Zo";
+        for (std::string& note : validity) {
+            note.append("; the field solution gives ").append(what).append(" = ");
+            note.append(Shown(solved)).append(" ohm");
+        }
+        const double diff = 100.0 * (static_cast<double>(formula) / solved - 1.0);
+        if (std::fabs(diff) > 1.0) {
+            char text[96];
+            std::snprintf(text, sizeof text, "the formula's %s is %+.2f %% from the field solution",
+                          what.c_str(), diff);
+            o.notes.push_back(text);
+        }
+    }
+    for (const std::string& note : validity)
         o.notes.push_back(note);
     if (!(input.t_mm > 0.0f))
         o.notes.push_back("zero-thickness metal: its conductor loss is unbounded and not given");
@@ -480,6 +532,48 @@ std::vector<Cell> LengthCells(const LinesRequest& request, const Outcome& o) {
             {"loss_db", "Loss of length", "dB", static_cast<float>(Total(m) * length_mm / 1000.0)}};
 }
 
+// The field solution's cells, each figure followed by the formula's difference from it in
+// per cent (the conductor loss at the test frequency, the rest static).
+std::vector<Cell> FieldCells(const LinesRequest& request, const Outcome& o) {
+    if (!o.field) return {};
+    const lines::LineResult& f = o.field->line;
+    const lines::LineResult& m = o.static_result;
+    std::vector<Cell> cells;
+    auto figure = [&](const std::string& key, const std::string& diff_key, const std::string& label,
+                      const std::string& unit, float formula, float field) {
+        cells.push_back({"field_" + key, label, unit, field, true});
+        cells.push_back({"field_" + diff_key + "_diff_percent", "Formula's", "%",
+                         static_cast<float>(100.0 * (static_cast<double>(formula) / field - 1.0)),
+                         true});
+    };
+    auto mode = [&](const std::string& prefix, const std::string& label,
+                    const lines::ModeResult& field, const lines::ModeResult& formula,
+                    const lines::ModeResult& lossy) {
+        if (request.kind != LineKind::kCoupledStripline) {
+            figure(prefix + "effective_er", prefix + "effective_er",
+                   label + (label.empty() ? "Effective Er." : "Eeff"), "", formula.effective_er,
+                   field.effective_er);
+        }
+        figure(prefix + "loss_db_per_m", prefix + "loss",
+               label + (label.empty() ? "Conductor loss" : "cond. loss"), "dB/m",
+               lossy.conductor_loss_db_per_m, field.conductor_loss_db_per_m);
+    };
+    if (lines::IsCoupled(request.kind)) {
+        figure("zdiff_ohm", "zdiff", "Zdiff", "ohm", m.zdiff_ohm, f.zdiff_ohm);
+        figure("zcomm_ohm", "zcomm", "Zcomm", "ohm", m.zcomm_ohm, f.zcomm_ohm);
+        figure("zeven_ohm", "zeven", "Zeven", "ohm", m.even.zo_ohm, f.even.zo_ohm);
+        figure("zodd_ohm", "zodd", "Zodd", "ohm", m.odd.zo_ohm, f.odd.zo_ohm);
+        mode("even_", "Even ", f.even, m.even, o.result.even);
+        mode("odd_", "Odd ", f.odd, m.odd, o.result.odd);
+    } else {
+        figure("zo_ohm", "zo", "Zo of the line", "ohm", m.even.zo_ohm, f.even.zo_ohm);
+        mode("", "", f.even, m.even, o.result.even);
+    }
+    cells.push_back({"field_error_estimate_percent", "Error estimate", "%",
+                     static_cast<float>(o.field->error_estimate_percent), true});
+    return cells;
+}
+
 std::string UnitText(const std::string& unit, bool ascii) {
     if (unit == "ohm") return ascii ? "ohm" : "\u03a9";
     if (unit == "um") return ascii ? "um" : "\u00b5m";
@@ -547,6 +641,11 @@ void WriteJsonOutcome(JsonWriter& json, const LinesRequest& request, const Outco
     WriteJsonCells(json, "inputs", InputCells(request, o), true);
     WriteJsonCells(json, "data", DataCells(request, o), true);
     if (request.length) WriteJsonCells(json, "length", LengthCells(request, o), false);
+    if (o.field) {
+        WriteJsonCells(json, "field", FieldCells(request, o), false);
+        json.Key("field_converged");
+        json.Bool(o.field->converged);
+    }
     json.Key("notes");
     json.BeginArray();
     for (const std::string& note : o.notes)
@@ -559,6 +658,8 @@ std::vector<Cell> AllCells(const LinesRequest& request, const Outcome& o) {
     for (Cell& c : DataCells(request, o))
         cells.push_back(std::move(c));
     for (Cell& c : LengthCells(request, o))
+        cells.push_back(std::move(c));
+    for (Cell& c : FieldCells(request, o))
         cells.push_back(std::move(c));
     return cells;
 }
@@ -610,6 +711,24 @@ void WriteText(std::ostream& out, const LinesRequest& request, const Outcome& o)
     if (request.length) {
         out << '\n';
         WriteTextCells(out, LengthCells(request, o), request.ascii);
+    }
+    if (!o.field) return;
+    out << "\nField solution\n";
+    const std::vector<Cell> cells = FieldCells(request, o);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const Cell& c = cells[i];
+        std::string label = c.label;
+        if (label.size() < 16) label.resize(16, ' ');
+        out << label << ' ' << Shown(c.value) << ' ' << UnitText(c.unit, request.ascii);
+        // The formula's difference stands beside its figure.
+        if (i + 1 < cells.size() && cells[i + 1].label == "Formula's") {
+            char text[48];
+            std::snprintf(text, sizeof text, "  (formula %+.2f %%)",
+                          static_cast<double>(cells[i + 1].value));
+            out << text;
+            ++i;
+        }
+        out << '\n';
     }
 }
 

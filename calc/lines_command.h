@@ -36,7 +36,8 @@ struct LinesRequest {
     std::optional<LengthRequest> length;
     int metal_index = 1;  // copper
     std::optional<int> insulator_index;
-    std::optional<std::string> batch;  // --batch FILE, "-" for standard input
+    std::optional<std::string> batch;               // --batch FILE, "-" for standard input
+    std::optional<double> field_tolerance_percent;  // --field, with its --field-tolerance
     OutputFormat format = OutputFormat::kText;
     bool ascii = false;
 };

@@ -67,6 +67,8 @@ inline constexpr auto kOptions = std::to_array<Option>({
     {"plot", OptionKind::kValue, HelpSection::kOutput, 0, "--plot FILE.svg"},
     {"plot-y", OptionKind::kValue, HelpSection::kOutput, 0, "--plot-y KEY[,KEY[,KEY]]"},
     {"batch", OptionKind::kValue, HelpSection::kOutput, 0, "--batch FILE"},
+    {"field", OptionKind::kSwitch, HelpSection::kOutput, 0, "--field"},
+    {"field-tolerance", OptionKind::kValue, HelpSection::kOutput, 0, "--field-tolerance PERCENT"},
     {"list-insulators", OptionKind::kSwitch, HelpSection::kOutput, 0, "--list-insulators"},
     {"help", OptionKind::kHelp, HelpSection::kOutput, 0, "--help"},
     {"version", OptionKind::kVersion, HelpSection::kOutput, 0, "--version"},
@@ -162,6 +164,18 @@ inline constexpr auto kOptionHelp = std::to_array<OptionHelp>({
      "refused row says why       (--batch designs.csv --csv)\n"
      "Columns: {columns}; an empty field or null leaves the input at its default. Options on "
      "the command line apply to every row."},
+    {"field",
+     "after the usual output, the field solution of the same\n"
+     "cross-section (the PCB lines; a boundary-element\n"
+     "solution of the quasi-static field): Zo (Zdiff, Zcomm),\n"
+     "effective Er. and conductor loss, each with the\n"
+     "formula's difference from it in per cent; a note where\n"
+     "they differ by more than 1 % in Zo. The coupled\n"
+     "microstrip's figures compared are its static ones."},
+    {"field-tolerance",
+     "with --field: refine until two solutions of about N\n"
+     "and 2N panels agree within PERCENT (default 0.1, from\n"
+     "0.001 to 10)"},
     {"list-insulators", "the table of insulators"},
     {"help", "this text"},
     {"version", "the version"},

@@ -435,6 +435,10 @@ ParsedArguments Check(const Arguments& a, ParsedArguments parsed) {
     }
     if (!a.line_type) return fail("no line type given");
     r.line_type = *a.line_type;
+    if (a.Given("field") || a.Given("field-tolerance"))
+        return fail(
+            "--field applies to the PCB lines (cpw, gcpw, coupled-microstrip, "
+            "coupled-stripline)");
     if (std::string error = ReadInputsAndChoices(a, r); !error.empty()) return fail(error);
     if (sweep) {
         if (std::string error = ReadSweep(*sweep, r); !error.empty()) return fail(error);

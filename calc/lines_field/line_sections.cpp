@@ -85,8 +85,10 @@ FieldLine SolveLineField(LineKind kind, const LineInput& in, const field::SolveO
         m.dielectric_loss_db_per_m =
             Store(DielectricLoss(freq_hz, in.er, s.effective_er, in.tand) * kDbPerNeper);
         f.error_estimate_percent = std::max(f.error_estimate_percent, s.error_estimate_percent);
+        f.converged = f.converged && s.converged;
         return true;
     };
+    f.converged = true;
     if (!mode(Excitation::kEven, f.line.even)) return f;
     if (IsCoupled(kind)) {
         if (!mode(Excitation::kOdd, f.line.odd)) return f;

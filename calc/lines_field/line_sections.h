@@ -33,6 +33,7 @@ struct FieldLine {
     std::string error;
     LineResult line;
     double error_estimate_percent = 0.0;
+    bool converged = false;  // every mode's refinement reached the tolerance
 };
 FieldLine SolveLineField(LineKind kind, const LineInput& in,
                          const field::SolveOptions& options = {});

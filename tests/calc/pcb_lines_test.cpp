@@ -244,5 +244,33 @@ TEST(PcbLines, BatchRows) {
         << rows[4];
 }
 
+// --field: the field solution of the same cross-section beside the formula, with the
+// formula's difference from it; a cross-section outside the published model's range says
+// so with the field's figure. The nine screen types refuse it here.
+TEST(PcbLines, FieldSolutionBesideTheFormula) {
+    const CommandRun run = RunInProcess({"coupled-microstrip", "--s", "0.04", "--t", "0", "--field",
+                                         "--field-tolerance", "1", "--json"});
+    ASSERT_EQ(run.status, kExitDone) << run.err;
+    const Json doc = Document(run);
+    const float field = Value(doc, "field", "field_zdiff_ohm");
+    const float formula = Value(doc, "data", "zdiff_ohm");
+    EXPECT_GT(field, 0.0f);
+    // The formula at 1 GHz on 0.1 mm is within 1 % of its static value, which is compared.
+    EXPECT_NEAR(Value(doc, "field", "field_zdiff_diff_percent"), 100.0f * (formula / field - 1.0f),
+                1.0f);
+    EXPECT_TRUE(doc["field_converged"].boolean);
+    // S/H = 0.4 is within Kirschning and Jansen's range; S = 0.04 mm on 0.1 mm (0.4) is, but a
+    // gap of 0.004 would not be: the note names the field's figure.
+    const CommandRun narrow = RunInProcess(
+        {"coupled-microstrip", "--s", "0.008", "--t", "0", "--field", "--field-tolerance", "2"});
+    ASSERT_EQ(narrow.status, kExitDone) << narrow.err;
+    EXPECT_NE(narrow.err.find("is outside 0.1 to 10, where Kirschning and Jansen checked their "
+                              "model; the field solution gives Zdiff = "),
+              std::string::npos)
+        << narrow.err;
+    const CommandRun coax = RunInProcess({"coax", "--field"});
+    EXPECT_EQ(coax.status, kExitUsage);
+}
+
 }  // namespace
 }  // namespace quarven::calc
