@@ -47,10 +47,10 @@ Capacitance GhioneNaldiBacked(Real w, Real s, Real h, Real t, Real er) {
 }  // namespace
 
 CoplanarStatic GcpwStatic(Real w, Real s, Real h, Real t, Real er) {
-    // Ghione and Naldi's form is within 0.5 % of the field while the gaps are below H, but
+    // Ghione and Naldi's form is within 0.8 % of the field while the gaps are below H, but
     // it leaves out the field from the track's top face round to the plane, which carries
     // the line once the grounds are far: alone it is 7 % high at S = 5 H and tends, as S
-    // grows, to Zo = 60 pi / sqrt(Er) K(k3')/K(k3) (60 % above the microstrip at W/H = 1),
+    // grows, to Zo = 60 pi / sqrt(Er) K(k3')/K(k3) (60 % above the microstrip of W/H = 1 in air),
     // not to microstrip. A conductor added never lowers a capacitance, so the grounded line
     // holds at least the capacitances of the two lines it is made of: the microstrip of its
     // track (Hammerstad and Jensen, no grounds) and the coplanar waveguide (no plane). Each
