@@ -1,7 +1,10 @@
 // Kirschning and Jansen, "Accurate wide-range design equations for the frequency-dependent
 // characteristic of parallel coupled microstrip lines", IEEE Trans. MTT-32, January 1984,
-// pp. 83-90, with the corrections of MTT-33, March 1985, p. 288. Their P and Q terms keep
-// their names here. u = W/H, g = S/H, fn = f H in GHz mm.
+// pp. 83-90; their P and Q terms keep their names here. The text of their corrections
+// (MTT-33, March 1985, p. 288) was not at hand: the static forms are checked against the
+// field solution (0.6 % at zero thickness), the dispersion terms only for their limits (the
+// static values as f -> 0, permittivities rising towards Er). u = W/H, g = S/H, fn = f H in
+// GHz mm.
 #include "calc/lines/coupled_microstrip.h"
 
 #include "calc/lines/conductor_loss.h"
