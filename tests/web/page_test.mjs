@@ -244,6 +244,26 @@ test('in a window smaller than the picture it is scaled down to fit', async () =
   }
 });
 
+// The Lithuanian layout types capitals with Shift on the top row (Shift+2 is Č); the page takes
+// the key's place from the event's code and types its digit, as the window does: 2 opens the
+// square coaxial line and 3, 4 go over its permittivity.
+test('Shift with a top-row key types its digit on layouts that put the digits there', async () => {
+  await withPage(async (page) => {
+    for (const [code, key] of [['Digit2', '\u010C'], ['Digit3', '\u0118'], ['Digit4', '\u0116']]) {
+      await page.evaluate(([code, key]) => {
+        const canvas = document.getElementById('screen');
+        for (const type of ['keydown', 'keyup']) {
+          canvas.dispatchEvent(new KeyboardEvent(type, {
+            code, key, shiftKey: true, bubbles: true, cancelable: true,
+          }));
+        }
+      }, [code, key]);
+      await settle(page);
+    }
+    await expectPicture(page, '234');
+  });
+});
+
 test('S in the help viewer offers Download QUARVEN.DOC with the native file', async () => {
   await withPage(async (page) => {
     assert.equal(await page.isHidden('#download-doc'), true);
