@@ -55,9 +55,9 @@ struct Root {
     Range reachable;  // the impedances at the two ends of the dimension's range
 };
 
-// Illinois regula falsi on ln Z(ln x) - ln Z_target over the dimension's range. It ends
-// when the impedance is within 1e-7 of the target (a single's resolution) or the bracket is
-// a single's width.
+// The root of ln Z(ln x) - ln Z_target over the dimension's range. It ends when the
+// impedance is within 1e-7 of the target (a single's resolution) or the bracket is 1e-9 wide
+// in ln x.
 Root SolveDimension(const Response& z_of, Range range, float target, int& evaluations) {
     const Real goal = std::log(static_cast<Real>(target));
     auto residual = [&](Real y) {
@@ -74,24 +74,61 @@ Root SolveDimension(const Response& z_of, Range range, float target, int& evalua
     if (!(fa * fb <= 0.0)) return {false, 0.0f, reachable};
     if (fa == 0.0) return {true, range.lower, reachable};
     if (fb == 0.0) return {true, range.upper, reachable};
-    int side = 0;
+    // Brent's method (Brent, "Algorithms for Minimization without Derivatives", 1973,
+    // chapter 4): inverse quadratic interpolation where it keeps within the bracket and
+    // shrinks it fast enough, bisection where not.
+    Real c = a;
+    Real fc = fa;
+    Real d = b - a;
+    Real e = d;
     for (int round = 0; round < 100; ++round) {
-        const Real c = (a * fb - b * fa) / (fb - fa);
-        const Real fc = residual(c);
-        if (std::fabs(fc) < 1e-7 || std::fabs(b - a) < 1e-8) {
-            return {true, Store(std::exp(c)), reachable};
+        if (fb * fc > 0.0) {
+            c = a;
+            fc = fa;
+            d = e = b - a;
         }
-        if (fc * fb < 0.0) {
+        if (std::fabs(fc) < std::fabs(fb)) {
             a = b;
+            b = c;
+            c = a;
             fa = fb;
-            if (side == -1) fa /= 2.0;  // Illinois: halve the end that stayed twice
-            side = -1;
-        } else {
-            if (side == 1) fa /= 2.0;
-            side = 1;
+            fb = fc;
+            fc = fa;
         }
-        b = c;
-        fb = fc;
+        const Real tolerance = 1e-9;
+        const Real m = 0.5 * (c - b);
+        if (std::fabs(m) <= tolerance || std::fabs(fb) < 1e-7) break;
+        if (std::fabs(e) < tolerance || std::fabs(fa) <= std::fabs(fb)) {
+            d = e = m;
+        } else {
+            const Real s = fb / fa;
+            Real p = 0.0;
+            Real q = 0.0;
+            if (a == c) {
+                p = 2.0 * m * s;
+                q = 1.0 - s;
+            } else {
+                const Real qa = fa / fc;
+                const Real r = fb / fc;
+                p = s * (2.0 * m * qa * (qa - r) - (b - a) * (r - 1.0));
+                q = (qa - 1.0) * (r - 1.0) * (s - 1.0);
+            }
+            if (p > 0.0) {
+                q = -q;
+            } else {
+                p = -p;
+            }
+            if (2.0 * p < 3.0 * m * q - std::fabs(tolerance * q) && p < std::fabs(0.5 * e * q)) {
+                e = d;
+                d = p / q;
+            } else {
+                d = e = m;
+            }
+        }
+        a = b;
+        fa = fb;
+        b += std::fabs(d) > tolerance ? d : (m > 0.0 ? tolerance : -tolerance);
+        fb = residual(b);
     }
     return {true, Store(std::exp(b)), reachable};
 }

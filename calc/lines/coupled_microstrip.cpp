@@ -153,12 +153,11 @@ Real ModeZo(const SingleLine& l, Real mode_er, Real q) {
            (1.0 - l.zo_static / kEta0 * std::sqrt(l.er_static) * q);
 }
 
-Mode EvenMode(const Args& a) {
+Mode EvenMode(const Args& a, const SingleLine& l) {
     const Real u = a.u;
     const Real g = a.g;
     const Real er = a.er;
     const Real fn = a.fn;
-    const SingleLine l = SingleLineAt(a);
 
     // Static even-mode permittivity: the single line's form at the width v.
     const Real g2 = g * g;
@@ -221,12 +220,11 @@ Mode EvenMode(const Args& a) {
     return {zo_static * Pow(ratio, l.r17), er_at_f};
 }
 
-Mode OddMode(const Args& a) {
+Mode OddMode(const Args& a, const SingleLine& l) {
     const Real u = a.u;
     const Real g = a.g;
     const Real er = a.er;
     const Real fn = a.fn;
-    const SingleLine l = SingleLineAt(a);
 
     // Static odd-mode permittivity.
     const Real ao = 0.7287 * (l.er_static - (er + 1.0) / 2.0) * (1.0 - std::exp(-0.179 * u));
@@ -284,15 +282,14 @@ Mode OddMode(const Args& a) {
 
 namespace {
 
-// Both modes of zero-thickness tracks, the even one of width ratio ue and the odd one of uo.
-CoupledModes ModesAt(Real ue, Real uo, Real g, Real er, Real fn, const GapTerms& gap) {
-    Args args{ue,           g,           er,           fn,
-              std::log(ue), std::log(g), std::log(er), std::log(er - 1.0),
-              std::log(fn), &gap};
-    const Mode even = EvenMode(args);
-    args.u = uo;
-    args.lu = std::log(uo);
-    const Mode odd = OddMode(args);
+// Both modes of zero-thickness tracks of width ratio u, on the single line of the same width.
+CoupledModes ModesAt(Real u, Real g, Real er, Real fn, const GapTerms& gap) {
+    const Args args{
+        u,   g, er, fn, std::log(u), std::log(g), std::log(er), std::log(er - 1.0), std::log(fn),
+        &gap};
+    const SingleLine l = SingleLineAt(args);
+    const Mode even = EvenMode(args, l);
+    const Mode odd = OddMode(args, l);
     return {even.zo, odd.zo, even.er, odd.er};
 }
 
@@ -324,7 +321,7 @@ CoupledModes CoupledMicrostripModes(Real w, Real s, Real h, Real t, Real er, Rea
     const Real fn = freq_mhz / 1000.0 * h;
     const Real big_t = t / h;
     const GapTerms gap = GapTermsOf(g, std::log(g));
-    if (big_t <= 0.0) return ModesAt(u, u, g, er, fn, gap);
+    if (big_t <= 0.0) return ModesAt(u, g, er, fn, gap);
 
     // Metal of thickness t, measured against the field solution (see the accuracy table):
     // both modes take Jansen's even-mode widening, in the manner of Hammerstad and Jensen's
@@ -338,7 +335,7 @@ CoupledModes CoupledMicrostripModes(Real w, Real s, Real h, Real t, Real er, Rea
     // in both and the filled line is the air-filled one.
     const bool in_air = er == 1.0 && fn <= 0.0;
     const CoupledModes filled =
-        in_air ? CoupledModes{air_r.even, air_r.odd, 1.0, 1.0} : ModesAt(ur, ur, g, er, fn, gap);
+        in_air ? CoupledModes{air_r.even, air_r.odd, 1.0, 1.0} : ModesAt(ur, g, er, fn, gap);
     const ModePair air_1 = in_air ? air_r : AirModes(u1, g, gap);
     const Real even_ratio = air_1.even / air_r.even;
     const Real odd_ratio = air_1.odd / air_r.odd;

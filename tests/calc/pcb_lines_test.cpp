@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/batch.h"
 #include "calc/json_writer.h"
 #include "calc/lines/analysis.h"
 #include "calc/lines_command.h"
@@ -236,7 +237,17 @@ TEST(PcbLines, BatchRows) {
     std::string zdiff_field = ",";
     zdiff_field.append(ShortestText(zdiff)).append(",");
     EXPECT_NE(rows[1].find(zdiff_field), std::string::npos) << rows[1];
-    EXPECT_NE(rows[2].find(",100.00001,"), std::string::npos) << rows[2];
+    // The designed row: its Zdiff column holds the target to a single's resolution.
+    const auto column_of = [&](const std::string& key) {
+        const std::optional<std::vector<std::string>> header = SplitCsvLine(rows[0]);
+        for (std::size_t i = 0; header && i < header->size(); ++i) {
+            if ((*header)[i] == key) return i;
+        }
+        return std::size_t{0};
+    };
+    const std::optional<std::vector<std::string>> designed = SplitCsvLine(rows[2]);
+    ASSERT_TRUE(designed.has_value());
+    EXPECT_NEAR(std::stof((*designed)[column_of("zdiff_ohm")]), 100.0f, 1e-4f) << rows[2];
     EXPECT_NE(rows[3].find("refused,--zdiff 900 ohm is beyond"), std::string::npos) << rows[3];
     EXPECT_NE(rows[4].find("refused,the line type is given twice: coupled-microstrip on the "
                            "command line and cpw in the type column"),
