@@ -1,5 +1,7 @@
 // The front page: title, the menu of the nine line types, the colour keys and the file keys.
 // The program's main loop.
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "app/program.h"
@@ -44,6 +46,30 @@ void DrawFrontPage(Session& s) {
 // (F11, F12), each shown through its palette register.
 enum class UserColour { kBackground, kMenu };
 
+// F1 opens the help, F5 saves the inputs, F7 loads them.
+struct ScreenKey {
+    std::uint8_t scan_code;
+    void (*run)(Session&);
+};
+constexpr std::array<ScreenKey, 3> kScreenKeys{{
+    {scan::kF1, HelpViewer},
+    {scan::kF5, SaveConfiguration},
+    {scan::kF7, LoadConfigurationFile},
+}};
+
+// F9 and F10 step the background colour up and down, F11 and F12 the menu colour.
+struct ColourKey {
+    std::uint8_t scan_code;
+    UserColour colour;
+    int step;
+};
+constexpr std::array<ColourKey, 4> kColourKeys{{
+    {scan::kF9, UserColour::kBackground, +1},
+    {scan::kF10, UserColour::kBackground, -1},
+    {scan::kF11, UserColour::kMenu, +1},
+    {scan::kF12, UserColour::kMenu, -1},
+}};
+
 void StepColour(Session& s, UserColour colour, int step) {
     const bool background = colour == UserColour::kBackground;
     int& choice = background ? s.screen.background_colour : s.screen.menu_colour;
@@ -70,30 +96,15 @@ void React(Session& s, std::uint8_t key) {
                 HighlightChoice(s);
                 break;
             }
-            case scan::kF1:
-                HelpViewer(s);
-                break;
-            case scan::kF5:
-                SaveConfiguration(s);
-                break;
-            case scan::kF7:
-                LoadConfigurationFile(s);
-                break;
-            case scan::kF9:
-                StepColour(s, UserColour::kBackground, +1);
-                break;
-            case scan::kF10:
-                StepColour(s, UserColour::kBackground, -1);
-                break;
-            case scan::kF11:
-                StepColour(s, UserColour::kMenu, +1);
-                break;
-            case scan::kF12:
-                StepColour(s, UserColour::kMenu, -1);
-                break;
             case scan::kAltX:
                 throw EndProgram{fatal::kNone, 0};
             default:
+                for (const ScreenKey& k : kScreenKeys) {
+                    if (k.scan_code == s.keyboard.last_scan_code) k.run(s);
+                }
+                for (const ColourKey& k : kColourKeys) {
+                    if (k.scan_code == s.keyboard.last_scan_code) StepColour(s, k.colour, k.step);
+                }
                 break;
         }
     }

@@ -1,6 +1,7 @@
 // Replay: the key script, the snapshots and the run on the headless backend.
 #include "app/replay.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -20,23 +21,11 @@ struct NamedKey {
     Key key;
 };
 
-constexpr std::array<NamedKey, 27> kNamedKeys{{
+constexpr std::array<NamedKey, 15> kNamedKeys{{
     {"Enter", kEnterKey},
     {"Esc", kEscKey},
     {"Backspace", kBackspaceKey},
     {"Tab", kTabKey},
-    {"F1", FunctionKey(0)},
-    {"F2", FunctionKey(1)},
-    {"F3", FunctionKey(2)},
-    {"F4", FunctionKey(3)},
-    {"F5", FunctionKey(4)},
-    {"F6", FunctionKey(5)},
-    {"F7", FunctionKey(6)},
-    {"F8", FunctionKey(7)},
-    {"F9", FunctionKey(8)},
-    {"F10", FunctionKey(9)},
-    {"F11", FunctionKey(10)},
-    {"F12", FunctionKey(11)},
     {"Up", {0, scan::kUp}},
     {"Down", {0, scan::kDown}},
     {"Left", {0, scan::kLeft}},
@@ -49,6 +38,20 @@ constexpr std::array<NamedKey, 27> kNamedKeys{{
     {"Delete", {0, scan::kDelete}},
     {"Alt+X", kQuitKey},
 }};
+
+// The key a script names: one of the table, or F1 to F12.
+std::optional<Key> KeyNamed(std::string_view name) {
+    for (const NamedKey& k : kNamedKeys) {
+        if (k.name == name) return k.key;
+    }
+    const std::string_view digits = name.substr(std::min<std::size_t>(1, name.size()));
+    if (name.starts_with('F') && !digits.empty() && digits.size() <= 2 && digits[0] != '0' &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const int number = std::stoi(std::string(digits));
+        if (number <= 12) return FunctionKey(number - 1);
+    }
+    return std::nullopt;
+}
 
 // The text on standard output for "-", else as the whole file; the system's reason when it
 // cannot be written, else nothing.
@@ -206,14 +209,9 @@ std::optional<std::vector<ScriptStep>> ParseKeyScript(std::string_view script, s
                 return std::nullopt;
             }
         } else {
-            bool found = false;
-            for (const NamedKey& k : kNamedKeys) {
-                if (k.name == name) {
-                    step.key = k.key;
-                    found = true;
-                }
-            }
-            if (!found) {
+            const std::optional<Key> key = KeyNamed(name);
+            if (key) step.key = *key;
+            if (!key) {
                 error = "unknown key <" + std::string(name) + ">";
                 return std::nullopt;
             }

@@ -13,8 +13,19 @@ trap 'rm -rf "$work"' EXIT
 
 git archive "$base_commit" | tar -x -C "$work"
 cp bench/engine_bench.cpp "$work/bench/engine_bench.cpp"
-cmake -S "$work" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DQUARVEN_TESTS=OFF >/dev/null
-cmake --build "$work/build" -j 6 --target engine_bench >/dev/null
+# The benchmark names its includes with their folder ("engine/format.h"); an earlier tree
+# may not export them so: a folder holding a link named engine makes them resolve there too.
+mkdir -p "$work/include-folders"
+ln -s "$work/engine" "$work/include-folders/engine"
+cmake -S "$work" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DQUARVEN_TESTS=OFF \
+    -DCMAKE_CXX_FLAGS="-I$work/include-folders" >/dev/null
+# An earlier engine with another interface cannot build this benchmark: it then runs its own,
+# which has the same benchmark names.
+if ! cmake --build "$work/build" -j 6 --target engine_bench >/dev/null 2>&1; then
+    echo "note: the benchmark does not build against $base_commit; using its own" >&2
+    git show "$base_commit:bench/engine_bench.cpp" >"$work/bench/engine_bench.cpp"
+    cmake --build "$work/build" -j 6 --target engine_bench >/dev/null
+fi
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUARVEN_TESTS=OFF >/dev/null
 cmake --build build-bench -j 6 --target engine_bench >/dev/null
 

@@ -199,7 +199,7 @@ class PlanRun {
         }
         surface_.entry = reading.entry;
         const int marks = surface_.error_marks;
-        const LimitsLine limits = EnterValue(e, surface_, row);
+        const EntryRange range = EnterValue(e, surface_, row);
         if (surface_.error_marks != marks) {
             Refusal& r = outcome_.refusal.emplace();
             r.option = key.name;
@@ -211,6 +211,7 @@ class PlanRun {
                               std::string(key.unit).c_str());
                 r.text += converted;
             }
+            const LimitsLine limits = ShownLimits(e, row, range);
             r.limits = Trimmed(limits.lower_text) + " " + Trimmed(limits.upper_text);
             r.problem = e.work.entry_converted ? "is outside the limits"
                                                : "is not a number; the limits are";

@@ -64,34 +64,27 @@ struct DataRow {
 };
 
 // Per line type, the label and format of each entry of ElectricalData, in the box's order.
-// The TEM lines show the first six only.
-inline constexpr std::array<DataRow, kMaxResults> kCoaxialDataRows{{
-    {DataLabel::kLossPer100Metres, FormatMode::kDb},  // LineResult::kLoss
-    {DataLabel::kLineLambda, FormatMode::kMm},
-    {DataLabel::kCapacitance, FormatMode::kPf},
-    {DataLabel::kInductance, FormatMode::kNh},
-    {DataLabel::kVelocityFactor, FormatMode::kPercent},
-    {DataLabel::kCutOff, FormatMode::kGhz},         // TemResult::kCutOffGhz
-    {DataLabel::kLossPerMetre, FormatMode::kNone},  // not shown
-}};
-inline constexpr std::array<DataRow, kMaxResults> kStriplineDataRows{{
-    {DataLabel::kLossPerMetre, FormatMode::kDb},  // LineResult::kLoss
-    {DataLabel::kLineLambda, FormatMode::kMm},
-    {DataLabel::kCapacitance, FormatMode::kPf},
-    {DataLabel::kInductance, FormatMode::kNh},
-    {DataLabel::kVelocityFactor, FormatMode::kPercent},
-    {DataLabel::kCutOff, FormatMode::kGhz},            // StriplineResult::kCutOffGhz
-    {DataLabel::kSkinDepth, FormatMode::kMicrometre},  // StriplineResult::kSkinDepthUm
-}};
-inline constexpr std::array<DataRow, kMaxResults> kMicrostripDataRows{{
-    {DataLabel::kLossPerMetre, FormatMode::kDb},  // LineResult::kLoss
-    {DataLabel::kLineLambda, FormatMode::kMm},
-    {DataLabel::kCapacitance, FormatMode::kPf},
-    {DataLabel::kInductance, FormatMode::kNh},
-    {DataLabel::kVelocityFactor, FormatMode::kPercent},
-    {DataLabel::kDispersion, FormatMode::kPercent},  // MicrostripResult::kDispersionPercent
-    {DataLabel::kEffectiveEr, FormatMode::kPlain},   // MicrostripResult::kEffectiveEr
-}};
+// The TEM and planar lines share the LineResult entries and differ in the unit of the loss
+// and in the entries after them; the TEM lines show the first six only.
+constexpr std::array<DataRow, kMaxResults> LineDataRows(DataLabel loss, DataRow sixth,
+                                                        DataRow seventh) {
+    return {{{loss, FormatMode::kDb},
+             {DataLabel::kLineLambda, FormatMode::kMm},
+             {DataLabel::kCapacitance, FormatMode::kPf},
+             {DataLabel::kInductance, FormatMode::kNh},
+             {DataLabel::kVelocityFactor, FormatMode::kPercent},
+             sixth,
+             seventh}};
+}
+inline constexpr std::array<DataRow, kMaxResults> kCoaxialDataRows =
+    LineDataRows(DataLabel::kLossPer100Metres, {DataLabel::kCutOff, FormatMode::kGhz},
+                 {DataLabel::kLossPerMetre, FormatMode::kNone});  // not shown
+inline constexpr std::array<DataRow, kMaxResults> kStriplineDataRows =
+    LineDataRows(DataLabel::kLossPerMetre, {DataLabel::kCutOff, FormatMode::kGhz},
+                 {DataLabel::kSkinDepth, FormatMode::kMicrometre});
+inline constexpr std::array<DataRow, kMaxResults> kMicrostripDataRows =
+    LineDataRows(DataLabel::kLossPerMetre, {DataLabel::kDispersion, FormatMode::kPercent},
+                 {DataLabel::kEffectiveEr, FormatMode::kPlain});
 inline constexpr std::array<DataRow, kMaxResults> kWaveguideDataRows{{
     {DataLabel::kLossPer100Metres, FormatMode::kDb},  // WaveguideResult::kLoss
     {DataLabel::kCutOff, FormatMode::kMhz},

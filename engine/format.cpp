@@ -130,18 +130,22 @@ constexpr std::array<double, 10> kPowersOfTen{1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6,
 // reads back as the single nearest n / 10^decimals; the double quotient can be off that
 // decimal by 2^-53 of itself at most, while a decimal of at most 6 decimals that is no
 // single's rounding midpoint lies at least 2^-44 of itself away from every one (the midpoints
-// have 25 significant bits), so rounding the quotient gives the same single. A text longer
-// than nine characters is cut: that rare case is left to FormatValue.
+// have 25 significant bits), so rounding the quotient gives the same single. A number too
+// long for its field, which FormatToFit writes another way, is left to FormatToFit.
 float ShownValue(float value, FormatMode mode) {
-    if (!std::isfinite(value)) return FormatValue(value, mode).displayed_value;
+    if (!std::isfinite(value)) return FormatToFit(value, mode).displayed_value;
     const bool file_form = mode == FormatMode::kSixDecimals;
     const int decimals = file_form ? 6 : DecimalsByBounds(value);
     const double scale = kPowersOfTen[static_cast<std::size_t>(decimals)];
     const double n = std::nearbyint(static_cast<double>(value) * scale);
-    // Digits before the point that nine characters hold beside the sign, point and decimals.
-    const int whole_digits = 9 - (decimals > 0 ? decimals + 1 : 0) - (std::signbit(n) ? 1 : 0);
-    const double whole_bound = kPowersOfTen[static_cast<std::size_t>(whole_digits)];
-    if (std::fabs(n) >= whole_bound * scale) return FormatValue(value, mode).displayed_value;
+    // The digits before the point that the field holds beside a leading blank, the sign,
+    // the point and the decimals (at least one, the zero of a fraction).
+    const int whole_digits =
+        NumberWidth(mode) - 1 - (decimals > 0 ? decimals + 1 : 0) - (std::signbit(n) ? 1 : 0);
+    if (whole_digits < 1 ||
+        std::fabs(n) >= kPowersOfTen[static_cast<std::size_t>(whole_digits)] * scale) {
+        return FormatToFit(value, mode).displayed_value;
+    }
     return static_cast<float>(n / scale);
 }
 

@@ -91,7 +91,7 @@ FormattedValue FormatValue(float value, FormatMode mode);
 // `displayed_value` is what the text reads as, in the unit of the mode.
 FormattedValue FormatToFit(float value, FormatMode mode);
 
-// FormatValue(value, mode).displayed_value found by arithmetic alone, without the text: the
+// FormatToFit(value, mode).displayed_value found by arithmetic alone, without the text: the
 // value rounded to the decimals of its magnitude, as the text rounds it, and read back as
 // the nearest single. For the limit checks of every recalculation.
 float ShownValue(float value, FormatMode mode);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/recalculate.h"
 
@@ -23,15 +24,28 @@ inline constexpr Real kLightSpeed = 299793.0L;
 
 // Hyperbolic cosine of a single, (e^x + 1/e^x) / 2, with e^x formed once and kept in
 // extended precision: only the result is a single.
-inline float Cosh(float x) {
-    const Real ex = std::exp(static_cast<Real>(x));
-    return Store((ex + 1.0L / ex) / 2.0L);
+template <class Ev>
+float Cosh(Ev& ev, float x) {
+    using R = typename Ev::Real;
+    const R ex = Exp(R(x));
+    return ev.Store((ex + 1.0L / ex) / 2.0L);
 }
 
 // Inverse hyperbolic cosine of a single x >= 1: ln(x + sqrt(x^2 - 1)).
+template <class Ev>
+float Acosh(Ev& ev, float x) {
+    using R = typename Ev::Real;
+    const R xr = x;
+    return ev.Store(Log(xr + Sqrt(xr * xr - 1.0L)));
+}
+
+inline float Cosh(float x) {
+    LongDoubleEvaluation ev;
+    return Cosh(ev, x);
+}
 inline float Acosh(float x) {
-    const Real xr = x;
-    return Store(std::log(xr + std::sqrt(xr * xr - 1.0L)));
+    LongDoubleEvaluation ev;
+    return Acosh(ev, x);
 }
 
 // The run-time limits of `row` of the line type open.
@@ -70,8 +84,31 @@ inline void Remember(ZoLimitMemo& memo, const std::array<float, 4>& key, float z
     memo = {key, zo, true};
 }
 
-// Impedance of the square coaxial line for the ratio B/A (Zo at the current RootEr).
-float SquareCoaxZo(float ratio, float root_er);
+// Square coaxial line, round inner conductor of diameter A in a square of inside width B:
+// the series 60 ln x + 6.48 - 2.34 (1+b)/(1-b) - 0.48 (1+d)/(1-d) - 0.12 (1+e)/(1-e)
+// with b, d, e = 0.405 x^-4, 0.163 x^-8, 0.067 x^-12 (x = B/A), a fit to the conformal
+// mapping solution of the square line. Zo at the current RootEr.
+template <class Ev>
+float SquareCoaxZo(Ev& ev, float ratio, float root_er) {
+    using R = typename Ev::Real;
+    const float a = ev.Store(Log(R(ratio)));
+    const float b = ev.Store(0.405L * Exp(-4.0L * R(a)));
+    const float d = ev.Store(0.163L * Exp(-8.0L * R(a)));
+    const float e = ev.Store(0.067L * Exp(-12.0L * R(a)));
+    const R b_term = 2.34L * (1.0L + R(b)) / (1.0L - R(b));
+    const R d_term = 0.48L * (1.0L + R(d)) / (1.0L - R(d));
+    const R e_term = 0.12L * (1.0L + R(e)) / (1.0L - R(e));
+    return ev.Store((60.0L * R(a) + 6.48L - b_term - d_term - e_term) / R(root_er));
+}
+float SquareCoaxZo(float ratio, float root_er);  // in long double
+
+// e^(Zo / ZoScale): the ratio of the dimensions of a logarithmic line for the impedance Zo.
+inline float ExpRatio(Engine& e, float zo) {
+    return Evaluate(e.evaluations, [&](auto& ev) {
+        using R = typename std::remove_reference_t<decltype(ev)>::Real;
+        return ev.Store(Exp(R(zo) / R(e.work.zo_scale)));
+    });
+}
 
 // Before a design: holds the Zo slot within the Zo limits as the limits line shows them. A
 // typed Zo always lies within them; one loaded from a file need not, and no dimension gives
@@ -83,14 +120,6 @@ void CoaxialStep(Engine& engine, bool design);   // IsCoaxialFamily
 void WireLineStep(Engine& engine, bool design);  // the wire lines
 void StriplineStep(Engine& engine, bool design);
 void MicrostripStep(Engine& engine, bool design);
-
-// Stripline impedance for a track width; leaves the conductor loss of that width.
-float StriplineZo(Engine& engine, float width_mm);
-
-// Microstrip formulas of the width ratio u = W/H.
-float MicrostripAirZo(float u);
-float MicrostripStatic(Engine& engine, float u);
-void MicrostripDispersion(Engine& engine, float u);
 
 // Waveguide steps of the recalculation.
 void WaveguideEntryStep(Engine& engine, EditorSurface& surface);

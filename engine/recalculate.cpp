@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "engine/format.h"
 #include "engine/line_steps.h"
@@ -64,7 +66,8 @@ void TemLimits(Engine& e) {
     const bool b_last = e.last_dimension_row[Index(type)] == row::kDimensionB;
     if (type == LineType::kBalanced) {
         // The balanced line caps the inverse hyperbolic cosine, a single.
-        float g = b_last ? Acosh(Store(w.dim_b / 0.1L)) : Acosh(Store(1000.0L / w.dim_a));
+        const float ratio = b_last ? Store(w.dim_b / 0.1L) : Store(1000.0L / w.dim_a);
+        float g = Evaluate(e.evaluations, [&](auto& ev) { return Acosh(ev, ratio); });
         if (g > c.max_zo_ratio) g = c.max_zo_ratio;
         Upper(e, row::kZo) = Store(2.0L * w.zo_scale * g);
     } else {
@@ -73,8 +76,16 @@ void TemLimits(Engine& e) {
         Real g = b_last ? static_cast<Real>(c.max_zo_factor_b) * w.dim_b / 0.1L
                         : static_cast<Real>(c.max_zo_factor_a) * 1000.0L / w.dim_a;
         if (g > c.max_zo_ratio) g = c.max_zo_ratio;
-        Upper(e, row::kZo) = type == LineType::kSquareCoaxial ? SquareCoaxZo(Store(g), w.root_er)
-                                                              : Store(w.zo_scale * std::log(g));
+        if (type == LineType::kSquareCoaxial) {
+            const float ratio = Store(g);
+            Upper(e, row::kZo) = Evaluate(
+                e.evaluations, [&](auto& ev) { return SquareCoaxZo(ev, ratio, w.root_er); });
+        } else {
+            Upper(e, row::kZo) = Evaluate(e.evaluations, [&](auto& ev) {
+                using R = typename std::remove_reference_t<decltype(ev)>::Real;
+                return ev.Store(R(w.zo_scale) * Log(R(g)));
+            });
+        }
     }
 
     Upper(e, row::kDimensionA) = Store(static_cast<Real>(w.dim_b) / c.min_ratio_ba);
@@ -143,19 +154,106 @@ void CoaxialCutOff(Engine& e) {
         Input(p, type, row::kTestFrequency) = Upper(e, row::kTestFrequency);
 }
 
+// The inputs that UpdateLimits reads, and what it leaves: a run that finds the inputs of the
+// run before leaves the same. The run after the type step of an analysis, which changes no
+// input, is such a run, and so is every run of a recalculation that follows one with the
+// same inputs. The permittivity enters the limits of the TEM lines only (Zo and the
+// coaxial cut-off); the Zo scale that it gives every line is formed on every run.
+std::array<float, 9> LimitsKey(const Engine& e) {
+    const LineType type = e.edit.line_type;
+    const ParameterTable& p = e.parameters;
+    const bool tem = IsTemLine(type);
+    return {Input(p, type, row::kTestFrequency),
+            Input(p, type, row::kDimensionA),
+            Input(p, type, row::kDimensionB),
+            tem ? 0.0f : Input(p, type, row::kThickness),
+            tem ? e.work.root_er : 0.0f,
+            tem ? UpperLimit(e.limits, type, row::kTestFrequency) : 0.0f,
+            tem ? static_cast<float>(e.last_dimension_row[Index(type)]) : 0.0f,
+            static_cast<float>(e.metal_index),
+            static_cast<float>(Index(type))};
+}
+
+// The rows whose limits UpdateLimits sets: Zo, A and B of a TEM line, A, B and the
+// thickness of a planar one.
+int FirstLimitRow(LineType type) {
+    return IsTemLine(type) ? row::kZo : row::kDimensionA;
+}
+
+bool RestoreLimits(Engine& e, const std::array<float, 9>& key) {
+    const LimitsMemo& m = e.limits_memo;
+    if (!m.valid || std::memcmp(m.key.data(), key.data(), sizeof key) != 0) return false;
+    const LineType type = e.edit.line_type;
+    WorkingValues& w = e.work;
+    w.surface_resistance = m.surface_resistance;
+    w.skin_depth = m.skin_depth;
+    w.dim_a = m.dim_a;
+    w.dim_b = m.dim_b;
+    for (std::size_t i = 0; i < m.lower.size(); ++i) {
+        Lower(e, FirstLimitRow(type) + static_cast<int>(i)) = m.lower[i];
+        Upper(e, FirstLimitRow(type) + static_cast<int>(i)) = m.upper[i];
+    }
+    for (int row = row::kDimensionA; row <= LastRow(type); ++row)
+        Input(e.parameters, type, row) = m.inputs[static_cast<std::size_t>(row - row::kDimensionA)];
+    if (IsTemLine(type)) {
+        e.electrical_data[TemResult::kCutOffGhz] = m.cut_off;
+        Upper(e, row::kTestFrequency) = m.highest_frequency;
+        Input(e.parameters, type, row::kTestFrequency) = m.frequency;
+    }
+    return true;
+}
+
+void RememberLimits(Engine& e, const std::array<float, 9>& key) {
+    LimitsMemo& m = e.limits_memo;
+    const LineType type = e.edit.line_type;
+    const WorkingValues& w = e.work;
+    m.key = key;
+    m.surface_resistance = w.surface_resistance;
+    m.skin_depth = w.skin_depth;
+    m.dim_a = w.dim_a;
+    m.dim_b = w.dim_b;
+    for (std::size_t i = 0; i < m.lower.size(); ++i) {
+        m.lower[i] = Lower(e, FirstLimitRow(type) + static_cast<int>(i));
+        m.upper[i] = Upper(e, FirstLimitRow(type) + static_cast<int>(i));
+    }
+    for (int row = row::kDimensionA; row <= LastRow(type); ++row)
+        m.inputs[static_cast<std::size_t>(row - row::kDimensionA)] = Input(e.parameters, type, row);
+    m.frequency = Input(e.parameters, type, row::kTestFrequency);
+    m.cut_off = e.electrical_data[TemResult::kCutOffGhz];
+    m.highest_frequency = Upper(e, row::kTestFrequency);
+    m.valid = true;
+}
+
+void UpdateLimits(Engine& e);
+
+// UpdateLimits, or what the run before with the same inputs left.
+void UpdateLimitsOnce(Engine& e) {
+    e.work.zo_scale = Store(60.0L / e.work.root_er);
+    const std::array<float, 9> key = LimitsKey(e);
+    if (RestoreLimits(e, key)) return;
+    UpdateLimits(e);
+    RememberLimits(e, key);
+}
+
 // Skin data and the run-time limits of the current line type, clamping the inputs they
 // push out. Run twice per recalculation: before and after the type step.
 void UpdateLimits(Engine& e) {
     const LineType type = e.edit.line_type;
     ParameterTable& p = e.parameters;
     WorkingValues& w = e.work;
-    const Real f = Input(p, type, row::kTestFrequency);
-    const Real sigma = Conductivity(e);
+    const float f = Input(p, type, row::kTestFrequency);
 
-    // Rs = sqrt(pi f mu0 / sigma) with mu0 = 4 pi 1e-7 and f in MHz.
-    w.surface_resistance = Store(std::sqrt(kPi * f * 0.4L * kPi / sigma));
-    w.skin_depth = Store(1000.0L / w.surface_resistance / sigma);
-    w.zo_scale = Store(60.0L / w.root_er);
+    // Rs = sqrt(pi f mu0 / sigma) with mu0 = 4 pi 1e-7 and f in MHz, and the skin depth:
+    // formed once per change of the frequency or the metal.
+    SkinTerms& skin = e.skin_terms;
+    if (!skin.valid || FloatBits(skin.f) != FloatBits(f) || skin.metal_index != e.metal_index) {
+        const Real sigma = Conductivity(e);
+        skin.surface_resistance = Store(std::sqrt(kPi * f * 0.4L * kPi / sigma));
+        skin.skin_depth = Store(1000.0L / skin.surface_resistance / sigma);
+        skin = {f, e.metal_index, skin.surface_resistance, skin.skin_depth, true};
+    }
+    w.surface_resistance = skin.surface_resistance;
+    w.skin_depth = skin.skin_depth;
     w.dim_a = Input(p, type, row::kDimensionA);
     w.dim_b = Input(p, type, row::kDimensionB);
 
@@ -252,18 +350,32 @@ void OpenLineType(EditState& edit, LineType line_type) {
     edit.entry_pending = false;
 }
 
-LimitsLine ShownLimits(const Engine& e, int row) {
+EntryRange ShownRange(const Engine& e, int row) {
     const LineType type = e.edit.line_type;
-    const FormattedValue lower =
-        FormatToFit(LowerLimit(e.limits, type, row), FormatMode::kLowerLimit);
+    EntryRange range;
+    range.lower_limit = LowerLimit(e.limits, type, row);
+    range.upper_limit = UpperLimit(e.limits, type, row);
+    range.lowest = ShownValue(range.lower_limit, FormatMode::kLowerLimit);
+    range.highest = ShownValue(range.upper_limit, kUpperLimitModes[InputIndex(type, row)]);
+    return range;
+}
+
+LimitsLine ShownLimits(const Engine& e, int row, const EntryRange& range) {
+    const LineType type = e.edit.line_type;
+    const FormattedValue lower = FormatToFit(range.lower_limit, FormatMode::kLowerLimit);
     const FormattedValue upper =
-        FormatToFit(UpperLimit(e.limits, type, row), kUpperLimitModes[InputIndex(type, row)]);
+        FormatToFit(range.upper_limit, kUpperLimitModes[InputIndex(type, row)]);
     return {lower.text, upper.text, lower.displayed_value, upper.displayed_value};
 }
 
-void ArmEntryCheck(EditState& edit, const LimitsLine& limits) {
-    edit.entry_lowest = limits.lowest;
-    edit.entry_highest = limits.highest;
+LimitsLine ShownLimits(const Engine& e, int row) {
+    const LineType type = e.edit.line_type;
+    return ShownLimits(e, row, {LowerLimit(e.limits, type, row), UpperLimit(e.limits, type, row)});
+}
+
+void ArmEntryCheck(EditState& edit, const EntryRange& range) {
+    edit.entry_lowest = range.lowest;
+    edit.entry_highest = range.highest;
 }
 
 float CatalogueLowest(const Engine& engine, int index) {
@@ -296,7 +408,7 @@ void RecalculateWith(Engine& e, EditorSurface& surface, bool entry) {
     } else {
         // The coaxial cut-off lowers this limit; each recalculation starts from the highest.
         Upper(e, row::kTestFrequency) = kHighestTestFrequencyMhz;
-        UpdateLimits(e);
+        UpdateLimitsOnce(e);
         if (design && IsTemLine(type)) HoldZoWithinShownLimits(e);
         if (IsCoaxialFamily(type)) {
             CoaxialStep(e, design);
@@ -308,7 +420,7 @@ void RecalculateWith(Engine& e, EditorSurface& surface, bool entry) {
             MicrostripStep(e, design);
         }
         if (design && IsTemLine(type)) SolveDimension(e);
-        UpdateLimits(e);
+        UpdateLimitsOnce(e);
         CommonElectricalData(e);
     }
     e.edit.values_changed = true;
@@ -321,12 +433,12 @@ void Recalculate(Engine& e, EditorSurface& surface) {
     RecalculateWith(e, surface, false);
 }
 
-LimitsLine EnterValue(Engine& e, EditorSurface& surface, int row) {
+EntryRange EnterValue(Engine& e, EditorSurface& surface, int row) {
     e.edit.menu_row = row;
-    const LimitsLine limits = ShownLimits(e, row);
-    ArmEntryCheck(e.edit, limits);
+    const EntryRange range = ShownRange(e, row);
+    ArmEntryCheck(e.edit, range);
     RecalculateWith(e, surface, true);
-    return limits;
+    return range;
 }
 
 }  // namespace quarven

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/bounded.h"
+#include "engine/line_terms.h"
 #include "engine/parameters.h"
 #include "engine/results.h"
 #include "engine/waveguide_catalogue.h"
@@ -67,6 +69,31 @@ struct ZoLimitMemo {
     bool valid = false;
 };
 
+// The surface resistance and skin depth of a test frequency and a metal.
+struct SkinTerms {
+    float f = 0.0f;
+    int metal_index = -1;
+    float surface_resistance = 0.0f;  // ohm
+    float skin_depth = 0.0f;          // mm
+    bool valid = false;
+};
+
+// What the run-time limits left for the inputs in `key` (see UpdateLimits).
+struct LimitsMemo {
+    std::array<float, 9> key{};
+    bool valid = false;
+    float surface_resistance = 0.0f;
+    float skin_depth = 0.0f;
+    float dim_a = 0.0f;
+    float dim_b = 0.0f;
+    std::array<float, 3> lower{};  // rows Zo, A and B of a TEM line; A, B, t of a planar one
+    std::array<float, 3> upper{};
+    std::array<float, 3> inputs{};  // rows A, B (and t), as clamped
+    float frequency = 0.0f;         // as clamped below a TEM line's cut-off
+    float cut_off = 0.0f;           // of a TEM line
+    float highest_frequency = 0.0f;
+};
+
 // The line editor's state that the recalculation reads and writes.
 struct EditState {
     LineType line_type = LineType::kCoaxial;
@@ -97,6 +124,14 @@ struct Engine {
     WorkingValues work;
     EditState edit;
     std::array<ZoLimitMemo, 4> zo_limit_memo{};  // stripline upper, lower; microstrip upper, lower
+    // Terms of the planar formulas, each kept until an input it depends on changes.
+    TermsMemo<StriplineGeometry, 2> stripline_terms;                      // of b and t
+    std::array<TermsMemo<StriplineWidthTerms, 3>, 3> stripline_widths;    // upper, lower, result
+    TermsMemo<MicrostripSubstrate, 3> microstrip_terms;                   // of Er, H and f
+    std::array<TermsMemo<MicrostripWidthTerms, 3>, 3> microstrip_widths;  // upper, lower, result
+    LimitsMemo limits_memo;
+    SkinTerms skin_terms;          // of f and the metal
+    EvaluationCounts evaluations;  // diagnostics: double or long double
 };
 
 // The input on menu row `row` of the line type open.
@@ -133,14 +168,26 @@ struct LimitsLine {
 };
 LimitsLine ShownLimits(const Engine& engine, int row);
 
-// Arms the check of the next entry with the limits that the limits line shows.
-void ArmEntryCheck(EditState& edit, const LimitsLine& limits);
+// The limits of `row` and the values the limits line shows for them, found without the
+// texts (ShownValue): what an entry on the row is checked against. Changes nothing.
+struct EntryRange {
+    float lower_limit = 0.0f;
+    float upper_limit = 0.0f;
+    float lowest = 0.0f;   // as shown
+    float highest = 0.0f;  // as shown
+};
+EntryRange ShownRange(const Engine& engine, int row);
+// The limits line of a range of `row` of the line type open, as ShownLimits gives it.
+LimitsLine ShownLimits(const Engine& engine, int row, const EntryRange& range);
+
+// Arms the check of the next entry with the values the limits line shows.
+void ArmEntryCheck(EditState& edit, const EntryRange& range);
 
 // Enters the text of the surface's entry field on `row`, as the line screen confirms an
 // entry: the cursor on the row, the check armed with the limits shown for it, and the
 // recalculation, which stores the value if it lies within them and otherwise shows the error
-// mark and beeps. Gives the limits the entry was checked against.
-LimitsLine EnterValue(Engine& engine, EditorSurface& surface, int row);
+// mark and beeps. Gives the range the entry was checked against.
+EntryRange EnterValue(Engine& engine, EditorSurface& surface, int row);
 
 // The entry field's text read as a number in the grammar of ScanNumber, a lone point as
 // zero. nullopt when it does not read.

@@ -3,6 +3,7 @@
 // formula from t/b = 0.38, and Wheeler's incremental-inductance conductor loss.
 #include <array>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/line_steps.h"
 
@@ -10,33 +11,18 @@ namespace quarven {
 
 namespace {
 
-// Everything of Wheeler's and Cohn's formulas that depends on b and t alone, formed once for
-// a recalculation: the design loop changes only the width.
-struct Geometry {
-    Real b;
-    Real t;
-    float x;             // t/b, held as a single
-    Real m;              // exponent of the fringing term
-    Real thin_squared;   // (x / (2 - x))^2
-    Real fringe_scale;   // 0.0796 x
-    Real fringe_offset;  // 1.1 x
-    Real dw_scale;       // x / (pi (1 - x))
-    Real b_minus_t;
-    Real b_s;           // b (1 - t/b), Cohn
-    Real c_over_pi;     // Cohn's fringing capacitance / pi
-    Real a2_thickness;  // (3x / (2 - x) + ln(x / (2 - x))) / pi
-};
-
-Geometry StriplineGeometry(const Engine& e) {
-    Geometry g{};
-    g.b = Input(e.parameters, LineType::kStripline, row::kDimensionB);
-    g.t = Input(e.parameters, LineType::kStripline, row::kThickness);
-    // Wheeler (1978): the finite thickness widens the track by dW. Only x = t/b is held as a
-    // single; every other intermediate stays in extended precision.
-    g.x = Store(g.t / g.b);
-    const Real xr = g.x;
+// Wheeler (1978): the finite thickness widens the track by dW. Only x = t/b is held as a
+// single; every other intermediate stays in extended precision.
+template <class Ev>
+StriplineGeometry<typename Ev::Real> FormGeometry(Ev& ev, const std::array<float, 2>& key) {
+    using R = typename Ev::Real;
+    StriplineGeometry<R> g{};
+    g.b = key[0];
+    g.t = key[1];
+    g.x = ev.Store(g.t / g.b);
+    const R xr = g.x;
     g.m = 2.0L / (1.0L + 2.0L * xr / (3.0L * (1.0L - xr)));
-    const Real thin_term = xr / (2.0L - xr);
+    const R thin_term = xr / (2.0L - xr);
     g.thin_squared = thin_term * thin_term;
     g.fringe_scale = 0.0796L * xr;
     g.fringe_offset = 1.1L * xr;
@@ -45,91 +31,136 @@ Geometry StriplineGeometry(const Engine& e) {
     if (g.x >= 0.38f) {
         // Cohn (1955), thick strip: the fringing capacitance
         // C = (2/s) ln(1/s + 1) - (1/s - 1) ln(1/s^2 - 1), s = 1 - t/b.
-        const Real s = 1.0L - g.t / g.b;
+        const R s = 1.0L - g.t / g.b;
         g.b_s = g.b * s;
-        const Real c = (2.0L / s) * std::log(1.0L / s + 1.0L) -
-                       (1.0L / s - 1.0L) * std::log(1.0L / (s * s) - 1.0L);
+        const R c =
+            (2.0L / s) * Log(1.0L / s + 1.0L) - (1.0L / s - 1.0L) * Log(1.0L / (s * s) - 1.0L);
         g.c_over_pi = c / kPi;
     }
-    g.a2_thickness =
-        (3.0L * xr / (2.0L - xr) + std::log(static_cast<Real>(g.x) / (2.0L - xr))) / kPi;
+    g.a2_thickness = (3.0L * xr / (2.0L - xr) + Log(R(g.x) / (2.0L - xr))) / kPi;
     return g;
 }
 
-// The quantities of one width that the impedance and the loss share.
-struct Width {
-    Real width;
-    Real q;  // (b - t) / W'
-    Real p;  // 8q / pi
-    Real l;  // ln(E) / pi
-    float zo;
-};
+// The geometry of the present b and t, formed once per change of either.
+template <class Ev>
+const StriplineGeometry<typename Ev::Real>& Geometry(Engine& e, Ev& ev) {
+    const std::array<float, 2> key{Input(e.parameters, LineType::kStripline, row::kDimensionB),
+                                   Input(e.parameters, LineType::kStripline, row::kThickness)};
+    return TermsFor(e.stripline_terms, key, ev, [&](auto& in) { return FormGeometry(in, key); });
+}
 
-Width StriplineWidth(const Geometry& g, float width_mm, float root_er) {
-    Width r{};
+template <class R>
+StriplineWidthTerms<R> FormWidth(const StriplineGeometry<R>& g, float width_mm) {
+    StriplineWidthTerms<R> r{};
     r.width = width_mm;
-    const Real fringe_term = g.fringe_scale / (r.width / g.b + g.fringe_offset);
-    const Real fringe_power = std::exp(g.m * std::log(fringe_term));
-    const Real dw_over_bt = g.dw_scale * (1.0L - 0.5L * std::log(g.thin_squared + fringe_power));
-    const Real w_eff_over_bt = r.width / g.b_minus_t + dw_over_bt;
+    const R fringe_term = g.fringe_scale / (r.width / g.b + g.fringe_offset);
+    const R fringe_power = Exp(g.m * Log(fringe_term));
+    const R dw_over_bt = g.dw_scale * (1.0L - 0.5L * Log(g.thin_squared + fringe_power));
+    const R w_eff_over_bt = r.width / g.b_minus_t + dw_over_bt;
     r.q = 1.0L / w_eff_over_bt;
 
     r.p = 8.0L * r.q / kPi;
-    const Real e_arg = 1.0L + (4.0L * r.q / kPi) * (r.p + std::sqrt(r.p * r.p + 6.27L));
-    r.l = std::log(e_arg) / kPi;
-    // 94.24778 is 30 pi held as a single: Zo = 30 ln(E) / sqrt(Er).
-    if (g.x >= 0.38f) {
-        // Cohn: Zo = 30 pi / (W / (b - t) + C / pi) / sqrt(Er).
-        r.zo = Store(static_cast<Real>(94.24778f) / (r.width / g.b_s + g.c_over_pi) / root_er);
-    } else {
-        r.zo = Store(static_cast<Real>(94.24778f) * r.l / root_er);
-    }
+    r.e_arg = 1.0L + (4.0L * r.q / kPi) * (r.p + Sqrt(r.p * r.p + 6.27L));
+    r.l = Log(r.e_arg) / kPi;
+    // 94.24778 is 30 pi held as a single: Zo = 30 ln(E) / sqrt(Er); Cohn's thick strip has
+    // Zo = 30 pi / (W / (b - t) + C / pi) / sqrt(Er).
+    r.zo_er = g.x >= 0.38f ? R(94.24778f) / (r.width / g.b_s + g.c_over_pi) : R(94.24778f) * r.l;
     return r;
 }
 
+// The terms of one width, formed once per change of the width, b or t. Each slot of
+// Engine::stripline_widths holds the width of one role: a limit width, or the result's.
+template <class Ev>
+const StriplineWidthTerms<typename Ev::Real>& WidthTerms(Engine& e, Ev& ev, int slot,
+                                                         float width_mm) {
+    const std::array<float, 3> key{width_mm,
+                                   Input(e.parameters, LineType::kStripline, row::kDimensionB),
+                                   Input(e.parameters, LineType::kStripline, row::kThickness)};
+    return TermsFor(e.stripline_widths[static_cast<std::size_t>(slot)], key, ev,
+                    [&](auto& in) { return FormWidth(Geometry(e, in), width_mm); });
+}
+
+template <class Ev, class R>
+float WidthZo(Ev& ev, const StriplineWidthTerms<R>& r, float root_er) {
+    return ev.Store(r.zo_er / R(root_er));
+}
+
+// E once more for the loss. Long double forms it again as exp(pi L), as it always has; the
+// exact value of that expression is E itself, so the double evaluation takes E with its
+// bound. (exp(pi L) in long double lies within 2^-58 E of E for the E of these lines, below
+// ln E = 20: inside the margin of the rounding test.)
+inline long double LossE(const StriplineWidthTerms<long double>& r) {
+    return std::exp(kPi * r.l);
+}
+inline Bounded LossE(const StriplineWidthTerms<Bounded>& r) {
+    return r.e_arg;
+}
+
 // Conductor loss by Wheeler's incremental inductance rule, in nepers per mm, with the Zo
-// of the width. E is formed again as exp(pi L).
-float StriplineLoss(const Geometry& g, const Width& r, float surface_resistance) {
-    const Real pi_over_8q = kPi / (8.0L * r.q);
-    const Real s_factor = std::sqrt(1.0L + 6.27L * pi_over_8q * pi_over_8q);
-    const Real w_eff = g.b_minus_t / r.q;
-    const Real e_val = std::exp(kPi * r.l);
-    const Real a1 = 30.0L *
-                    (3.135L / s_factor - (1.0L + s_factor - 0.303L / s_factor) * r.p * r.p) /
-                    (e_val * w_eff);
-    const Real a2 = 1.0L + 2.0L / r.q - g.a2_thickness;
-    return Store(-static_cast<Real>(surface_resistance) * a1 * a2 / (kFreeSpaceImpedance * r.zo));
+// of the width.
+template <class Ev, class R>
+float StriplineLoss(Ev& ev, const StriplineGeometry<R>& g, const StriplineWidthTerms<R>& r,
+                    float zo, float surface_resistance) {
+    const R pi_over_8q = kPi / (8.0L * r.q);
+    const R s_factor = Sqrt(1.0L + 6.27L * pi_over_8q * pi_over_8q);
+    const R w_eff = g.b_minus_t / r.q;
+    const R e_val = LossE(r);
+    const R a1 = 30.0L * (3.135L / s_factor - (1.0L + s_factor - 0.303L / s_factor) * r.p * r.p) /
+                 (e_val * w_eff);
+    const R a2 = 1.0L + 2.0L / r.q - g.a2_thickness;
+    return ev.Store(-R(surface_resistance) * a1 * a2 / (kFreeSpaceImpedance * R(zo)));
+}
+
+// The slot of Engine::stripline_widths after the two limit widths: the result's width.
+inline constexpr int kResultWidth = 2;
+
+struct ZoAndLoss {
+    float zo;
+    float conductor_loss;
+};
+
+// The impedance and the loss of the width of the result.
+ZoAndLoss ResultZoAndLoss(Engine& e, float width_mm) {
+    return Evaluate(e.evaluations, [&](auto& ev) {
+        const auto& r = WidthTerms(e, ev, kResultWidth, width_mm);
+        const float zo = WidthZo(ev, r, e.work.root_er);
+        return ZoAndLoss{zo, StriplineLoss(ev, Geometry(e, ev), r, zo, e.work.surface_resistance)};
+    });
+}
+
+// The impedance of a trial width of the design loop, formed afresh.
+float TrialZo(Engine& e, float width_mm) {
+    return Evaluate(e.evaluations, [&](auto& ev) {
+        return WidthZo(ev, FormWidth(Geometry(e, ev), width_mm), e.work.root_er);
+    });
 }
 
 // A Zo limit: the impedance of a limit width, remembered with the b, t and sqrt(Er) it was
-// formed with. The loss it would leave is overwritten by the step's own evaluation.
-float LimitZo(Engine& e, const Geometry& g, int memo, float width_mm) {
-    const std::array<float, 4> key{width_mm, static_cast<float>(g.b), static_cast<float>(g.t),
-                                   e.work.root_er};
+// formed with.
+float LimitZo(Engine& e, int memo, float width_mm) {
+    const std::array<float, 4> key{
+        width_mm, Input(e.parameters, LineType::kStripline, row::kDimensionB),
+        Input(e.parameters, LineType::kStripline, row::kThickness), e.work.root_er};
     ZoLimitMemo& m = e.zo_limit_memo[static_cast<std::size_t>(memo)];
-    if (!Remembered(m, key)) Remember(m, key, StriplineWidth(g, width_mm, e.work.root_er).zo);
+    if (!Remembered(m, key)) {
+        Remember(m, key, Evaluate(e.evaluations, [&](auto& ev) {
+                     return WidthZo(ev, WidthTerms(e, ev, memo, width_mm), e.work.root_er);
+                 }));
+    }
     return m.zo;
 }
 
 }  // namespace
-
-float StriplineZo(Engine& e, float width_mm) {
-    const Geometry g = StriplineGeometry(e);
-    const Width r = StriplineWidth(g, width_mm, e.work.root_er);
-    e.work.conductor_loss = StriplineLoss(g, r, e.work.surface_resistance);
-    return r.zo;
-}
 
 void StriplineStep(Engine& e, bool design) {
     WorkingValues& w = e.work;
     ParameterTable& p = e.parameters;
     e.electrical_data[StriplineResult::kSkinDepthUm] =
         Store(static_cast<Real>(w.skin_depth) * 1000.0L);
-    const Geometry g = StriplineGeometry(e);
 
     // A wider track gives the lower impedance.
-    Upper(e, row::kZo) = LimitZo(e, g, kStriplineUpperZo, Lower(e, row::kDimensionA));
-    Lower(e, row::kZo) = LimitZo(e, g, kStriplineLowerZo, Upper(e, row::kDimensionA));
+    Upper(e, row::kZo) = LimitZo(e, kStriplineUpperZo, Lower(e, row::kDimensionA));
+    Lower(e, row::kZo) = LimitZo(e, kStriplineLowerZo, Upper(e, row::kDimensionA));
 
     float& width = Input(p, LineType::kStripline, row::kDimensionA);
     const float b = Input(p, LineType::kStripline, row::kDimensionB);
@@ -140,15 +171,16 @@ void StriplineStep(Engine& e, bool design) {
         float trial = b;
         int rounds = 0;
         while (true) {
-            const Width r = StriplineWidth(g, trial, w.root_er);
-            // r stays in extended precision; the width is a single, the argument of the next
-            // round and the value stored.
-            const Real ratio = static_cast<Real>(zo) / r.zo;
+            const float evaluated = trial;
+            const float achieved = TrialZo(e, evaluated);
+            // The ratio stays in extended precision; the width is a single, the argument of
+            // the next round and the value stored.
+            const Real ratio = static_cast<Real>(zo) / achieved;
             trial = Store(trial / ratio);
             ++rounds;
             if (ZoConvergence(ratio) || rounds >= kMaxDesignRounds) {
                 // The loss left is that of the width evaluated in this last pass.
-                w.conductor_loss = StriplineLoss(g, r, w.surface_resistance);
+                w.conductor_loss = ResultZoAndLoss(e, evaluated).conductor_loss;
                 break;
             }
         }
@@ -156,8 +188,8 @@ void StriplineStep(Engine& e, bool design) {
         width = trial;
         e.solved_row = row::kDimensionA;
     } else {
-        const Width r = StriplineWidth(g, width, w.root_er);
-        w.conductor_loss = StriplineLoss(g, r, w.surface_resistance);
+        const ZoAndLoss r = ResultZoAndLoss(e, width);
+        w.conductor_loss = r.conductor_loss;
         Input(p, LineType::kStripline, row::kZo) = r.zo;
     }
 

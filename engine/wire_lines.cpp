@@ -1,6 +1,7 @@
 // Open lines of round wires: the balanced pair, one wire over a ground plane (wire line One)
 // and one wire midway between two planes (wire line Two). A is the wire diameter on all three.
 #include <cmath>
+#include <type_traits>
 
 #include "engine/line_steps.h"
 
@@ -11,19 +12,21 @@ void WireLineStep(Engine& e, bool design) {
     WorkingValues& w = e.work;
     float& zo = Input(e.parameters, type, row::kZo);
     // Analysis reads the slots, after the first limit run has clamped them.
-    const Real a = Input(e.parameters, type, row::kDimensionA);
-    const Real b = Input(e.parameters, type, row::kDimensionB);
+    const float a = Input(e.parameters, type, row::kDimensionA);
+    const float b = Input(e.parameters, type, row::kDimensionB);
 
-    if (design && type != LineType::kBalanced)
-        w.exp_ratio = Store(std::exp(static_cast<Real>(zo) / w.zo_scale));
+    if (design && type != LineType::kBalanced) w.exp_ratio = ExpRatio(e, zo);
 
     switch (type) {
         case LineType::kBalanced:
             // Two parallel wires, exact: Zo = 120 / sqrt(Er) acosh(D / d).
             if (design) {
-                w.dim_ratio = Cosh(Store(zo / (2.0L * w.zo_scale)));
+                const float x = Store(zo / (2.0L * w.zo_scale));
+                w.dim_ratio = Evaluate(e.evaluations, [&](auto& ev) { return Cosh(ev, x); });
             } else {
-                zo = Store(2.0L * w.zo_scale * Acosh(Store(b / a)));
+                const float ratio = Store(static_cast<Real>(b) / a);
+                const float g = Evaluate(e.evaluations, [&](auto& ev) { return Acosh(ev, ratio); });
+                zo = Store(2.0L * w.zo_scale * g);
             }
             break;
         case LineType::kWireOne:
@@ -31,7 +34,10 @@ void WireLineStep(Engine& e, bool design) {
             if (design) {
                 w.dim_ratio = Store(w.exp_ratio / 4.0L);
             } else {
-                zo = Store(w.zo_scale * std::log(4.0L * b / a));
+                zo = Evaluate(e.evaluations, [&](auto& ev) {
+                    using R = typename std::remove_reference_t<decltype(ev)>::Real;
+                    return ev.Store(R(w.zo_scale) * Log(4.0L * R(b) / R(a)));
+                });
             }
             break;
         default:
@@ -39,7 +45,10 @@ void WireLineStep(Engine& e, bool design) {
             if (design) {
                 w.dim_ratio = Store(w.exp_ratio * kPi / 8.0L);
             } else {
-                zo = Store(w.zo_scale * std::log(8.0L * b / (a * kPi)));
+                zo = Evaluate(e.evaluations, [&](auto& ev) {
+                    using R = typename std::remove_reference_t<decltype(ev)>::Real;
+                    return ev.Store(R(w.zo_scale) * Log(8.0L * R(b) / (R(a) * kPi)));
+                });
             }
             break;
     }

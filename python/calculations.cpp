@@ -134,10 +134,11 @@ void Gather(const calc::Sheet& sheet, std::size_t element, std::size_t count,
     }
 }
 
-// Elements [begin, end) into `out`, whose vectors are sized already; `fields` may be empty
-// and is then made from this range's first accepted element.
-void RunRange(const Job& job, std::size_t begin, std::size_t end, std::size_t count,
-              Calculations& out, std::vector<FieldColumn>& fields) {
+// Elements [begin, end) into `out`, whose vectors are sized already, and into `fields`, the
+// columns of this range alone; they may be empty and are then made from its first accepted
+// element.
+void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& out,
+              std::vector<FieldColumn>& fields) {
     std::vector<std::size_t> at(job.inputs.size(), 0);
     for (std::size_t element = begin; element < end; ++element) {
         job.indexer.At(element, at);
@@ -163,9 +164,8 @@ void RunRange(const Job& job, std::size_t begin, std::size_t end, std::size_t co
         }
         calc::Outcome outcome = job.shared_steps ? job.shared_steps->Calculate(entries)
                                                  : calc::Calculate(*request, entries);
-        text.mode = calc::ModeName(*request);
         if (request->insulator_index)
-            text.insulator = calc::InsulatorName(*request->insulator_index);
+            text.insulator = static_cast<std::int16_t>(*request->insulator_index);
         if (outcome.refusal) {
             out.refused[element] = 1;
             text.message = calc::RefusalMessage(*outcome.refusal, false);
@@ -174,9 +174,9 @@ void RunRange(const Job& job, std::size_t begin, std::size_t end, std::size_t co
         }
         const calc::Sheet sheet = calc::MakeSheet(*request, outcome, false);
         text.caption = IsWaveguide(request->line_type) ? sheet.caption : std::string();
-        text.metal = sheet.metal;
+        text.metal_index = static_cast<std::int8_t>(outcome.engine.metal_index);
         text.notes = std::move(outcome.notes);
-        Gather(sheet, element, count, fields);
+        Gather(sheet, element - begin, end - begin, fields);
     }
 }
 
@@ -222,6 +222,15 @@ std::optional<Shape> BroadcastShape(const std::vector<InputArray>& inputs, std::
     return shape;
 }
 
+std::string MetalName(const ElementText& text) {
+    if (text.metal_index < 0) return {};
+    return calc::Trimmed(kMetalTable[static_cast<std::size_t>(text.metal_index)].name);
+}
+
+std::string InsulatorName(const ElementText& text) {
+    return text.insulator < 0 ? std::string() : calc::InsulatorName(text.insulator);
+}
+
 std::string TextAt(const InputArray& input, std::size_t index) {
     return input.numbers.empty() ? input.texts[index] : NumberText(input.numbers[index]);
 }
@@ -245,10 +254,23 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
     out.shape = *shape;
     const std::size_t count = ElementCount(out.shape);
 
-    // The options are checked on the first element; an empty array has none, and then only
-    // the other inputs are checked.
-    const calc::ParsedArguments first =
-        Parse(type, inputs, std::vector<std::size_t>(inputs.size(), 0));
+    // The options are read on the first element; an empty array has none, and then only the
+    // other inputs are read. Where options other than inputs vary (metal=[...]), the first
+    // element that reads is taken instead, and the others are refused one by one.
+    std::vector<std::size_t> at(inputs.size(), 0);
+    calc::ParsedArguments first = Parse(type, inputs, at);
+    const bool options_vary = std::any_of(inputs.begin(), inputs.end(), [](const InputArray& i) {
+        const calc::Option* option = calc::FindOption(i.name);
+        return ElementCount(i.shape) > 1 && (!option || option->kind != calc::OptionKind::kInput);
+    });
+    if (!first.error.empty() && options_vary) {
+        const Indexer scan(out.shape, inputs);
+        for (std::size_t element = 1; element < count && !first.error.empty(); ++element) {
+            scan.At(element, at);
+            calc::ParsedArguments other = Parse(type, inputs, at);
+            if (other.error.empty()) first = std::move(other);
+        }
+    }
     if (!first.error.empty()) {
         run.usage_error = first.error;
         return run;
@@ -256,6 +278,7 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
     const calc::Request& request = first.request;
     out.type = std::string(calc::kTypeKeys[Index(request.line_type)]);
     out.line = std::string(LineTypeName(request.line_type));
+    out.mode = std::string(calc::ModeName(request));
 
     const Indexer indexer(out.shape, inputs);
     Job job{type, inputs, indexer, request, {}, false, stop_at_refusal};
@@ -278,7 +301,7 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
     const unsigned used = count == 0 ? 1 : ThreadCount(count, threads);
     std::vector<std::vector<FieldColumn>> parts(used);
     if (used == 1) {
-        RunRange(job, 0, count, count, out, parts[0]);
+        RunRange(job, 0, count, out, parts[0]);
     } else {
         // A failure on a worker (out of memory) is carried to the caller once all have ended;
         // so is one in starting a worker, after the ones started have ended.
@@ -290,7 +313,7 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
                 const std::size_t end = count * (t + 1) / used;
                 workers.emplace_back([&, t, begin, end] {
                     try {
-                        RunRange(job, begin, end, count, out, parts[t]);
+                        RunRange(job, begin, end, out, parts[t]);
                     } catch (...) {
                         failures[t] = std::current_exception();
                     }
@@ -308,23 +331,26 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
         }
     }
 
-    // Each range made its own columns and filled its own elements of them.
+    // Each range made the columns of its own elements.
     for (unsigned t = 0; t < used; ++t) {
         if (parts[t].empty()) continue;
         if (out.fields.empty()) {
-            out.fields = std::move(parts[t]);
-            continue;
+            for (const FieldColumn& part : parts[t]) {
+                out.fields.push_back(
+                    {part.key, part.unit,
+                     std::vector<float>(count, std::numeric_limits<float>::quiet_NaN())});
+            }
         }
         const std::size_t begin = count * t / used;
-        const std::size_t end = count * (t + 1) / used;
         for (FieldColumn& into : out.fields) {
             for (const FieldColumn& from : parts[t]) {
                 if (from.key != into.key) continue;
-                std::copy(from.values.begin() + static_cast<std::ptrdiff_t>(begin),
-                          from.values.begin() + static_cast<std::ptrdiff_t>(end),
+                std::copy(from.values.begin(), from.values.end(),
                           into.values.begin() + static_cast<std::ptrdiff_t>(begin));
             }
         }
+        parts[t].clear();
+        parts[t].shrink_to_fit();
     }
     if (out.fields.empty()) {
         // Every element refused, or none there: the columns of the line's layout, all NaN.

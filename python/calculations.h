@@ -44,20 +44,24 @@ struct FieldColumn {
     std::vector<float> values;
 };
 
-// What each element says beside its numbers.
+// What each element says beside its numbers; small, as there is one per element.
 struct ElementText {
     std::string message;  // the calculator's refusal message; empty when accepted
     std::vector<std::string> notes;
-    std::string caption;  // the waveguide's size ("WR 90", "USER"), else empty
-    std::string metal;
-    std::string mode;       // "design" or "analysis"
-    std::string insulator;  // the insulator's name, when one was chosen
+    std::string caption;           // the waveguide's size ("WR 90", "USER"), else empty
+    std::int8_t metal_index = -1;  // into kMetalTable; -1 where refused
+    std::int16_t insulator = -1;   // into kInsulators, when one was chosen
 };
+
+// The names of an element's metal and insulator; empty for -1.
+std::string MetalName(const ElementText& text);
+std::string InsulatorName(const ElementText& text);
 
 struct Calculations {
     Shape shape;
     std::string type;  // the TYPE key ("microstrip")
     std::string line;  // the screen's title ("Microstrip")
+    std::string mode;  // "design" or "analysis": whether Zo is given, the same in every element
     std::vector<FieldColumn> fields;
     std::vector<std::uint8_t> refused;  // 1 where refused
     std::vector<ElementText> texts;

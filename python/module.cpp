@@ -1,7 +1,6 @@
 // The extension module quarven._core: calculate() over python/calculations, the Result it
-// gives back, and the program's tables of metals, insulators and waveguide sizes. Python
-// values are turned into entry texts here and nowhere else; the calculations run without the
-// interpreter's lock.
+// gives back, and the functions of python/tables. Python values are turned into inputs here
+// and nowhere else; the calculations run without the interpreter's lock.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -16,10 +15,9 @@
 #include "calc/json_writer.h"
 #include "calc/line_keys.h"
 #include "calc/option_names.h"
-#include "engine/insulators.h"
 #include "engine/parameters.h"
-#include "engine/waveguide_catalogue.h"
 #include "python/calculations.h"
+#include "python/tables.h"
 #include "quarven_version.h"
 
 namespace py = pybind11;
@@ -152,6 +150,13 @@ class Result {
   public:
     Result(Calculations calculations, bool scalar) : c_(std::move(calculations)), scalar_(scalar) {}
 
+    bool Has(const std::string& key) const {
+        for (const FieldColumn& field : c_.fields) {
+            if (field.key == key) return true;
+        }
+        return false;
+    }
+
     py::object Field(const std::string& key) {
         for (const FieldColumn& field : c_.fields) {
             if (field.key != key) continue;
@@ -198,8 +203,8 @@ class Result {
     }
 
     py::object Insulator() const {
-        if (scalar_ && c_.texts[0].insulator.empty()) return py::none();
-        return Text([](const ElementText& t) { return t.insulator; });
+        if (scalar_ && c_.texts[0].insulator < 0) return py::none();
+        return Text([](const ElementText& t) { return InsulatorName(t); });
     }
 
     py::dict ToDict() {
@@ -307,70 +312,6 @@ Result Calculate(const py::object& type, const py::kwargs& keywords) {
     return Result(std::move(run.result), scalar);
 }
 
-py::object FigureOrNone(std::string_view text) {
-    const std::string figure(text);
-    char* end = nullptr;
-    const double value = std::strtod(figure.c_str(), &end);
-    if (figure.empty() || *end != '\0') return py::none();
-    return py::float_(value);
-}
-
-py::list Insulators() {
-    py::list list;
-    for (const Insulator& insulator : kInsulators) {
-        py::dict row;
-        row["name"] = std::string(insulator.name);
-        py::list er, loss_tangent;
-        for (std::size_t i = 0; i < kInsulatorFreqsMhz.size(); ++i) {
-            er.append(FigureOrNone(insulator.er[i]));
-            loss_tangent.append(FigureOrNone(insulator.loss_tangent[i]));
-        }
-        row["freq_mhz"] = py::cast(kInsulatorFreqsMhz);
-        row["er"] = er;
-        row["tand"] = loss_tangent;
-        row["softening_c"] = FigureOrNone(insulator.softening_c);
-        list.append(row);
-    }
-    return list;
-}
-
-py::list Metals() {
-    py::list list;
-    for (const Metal& metal : kMetalTable) {
-        py::dict row;
-        row["name"] = calc::Trimmed(metal.name);
-        row["conductivity_s_per_m"] = metal.conductivity_s_per_m;
-        list.append(row);
-    }
-    return list;
-}
-
-py::list WaveguideSizes() {
-    const auto key = [](int row) {
-        return std::string(calc::InputKeyOf(LineType::kWaveguide, row).field);
-    };
-    py::list list;
-    for (int i = 1; i < kUserEntry; ++i) {
-        const WaveguideSize& size = kWaveguideCatalogue[static_cast<std::size_t>(i)];
-        py::dict row;
-        row["wr"] = size.wr_number;
-        row["lowest_mhz"] = size.lowest_mhz;
-        row["highest_mhz"] = size.highest_mhz;
-        row[key(row::kGuideA).c_str()] = size.width_mm;
-        row[key(row::kGuideB).c_str()] = size.height_mm;
-        row[key(row::kWallThickness).c_str()] = WallThickness(i);
-        list.append(row);
-    }
-    return list;
-}
-
-py::list TypeKeys() {
-    py::list list;
-    for (const std::string_view key : calc::kTypeKeys)
-        list.append(std::string(key));
-    return list;
-}
-
 constexpr const char* kCalculateDoc = R"(calculate(type, *, errors=None, jobs=None, **inputs)
 --
 
@@ -463,7 +404,14 @@ PYBIND11_MODULE(_core, m) {
 Each key of quarven-calc --json is an attribute: a float for one calculation, a read-only
 float32 array of the broadcast shape for arrays, NaN where an element was refused.)")
         .def("__getattr__", &Result::Field, py::arg("key"))
-        .def("__getitem__", &Result::Field, py::arg("key"))
+        .def(
+            "__getitem__",
+            [](Result& r, const std::string& key) {
+                if (!r.Has(key)) throw py::key_error(key);
+                return r.Field(key);
+            },
+            py::arg("key"))
+        .def("__contains__", &Result::Has, py::arg("key"))
         .def("__dir__", &Result::Dir)
         .def("__repr__", &Result::Repr)
         .def("to_dict", &Result::ToDict, "Every field by its key, in the calculator's order.")
@@ -480,12 +428,13 @@ float32 array of the broadcast shape for arrays, NaN where an element was refuse
             "line", [](const Result& r) { return r.calculations().line; },
             "The line type's name as its screen shows it (\"Microstrip\").")
         .def_property_readonly(
-            "mode",
-            [](const Result& r) { return r.Text([](const ElementText& t) { return t.mode; }); },
+            "mode", [](const Result& r) { return r.calculations().mode; },
             "\"design\" where Zo was given, else \"analysis\".")
         .def_property_readonly(
             "metal",
-            [](const Result& r) { return r.Text([](const ElementText& t) { return t.metal; }); },
+            [](const Result& r) {
+                return r.Text([](const ElementText& t) { return MetalName(t); });
+            },
             "The conductor metal (empty where refused).")
         .def_property_readonly(
             "caption",

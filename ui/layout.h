@@ -19,23 +19,25 @@ inline constexpr int kDataLabelColumn = 41;
 inline constexpr int kDataValueColumn = 56;
 inline constexpr int kMetalNameColumn = 57;  // on the heading row
 
-// Below the boxes: the prompt with the beep mark, and the limits line with the help hint.
-inline constexpr int kPromptRow = 25;
-inline constexpr int kPromptColumn = 14;
-inline constexpr int kBeepMarkColumn = 37;
-inline constexpr int kLimitsRow = 28;
-inline constexpr int kLowerLimitColumn = 16;
-inline constexpr int kUpperLimitColumn = 25;
-inline constexpr int kHelpHintColumn = 43;
+// A cell of the grid.
+struct Place {
+    int column;
+    int row;
+};
+
+// Below the boxes: the prompt with the beep mark, and the limits line with the help hint and,
+// over its start, the file status strip of 22 cells.
+inline constexpr Place kPromptPlace{14, 25};
+inline constexpr Place kBeepMark{37, 25};
+inline constexpr Place kLowerLimit{16, 28};
+inline constexpr Place kUpperLimit{25, 28};
+inline constexpr Place kHelpHint{43, 28};
+inline constexpr Place kFileStatus{14, 28};
+inline constexpr int kFileStatusWidth = 22;
 
 // The waveguide's size caption under the title, centred on column 39 over columns 35..46.
-inline constexpr int kCaptionRow = 5;
-inline constexpr int kCaptionCentreColumn = 39;
+inline constexpr Place kCaptionCentre{39, 5};
 inline constexpr int kCaptionFirstColumn = 35;
 inline constexpr int kCaptionLastColumn = 46;
-
-// The file status strip, 22 cells over the start of the limits line.
-inline constexpr int kFileStatusColumn = 14;
-inline constexpr int kFileStatusWidth = 22;
 
 }  // namespace quarven::layout

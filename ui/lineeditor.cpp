@@ -223,10 +223,10 @@ void LineEditor(Session& s) {
             ed.last_menu_row = LastEditableRow(edit.line_type);
             RecalculateOnScreen(s);
             s.screen.text_attribute = kBackgroundStripAttribute;
-            WriteAttrText(s.screen, kHelpHintColumn, kLimitsRow, "F1 Help   Esc to exit");
+            WriteAttrText(s.screen, kHelpHint.column, kHelpHint.row, "F1 Help   Esc to exit");
             s.screen.text_attribute = kOrangeIndex;
             WriteAttrText(s.screen, kDataLabelColumn, kDataHeadingRow, "Electrical data ");
-            WriteAttrText(s.screen, kPromptColumn, kPromptRow, kPrompt);
+            WriteAttrText(s.screen, kPromptPlace.column, kPromptPlace.row, kPrompt);
         }
         keep_cursor = false;
         if (edit.values_changed || ed.full_redraw) DrawBoxRows(s);
@@ -234,13 +234,13 @@ void LineEditor(Session& s) {
 
         After after = After::kHighlight;
         if (!ed.full_redraw) {
-            PutGlyphs(s.screen, kBeepMarkColumn, kPromptRow, s.keyboard.beep_on ? "#" : " ");
+            PutGlyphs(s.screen, kBeepMark.column, kBeepMark.row, s.keyboard.beep_on ? "#" : " ");
             ed.field_end = edit.menu_row == row::kLossTangent && !IsWaveguide(edit.line_type)
                                ? kLongFieldEnd
                                : kFieldEnd;
             const LimitsLine limits = ShownLimits(s.engine, edit.menu_row);
-            PutGlyphs(s.screen, kLowerLimitColumn, kLimitsRow, limits.lower_text);
-            PutGlyphs(s.screen, kUpperLimitColumn, kLimitsRow, limits.upper_text);
+            PutGlyphs(s.screen, kLowerLimit.column, kLowerLimit.row, limits.lower_text);
+            PutGlyphs(s.screen, kUpperLimit.column, kUpperLimit.row, limits.upper_text);
             s.file_status.file_index = 0;
             FileStatus(s, kLineScreenStatus);
             WaitKey(s.keyboard, s.screen, ed.cursor_column, edit.menu_row);
@@ -274,10 +274,10 @@ void LineSurface::ShowMetalName(std::string_view name) {
 }
 
 void LineSurface::ShowCaption(std::string_view caption) {
-    ClearCells(s_.screen, kBackgroundIndex, kCaptionFirstColumn, kCaptionRow, kCaptionLastColumn,
-               kCaptionRow);
-    PutGlyphs(s_.screen, kCaptionCentreColumn - static_cast<int>(caption.size()) / 2, kCaptionRow,
-              caption);
+    ClearCells(s_.screen, kBackgroundIndex, kCaptionFirstColumn, kCaptionCentre.row,
+               kCaptionLastColumn, kCaptionCentre.row);
+    PutGlyphs(s_.screen, kCaptionCentre.column - static_cast<int>(caption.size()) / 2,
+              kCaptionCentre.row, caption);
 }
 
 // The beep waits on the platform (presenting the picture, sleeping); whatever floating-point

@@ -78,12 +78,9 @@ struct Session {
 void RecalculateOnScreen(Session& session);
 
 // Where a screen shows the file status: the first cell of its strip.
-struct StatusPlace {
-    int column;
-    int row;
-};
+using StatusPlace = layout::Place;
 inline constexpr StatusPlace kFrontPageStatus{29, 25};
-inline constexpr StatusPlace kLineScreenStatus{layout::kFileStatusColumn, layout::kLimitsRow};
+inline constexpr StatusPlace kLineScreenStatus = layout::kFileStatus;
 inline constexpr StatusPlace kHelpStatus{29, 28};
 
 // Shows a pending file message at `place`, or erases a shown one.

@@ -280,18 +280,19 @@ bool FillsEdgesOnly(const CellPattern& lit) {
         }
         return true;
     };
-    int top = 0;
-    while (top < kCellHeight && row_full(top))
-        ++top;
-    int bottom = 0;
-    while (bottom < kCellHeight - top && row_full(kCellHeight - 1 - bottom))
-        ++bottom;
-    int left = 0;
-    while (left < kCellWidth && column_full(left))
-        ++left;
-    int right = 0;
-    while (right < kCellWidth - left && column_full(kCellWidth - 1 - right))
-        ++right;
+    // How many full lines run in from one edge, and from the other after those.
+    const auto full_from = [](int size, auto full, int other_end_taken) {
+        int count = 0;
+        while (count < size - other_end_taken && full(count))
+            ++count;
+        return count;
+    };
+    const int top = full_from(kCellHeight, row_full, 0);
+    const int bottom = full_from(
+        kCellHeight, [&](int i) { return row_full(kCellHeight - 1 - i); }, top);
+    const int left = full_from(kCellWidth, column_full, 0);
+    const int right = full_from(
+        kCellWidth, [&](int i) { return column_full(kCellWidth - 1 - i); }, left);
     for (int y = top; y < kCellHeight - bottom; ++y) {
         for (int x = left; x < kCellWidth - right; ++x) {
             if (Lit(lit, x, y)) return false;

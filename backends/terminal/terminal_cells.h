@@ -25,6 +25,16 @@ struct CellSurround {
 };
 inline constexpr std::uint8_t kOffPicture = 0xFF;
 
+// A surround all of one colour (kOffPicture: a cell with nothing drawn around it).
+inline CellSurround UniformSurround(std::uint8_t colour) {
+    CellSurround surround;
+    surround.above.fill(colour);
+    surround.below.fill(colour);
+    surround.left.fill(colour);
+    surround.right.fill(colour);
+    return surround;
+}
+
 // Which of those pixels are lit.
 struct LitSurround {
     std::array<bool, kCellWidth> above{};

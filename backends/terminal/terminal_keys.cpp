@@ -36,46 +36,49 @@ Parsed NothingResult(std::size_t used) {
 }
 constexpr Parsed kIncomplete{Parsed::Kind::kIncomplete, 0, {}};
 
+// A key of the cursor block by the code a terminal sends for it.
+struct CursorCode {
+    int code;
+    std::uint8_t scan_code;
+};
+
 // The cursor block by the final letter of ESC [ x or ESC O x.
-std::optional<Key> CursorLetter(char c) {
-    switch (c) {
-        case 'A':
-            return Key{0, scan::kUp};
-        case 'B':
-            return Key{0, scan::kDown};
-        case 'C':
-            return Key{0, scan::kRight};
-        case 'D':
-            return Key{0, scan::kLeft};
-        case 'H':
-            return Key{0, scan::kHome};
-        case 'F':
-            return Key{0, scan::kEnd};
-        default:
-            return std::nullopt;
+constexpr std::array<CursorCode, 6> kCursorLetters{{
+    {'A', scan::kUp},
+    {'B', scan::kDown},
+    {'C', scan::kRight},
+    {'D', scan::kLeft},
+    {'H', scan::kHome},
+    {'F', scan::kEnd},
+}};
+
+// ESC [ n ~ keys by n: the cursor block's six (Home and End both ways).
+constexpr std::array<CursorCode, 8> kTildeCursorKeys{{
+    {1, scan::kHome},
+    {7, scan::kHome},
+    {2, scan::kInsert},
+    {3, scan::kDelete},
+    {4, scan::kEnd},
+    {8, scan::kEnd},
+    {5, scan::kPgUp},
+    {6, scan::kPgDn},
+}};
+
+template <std::size_t N>
+std::optional<Key> CursorKey(const std::array<CursorCode, N>& table, int code) {
+    for (const CursorCode& c : table) {
+        if (c.code == code) return Key{0, c.scan_code};
     }
+    return std::nullopt;
 }
 
-// ESC [ n ~ keys by n: the cursor block's six and the function keys.
+std::optional<Key> CursorLetter(char c) {
+    return CursorKey(kCursorLetters, c);
+}
+
+// ESC [ n ~ keys by n: the cursor block and the function keys.
 std::optional<Key> TildeKey(int n, int modifier) {
-    switch (n) {
-        case 1:
-        case 7:
-            return Key{0, scan::kHome};
-        case 2:
-            return Key{0, scan::kInsert};
-        case 3:
-            return Key{0, scan::kDelete};
-        case 4:
-        case 8:
-            return Key{0, scan::kEnd};
-        case 5:
-            return Key{0, scan::kPgUp};
-        case 6:
-            return Key{0, scan::kPgDn};
-        default:
-            break;
-    }
+    if (const std::optional<Key> key = CursorKey(kTildeCursorKeys, n)) return key;
     // F1..F5 as 11..15, F6..F10 as 17..21, F11, F12 as 23, 24.
     if (n >= 11 && n <= 15) return FunctionKey(n - 11, modifier);
     if (n >= 17 && n <= 21) return FunctionKey(n - 12, modifier);

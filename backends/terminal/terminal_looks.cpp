@@ -105,15 +105,6 @@ CellSurround SurroundOf(const Framebuffer& frame, int column, int row) {
     return surround;
 }
 
-CellSurround NothingAround() {
-    CellSurround surround;
-    surround.above.fill(kOffPicture);
-    surround.below.fill(kOffPicture);
-    surround.left.fill(kOffPicture);
-    surround.right.fill(kOffPicture);
-    return surround;
-}
-
 Pattern PatternOf(const CellPixels& pixels, std::uint8_t colour) {
     Pattern pattern{};
     for (int y = 0; y < kCellHeight; ++y) {
@@ -241,7 +232,7 @@ std::optional<CellLook> DoubledGlyphLook(const GlyphIndex& glyphs, const Framebu
     if (std::count_if(counts.begin(), counts.end(), [](int n) { return n > 0; }) != 2) {
         return std::nullopt;
     }
-    const CellLook look = LookOf(glyphs, halved, NothingAround());
+    const CellLook look = LookOf(glyphs, halved, UniformSurround(kOffPicture));
     if (look.drawing) return std::nullopt;
     // Blocks, shades and lines look the same at any size; only letters and signs are read.
     const char32_t c = look.character;

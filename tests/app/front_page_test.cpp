@@ -161,7 +161,13 @@ TEST(KeyScript, NamedKeysAndMalformedScripts) {
     EXPECT_EQ((*steps)[5].name, "x");
     EXPECT_EQ((*steps)[6].kind, ScriptStep::Kind::kRightShift);
     EXPECT_EQ((*steps)[7].key.scan, 45);
-    for (const char* bad : {"<Enter", "<Foo>", "<Wait:x>", "<Wait:>", "<Snap:>", "<Snap:../x>"}) {
+    // F1 (scan 0x3B) and F10 (0x44) by number; no other F number is a key.
+    const auto function_keys = ParseKeyScript("<F1><F10>", error);
+    ASSERT_TRUE(function_keys.has_value()) << error;
+    EXPECT_EQ((*function_keys)[0].key.scan, 0x3B);
+    EXPECT_EQ((*function_keys)[1].key.scan, 0x44);
+    for (const char* bad : {"<Enter", "<Foo>", "<Wait:x>", "<Wait:>", "<Snap:>", "<Snap:../x>",
+                            "<F0>", "<F13>", "<F01>", "<F>", "<F1x>", "<f1>"}) {
         EXPECT_FALSE(ParseKeyScript(bad, error).has_value()) << bad;
         EXPECT_FALSE(error.empty());
     }

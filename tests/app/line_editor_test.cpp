@@ -1,6 +1,9 @@
 // Whole editing sessions on the line screens, read back from the text grid.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "files/memory_filesystem.h"
 #include "session_harness.h"
 #include "ui/crosssection.h"
@@ -53,18 +56,6 @@ TEST(LineEditor, EditingKeys) {
     }
 }
 
-TEST(LineEditor, AsteriskMarksTheSolvedDimension) {
-    ScriptedRun s;
-    s.Run("<Enter><Down><Down><Down>75<Enter>");
-    EXPECT_EQ(s.At(21, 37, 1), " ");
-    EXPECT_EQ(s.At(22, 37, 1), "*") << "B entered last by default: A is solved";
-    EXPECT_EQ(s.At(22, 28, 6), " 1.978");
-
-    ScriptedRun analysed;
-    analysed.Run("<Enter>");
-    EXPECT_EQ(analysed.At(21, 37, 1), "*");
-}
-
 TEST(LineEditor, RefusedEntryBeepsAndShowsTheErrorMarkForItsPause) {
     ScriptedRun s;
     s.Run("<Enter>99<Enter>");
@@ -81,34 +72,11 @@ TEST(LineEditor, RefusedEntryBeepsAndShowsTheErrorMarkForItsPause) {
     EXPECT_EQ(silent.At(18, 28, 10), " 1.000    ");
 }
 
-TEST(LineEditor, BeepIndicatorIsTheNoteSign) {
-    ScriptedRun s;
-    s.Run("<Enter>");
-    EXPECT_EQ(s.At(25, 37, 1), "#");
-    EXPECT_EQ(s.At(25, 14, 22),
-              "Use 0-9 . \xE2\x86\x90\xE2\x86\x91\xE2\x86\x93\xE2\x86\x92 <Enter>");
-}
-
 TEST(LineEditor, AltXEndsTheProgram) {
     ScriptedRun s;
     s.Run("<Enter>5<Alt+X>");
     EXPECT_EQ(s.result.exit_status, 0);
     EXPECT_FALSE(s.result.keys_ran_out);
-}
-
-TEST(WaveguideMenu, ListsTheSizesThatCarryTheFrequency) {
-    ScriptedRun s;
-    s.Run("9W<Snap:menu>B");
-    EXPECT_EQ(s.SnapAt("menu", 18, 45, 19), "Suitable Waveguides");
-    EXPECT_EQ(s.SnapAt("menu", 20, 41, 25), "A  112  7050 to 10000 MHz");
-    EXPECT_EQ(s.SnapAt("menu", 21, 41, 25), "B   90  8200 to 12400 MHz");
-    EXPECT_EQ(s.SnapAt("menu", 22, 41, 25), "C   75 10000 to 15000 MHz");
-    EXPECT_EQ(s.SnapAt("menu", 23, 41, 6), "D User");
-    EXPECT_EQ(s.SnapAt("menu", 24, 41, 25), "A-D Select, other key End");
-    // B chose WR 90 again: the default guide, its caption and outside dimensions.
-    EXPECT_EQ(s.At(5, 37, 5), "WR 90");
-    EXPECT_EQ(s.At(23, 28, 10), " 25.40 mm ");
-    EXPECT_EQ(s.At(19, 41, 15), "Loss/100 metres") << "the data box is drawn again";
 }
 
 // At 77 GHz the derived user size is A = 180000 / (1.25 x 77000) = 2.857 mm and B = A / 2.1 =
@@ -124,15 +92,6 @@ TEST(WaveguideMenu, TheUserBandEndsWhereTheFrequencyInputEnds) {
     EXPECT_EQ(s.At(20, 41, 25), "Cut-off freq.   52464 MHz");
 }
 
-TEST(WaveguideMenu, ChoosingASizeLoadsItsDimensionsAndWall) {
-    ScriptedRun s;
-    s.Run("9WC");
-    EXPECT_EQ(s.At(5, 37, 5), "WR 75");
-    EXPECT_EQ(s.At(19, 28, 10), " 19.05 mm ");
-    EXPECT_EQ(s.At(20, 28, 10), " 9.525 mm ");
-    EXPECT_EQ(s.At(21, 28, 10), " 1.270 mm ");
-}
-
 TEST(WaveguideMenu, OtherKeysChangeNothing) {
     for (const char* key : {"<Esc>", "E", "5", "<Down>"}) {
         ScriptedRun s;
@@ -142,23 +101,71 @@ TEST(WaveguideMenu, OtherKeysChangeNothing) {
     }
 }
 
-TEST(WaveguideMenu, OpensByItselfAfterAnOutOfRangeFrequency) {
-    ScriptedRun s;
-    s.Run("93<Enter><Snap:menu>A");
-    EXPECT_EQ(s.SnapAt("menu", 18, 45, 19), "Suitable Waveguides");
-    EXPECT_EQ(s.SnapAt("menu", 20, 41, 6), "A   34");
-    EXPECT_EQ(s.SnapAt("menu", 21, 41, 6), "B   28");
-    EXPECT_EQ(s.SnapAt("menu", 22, 41, 6), "C User");
-    EXPECT_EQ(s.At(5, 37, 5), "WR 34");
-    EXPECT_EQ(s.At(18, 28, 10), " 30000 MHz");
-}
+// A field of the grid after a whole session: of a snapshot, or ("") of the final screen.
+struct ScreenCheck {
+    const char* snap;
+    int row;
+    int column;
+    const char* expected;
+};
+struct SessionCase {
+    const char* name;
+    const char* keys;
+    std::vector<ScreenCheck> checks;
+};
 
-TEST(WaveguideMenu, FrequencyTypedThenWOpensTheMenuOnce) {
-    ScriptedRun s;
-    s.Run("93W<Snap:menu>B<Snap:after>");
-    EXPECT_EQ(s.SnapAt("menu", 18, 45, 19), "Suitable Waveguides");
-    EXPECT_EQ(s.SnapAt("after", 19, 41, 15), "Loss/100 metres") << "no second menu";
-    EXPECT_EQ(s.SnapAt("after", 5, 37, 5), "WR 28");
+TEST(LineScreens, WholeSessions) {
+    const SessionCase cases[] = {
+        {"the asterisk marks the dimension a design solved (B entered last: A)",
+         "<Enter><Down><Down><Down>75<Enter>",
+         {{"", 21, 37, " "}, {"", 22, 37, "*"}, {"", 22, 28, " 1.978"}}},
+        {"the asterisk marks Zo after an analysis", "<Enter>", {{"", 21, 37, "*"}}},
+        {"the beep indicator is the note sign, in the prompt",
+         "<Enter>",
+         {{"", 25, 37, "#"},
+          {"", 25, 14, "Use 0-9 . \xE2\x86\x90\xE2\x86\x91\xE2\x86\x93\xE2\x86\x92 <Enter>"}}},
+        {"the waveguide menu lists the sizes that carry the frequency; B chose WR 90 again",
+         "9W<Snap:menu>B",
+         {{"menu", 18, 45, "Suitable Waveguides"},
+          {"menu", 20, 41, "A  112  7050 to 10000 MHz"},
+          {"menu", 21, 41, "B   90  8200 to 12400 MHz"},
+          {"menu", 22, 41, "C   75 10000 to 15000 MHz"},
+          {"menu", 23, 41, "D User"},
+          {"menu", 24, 41, "A-D Select, other key End"},
+          {"", 5, 37, "WR 90"},
+          {"", 23, 28, " 25.40 mm "},
+          {"", 19, 41, "Loss/100 metres"}}},
+        {"choosing a size loads its dimensions and wall",
+         "9WC",
+         {{"", 5, 37, "WR 75"},
+          {"", 19, 28, " 19.05 mm "},
+          {"", 20, 28, " 9.525 mm "},
+          {"", 21, 28, " 1.270 mm "}}},
+        {"the menu opens by itself after an out-of-range frequency",
+         "93<Enter><Snap:menu>A",
+         {{"menu", 18, 45, "Suitable Waveguides"},
+          {"menu", 20, 41, "A   34"},
+          {"menu", 21, 41, "B   28"},
+          {"menu", 22, 41, "C User"},
+          {"", 5, 37, "WR 34"},
+          {"", 18, 28, " 30000 MHz"}}},
+        {"a frequency typed, then W, opens the menu once",
+         "93W<Snap:menu>B<Snap:after>",
+         {{"menu", 18, 45, "Suitable Waveguides"},
+          {"after", 19, 41, "Loss/100 metres"},
+          {"after", 5, 37, "WR 28"}}},
+    };
+    for (const SessionCase& c : cases) {
+        ScriptedRun s;
+        s.Run(c.keys);
+        for (const ScreenCheck& check : c.checks) {
+            const int count = ScriptedRun::CharCount(check.expected);
+            const std::string shown = std::string(check.snap).empty()
+                                          ? s.At(check.row, check.column, count)
+                                          : s.SnapAt(check.snap, check.row, check.column, count);
+            EXPECT_EQ(shown, check.expected) << c.name << ", row " << check.row;
+        }
+    }
 }
 
 }  // namespace

@@ -168,17 +168,29 @@ class JsonReader {
         }
         return false;
     }
+    // The elements of an object or array after its opening bracket, up to `close`: none, or
+    // each read by `element` with commas between.
+    template <typename Element>
+    bool List(char close, Element element) {
+        ++at_;
+        Blanks();
+        const std::string_view end(&close, 1);
+        if (Literal(end)) return true;
+        while (true) {
+            if (!element()) return false;
+            Blanks();
+            if (Literal(end)) return true;
+            if (!Literal(",")) return false;
+        }
+    }
     bool Value(Json& value, int depth) {
         if (depth > 64) return false;
         Blanks();
         if (at_ >= text_.size()) return false;
         const char c = text_[at_];
         if (c == '{') {
-            ++at_;
             value.kind = Json::Kind::kObject;
-            Blanks();
-            if (Literal("}")) return true;
-            while (true) {
+            return List('}', [&] {
                 Blanks();
                 std::string key;
                 if (!String(key)) return false;
@@ -187,24 +199,17 @@ class JsonReader {
                 Json member;
                 if (!Value(member, depth + 1)) return false;
                 value.members.emplace_back(std::move(key), std::move(member));
-                Blanks();
-                if (Literal("}")) return true;
-                if (!Literal(",")) return false;
-            }
+                return true;
+            });
         }
         if (c == '[') {
-            ++at_;
             value.kind = Json::Kind::kArray;
-            Blanks();
-            if (Literal("]")) return true;
-            while (true) {
+            return List(']', [&] {
                 Json item;
                 if (!Value(item, depth + 1)) return false;
                 value.items.push_back(std::move(item));
-                Blanks();
-                if (Literal("]")) return true;
-                if (!Literal(",")) return false;
-            }
+                return true;
+            });
         }
         if (c == '"') {
             value.kind = Json::Kind::kString;

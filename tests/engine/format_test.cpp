@@ -76,9 +76,9 @@ float FromBits(std::uint32_t bits) {
     return value;
 }
 
-// ShownValue must give what FormatValue's text reads back as, bit for bit.
+// ShownValue must give what the limits line's text (FormatToFit) reads back as, bit for bit.
 void ExpectShownAsText(float value, FormatMode mode) {
-    const float text_value = FormatValue(value, mode).displayed_value;
+    const float text_value = FormatToFit(value, mode).displayed_value;
     const float shown = ShownValue(value, mode);
     std::uint32_t a, b;
     std::memcpy(&a, &text_value, sizeof a);

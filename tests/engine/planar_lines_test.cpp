@@ -9,6 +9,7 @@
 #include "engine/format.h"
 #include "engine/line_steps.h"
 #include "support/fake_surface.h"
+#include "support/open_line.h"
 #include "support/reference_formulas.h"
 
 namespace quarven {
@@ -34,12 +35,7 @@ float LossDbPerM(float root_er, float loss_tangent, float f_mhz, float conductor
     return ref::Single((dielectric + conductor) * 8685.8896484375L);
 }
 
-class Stripline : public ::testing::Test {
-  protected:
-    void SetUp() override { Open(engine, surface, LineType::kStripline); }
-    Engine engine;
-    FakeSurface surface;
-};
+using Stripline = test_support::OpenLine<LineType::kStripline>;
 
 // Defaults: copper, Er 4.8, tan d 0.01, 1000 MHz, W 1.1904, b 3, t 0.035; the width limits
 // b / 20 = 0.15 and 20 b = 60 give the Zo limits.
@@ -132,12 +128,7 @@ TEST_F(Stripline, ThickTrackFormulaTakesOverAtThirtyEightPercent) {
     EXPECT_GT(above - below, 0.2f) << "the two formulas do not meet at the switch";
 }
 
-class Microstrip : public ::testing::Test {
-  protected:
-    void SetUp() override { Open(engine, surface, LineType::kMicrostrip); }
-    Engine engine;
-    FakeSurface surface;
-};
+using Microstrip = test_support::OpenLine<LineType::kMicrostrip>;
 
 // The microstrip's per-metre data: line lambda, capacitance, inductance and velocity with
 // RootEr = sqrt(EffectiveEr), the dispersion (Zo / StaticZo - 1) x 100, and the loss with

@@ -101,10 +101,10 @@ void ExpectLimitsShownAsText(const Engine& engine) {
         const float lower = LowerLimit(engine.limits, type, row);
         const float upper = UpperLimit(engine.limits, type, row);
         ASSERT_EQ(ShownValue(lower, FormatMode::kLowerLimit),
-                  FormatValue(lower, FormatMode::kLowerLimit).displayed_value)
+                  FormatToFit(lower, FormatMode::kLowerLimit).displayed_value)
             << lower;
         ASSERT_EQ(ShownValue(upper, kUpperLimitModes[InputIndex(type, row)]),
-                  FormatValue(upper, kUpperLimitModes[InputIndex(type, row)]).displayed_value)
+                  FormatToFit(upper, kUpperLimitModes[InputIndex(type, row)]).displayed_value)
             << upper;
     }
 }
@@ -127,6 +127,7 @@ TEST(RandomWalk, ResultsStayFiniteAndPositive) {
     const long steps = EnvironmentNumber("QUARVEN_WALK_STEPS", 3000);
     std::mt19937 random(20261220);
     WalkHash hash;
+    EvaluationCounts evaluations;  // over all walks: how often long double had to decide
     for (long walk = 0; walk < walks; ++walk) {
         const LineType type = kLineTypes[static_cast<std::size_t>(walk % kLineTypeCount)];
         Engine engine;
@@ -175,8 +176,12 @@ TEST(RandomWalk, ResultsStayFiniteAndPositive) {
             ExpectLimitsShownAsText(engine);
             HashStep(hash, engine, surface);
         }
+        evaluations.in_double += engine.evaluations.in_double;
+        evaluations.in_long_double += engine.evaluations.in_long_double;
     }
-    std::printf("%ld walks of %ld steps: hash %016" PRIx64 "\n", walks, steps, hash.state);
+    std::printf("%ld walks of %ld steps: hash %016" PRIx64 "; %" PRIu64
+                " evaluations in double, %" PRIu64 " again in long double\n",
+                walks, steps, hash.state, evaluations.in_double, evaluations.in_long_double);
     if (const char* expected = std::getenv("QUARVEN_WALK_HASH")) {
         EXPECT_EQ(hash.state, std::strtoull(expected, nullptr, 16));
     } else if (walks == kLineTypeCount && steps == 3000) {

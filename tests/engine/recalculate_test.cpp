@@ -9,6 +9,7 @@
 #include "engine/format.h"
 #include "engine/number_text.h"
 #include "support/fake_surface.h"
+#include "support/open_line.h"
 
 namespace quarven {
 namespace {
@@ -83,12 +84,7 @@ TEST(ScanNumber, LonePointOnlyWhereAsked) {
     }
 }
 
-class CoaxialLine : public ::testing::Test {
-  protected:
-    void SetUp() override { Open(engine, surface, LineType::kCoaxial); }
-    Engine engine;
-    FakeSurface surface;
-};
+using CoaxialLine = test_support::OpenLine<LineType::kCoaxial>;
 
 TEST_F(CoaxialLine, DefaultsGiveTheKnownElectricalData) {
     const auto& data = engine.electrical_data;
@@ -152,8 +148,9 @@ TEST_F(CoaxialLine, EnterValueChecksAgainstTheLimitsShownForItsRow) {
     EXPECT_NEAR(before.lowest, 3.0 * 1.0512711, 0.0005);
     EXPECT_EQ(engine.edit.menu_row, row::kPermittivity) << "the query changes nothing";
     surface.entry = "3.1";
-    const LimitsLine checked = EnterValue(engine, surface, row::kDimensionB);
-    EXPECT_EQ(checked.lower_text, before.lower_text);
+    const EntryRange checked = EnterValue(engine, surface, row::kDimensionB);
+    EXPECT_EQ(ShownLimits(engine, row::kDimensionB, checked).lower_text, before.lower_text);
+    EXPECT_EQ(checked.lowest, before.lowest);
     EXPECT_EQ(checked.highest, before.highest);
     EXPECT_EQ(engine.edit.menu_row, row::kDimensionB);
     EXPECT_EQ(surface.error_marks, 1);

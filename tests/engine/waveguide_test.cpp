@@ -7,6 +7,7 @@
 
 #include "engine/format.h"
 #include "support/fake_surface.h"
+#include "support/open_line.h"
 
 namespace quarven {
 namespace {
@@ -15,12 +16,7 @@ using test_support::Enter;
 using test_support::FakeSurface;
 using test_support::Open;
 
-class Waveguide : public ::testing::Test {
-  protected:
-    void SetUp() override { Open(engine, surface, LineType::kWaveguide); }
-    Engine engine;
-    FakeSurface surface;
-};
+using Waveguide = test_support::OpenLine<LineType::kWaveguide>;
 
 // The default WR 90 guide (A 22.86, B 10.16, wall 1.27 mm, 10000 MHz, half a wavelength,
 // copper), each figure from its formula evaluated here: cut-off c / (2A); the next mode

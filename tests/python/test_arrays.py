@@ -80,11 +80,14 @@ def test_every_element_refused_still_gives_every_field():
 
 
 def test_options_that_vary_are_read_per_element():
-    r = quarven.calculate("coax", metal=numpy.array(["copper", "gold", "unobtainium"]))
-    assert r.metal.tolist() == ["Copper", "Gold", ""]
-    assert r.refused.tolist() == [False, False, True]
-    assert "unknown metal unobtainium" in r.message[2]
-    assert r.loss_db_per_m[1] > r.loss_db_per_m[0]
+    r = quarven.calculate("coax", metal=numpy.array(["unobtainium", "copper", "gold"]))
+    assert r.metal.tolist() == ["", "Copper", "Gold"]
+    assert r.refused.tolist() == [True, False, False]
+    assert "unknown metal unobtainium" in r.message[0]
+    assert r.loss_db_per_m[2] > r.loss_db_per_m[1]
+    # With no element that reads, the call is unusable.
+    with pytest.raises(ValueError, match="unknown metal"):
+        quarven.calculate("coax", metal=["lead", "unobtainium"])
 
 
 @pytest.mark.parametrize("jobs", [None, 3, 1000])

@@ -1,5 +1,6 @@
 # quarven.calculate against quarven-calc --json: random inputs on every line type, one by one
 # and as arrays, refusals with the calculator's own messages, and the unit suffixes.
+import functools
 import random
 
 import numpy
@@ -13,13 +14,18 @@ from conftest import run_calc
 single = numpy.float32
 
 
-def defaults(line_type):
+@functools.lru_cache(maxsize=None)
+def default_inputs(line_type):
     """The inputs of a line type as quarven-calc opens it, by option name."""
     status, document, _ = run_calc(line_type, {})
     assert status == 0
     # The option name is the key without its unit: "a_mm" is --a, "er" is --er.
     return {key.rsplit("_", 1)[0] if "_" in key else key: cell["value"]
             for key, cell in document["inputs"].items() if not cell["computed"]}
+
+
+def defaults(line_type):
+    return dict(default_inputs(line_type))
 
 
 def random_inputs(line_type, rng):
@@ -50,10 +56,10 @@ def assert_same_as_json(result, document, index=()):
             else:
                 assert single(value) == single(cell["value"]), (key, value, cell["value"])
     assert set(result.keys) == set(document["inputs"]) | set(document["data"])
-    texts = {"mode": result.mode, "metal": result.metal, "notes": result.notes}
+    texts = {"metal": result.metal, "notes": result.notes}
     if index != ():
         texts = {name: value[index] for name, value in texts.items()}
-    assert texts["mode"] == document["mode"]
+    assert result.mode == document["mode"]
     assert texts["metal"] == document["metal"]
     assert list(texts["notes"]) == document["notes"]
     if "caption" in document:

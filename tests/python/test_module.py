@@ -65,3 +65,17 @@ def test_an_underscore_names_the_hyphenated_option():
         assert "plot-y" in str(error)
     else:
         raise AssertionError("plot_y= was not read as --plot-y")
+
+
+def test_a_result_reads_like_a_mapping_of_its_keys():
+    r = quarven.calculate("coax")
+    assert "zo_ohm" in r and "wall_mm" not in r
+    assert r["zo_ohm"] == r.zo_ohm == r.to_dict()["zo_ohm"]
+    assert list(r.to_dict()) == list(r.keys)
+    try:
+        r["wall_mm"]
+    except KeyError:
+        pass
+    else:
+        raise AssertionError("an unknown key read")
+    assert not hasattr(r, "wall_mm")

@@ -20,16 +20,6 @@ CellPixels Cell(const std::array<std::string_view, kCellHeight>& rows) {
     return pixels;
 }
 
-// The pixels around a cell all of one colour.
-CellSurround Around(std::uint8_t colour) {
-    CellSurround surround;
-    surround.above.fill(colour);
-    surround.below.fill(colour);
-    surround.left.fill(colour);
-    surround.right.fill(colour);
-    return surround;
-}
-
 CellPattern Lit(const std::array<std::string_view, kCellHeight>& rows) {
     CellPattern pattern{};
     for (int y = 0; y < kCellHeight; ++y) {
@@ -153,40 +143,41 @@ TEST(TerminalCells, NotThinLines) {
 }
 
 TEST(TerminalCells, LineColourOverTheGroundAndTheEdgeOfABox) {
-    // The bottom of a box frame: the box (colour 0) ends a row above the cell's bottom, where the
-    // screen's background (colour 3) shows; the frame is white.
-    const CellPixels bottom =
-        Cell({"........", "........", "........", "........", "........", "........", "########",
-              "........", "........", "########", "........", "........", "........", "........",
-              "........", "oooooooo"});
-    const std::optional<ThinLineLook> look = FindThinLines(bottom, Around(0), 0);
-    ASSERT_TRUE(look.has_value());
-    EXPECT_EQ(look->character, U'═');
-    EXPECT_EQ(look->ink, 15);
-
-    // The top right corner of a box, its fill ending a pixel before the cell's right edge.
-    const CellPixels corner =
-        Cell({"oooooooo", "oooooooo", ".......o", ".......o", ".......o", ".......o", ".......o",
-              "##.....o", ".#.....o", ".#.....o", ".#.....o", ".#.....o", ".#.....o", ".#.....o",
-              ".#.....o", ".#.....o"});
-    const std::optional<ThinLineLook> corner_look = FindThinLines(corner, Around(0), 0);
-    ASSERT_TRUE(corner_look.has_value());
-    EXPECT_EQ(corner_look->character, U'┐');
-    EXPECT_EQ(corner_look->ink, 15);
-
-    // A third colour inside the cell is part of the drawing, not the edge of a box.
-    const CellPixels conductor =
-        Cell({"........", "........", "........", "...ooo..", "...ooo..", "...ooo..", "########",
-              "........", "........", "........", "........", "........", "........", "........",
-              "........", "........"});
-    EXPECT_EQ(FindThinLines(conductor, Around(0), 0), std::nullopt);
-
-    // The edge of a filled area is no line: the fill ends 3 pixels into the cell.
-    const CellPixels fill_edge =
-        Cell({".....ooo", ".....ooo", ".....ooo", ".....ooo", ".....ooo", ".....ooo", ".....ooo",
-              ".....ooo", ".....ooo", ".....ooo", ".....ooo", ".....ooo", ".....ooo", ".....ooo",
-              ".....ooo", ".....ooo"});
-    EXPECT_EQ(FindThinLines(fill_edge, Around(0), 0), std::nullopt);
+    struct Case {
+        const char* name;
+        std::array<std::string_view, kCellHeight> rows;
+        std::optional<char32_t> character;  // drawn in white (15) when found
+    };
+    const Case cases[] = {
+        {"the bottom of a box frame: the box (colour 0) ends a row above the cell's bottom, "
+         "where the screen's background (colour 3) shows; the frame is white",
+         {"........", "........", "........", "........", "........", "........", "########",
+          "........", "........", "########", "........", "........", "........", "........",
+          "........", "oooooooo"},
+         U'═'},
+        {"the top right corner of a box, its fill ending a pixel before the cell's right edge",
+         {"oooooooo", "oooooooo", ".......o", ".......o", ".......o", ".......o", ".......o",
+          "##.....o", ".#.....o", ".#.....o", ".#.....o", ".#.....o", ".#.....o", ".#.....o",
+          ".#.....o", ".#.....o"},
+         U'┐'},
+        {"a third colour inside the cell is part of the drawing, not the edge of a box",
+         {"........", "........", "........", "...ooo..", "...ooo..", "...ooo..", "########",
+          "........", "........", "........", "........", "........", "........", "........",
+          "........", "........"},
+         std::nullopt},
+        {"the edge of a filled area is no line: the fill ends 3 pixels into the cell",
+         {".....ooo", ".....ooo", ".....ooo", ".....ooo", ".....ooo", ".....ooo", ".....ooo",
+          ".....ooo", ".....ooo", ".....ooo", ".....ooo", ".....ooo", ".....ooo", ".....ooo",
+          ".....ooo", ".....ooo"},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<ThinLineLook> look = FindThinLines(Cell(c.rows), UniformSurround(0), 0);
+        ASSERT_EQ(look.has_value(), c.character.has_value()) << c.name;
+        if (!look) continue;
+        EXPECT_EQ(look->character, *c.character) << c.name;
+        EXPECT_EQ(look->ink, 15) << c.name;
+    }
 }
 
 TEST(TerminalCells, PixelsAroundTheCell) {
@@ -212,7 +203,7 @@ TEST(TerminalCells, PixelsAroundTheCell) {
     EXPECT_EQ(ThinLineCharacter(Row(5, 0, 3) | Column(3, 5) | Column(0, 8), coming_in), U'╗');
 
     // The same from the colours: a conductor's side against a white line.
-    CellSurround surround = Around(0);
+    CellSurround surround = UniformSurround(0);
     surround.right.fill(4);
     const CellPixels side =
         Cell({".......#", ".......#", ".......#", ".......#", ".......#", ".......#", ".......#",

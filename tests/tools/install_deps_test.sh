@@ -116,16 +116,21 @@ expect_log \
 [ "$(cat "$work/out")" = "install-deps.sh: installing $every" ] ||
     fail "the line saying what it installs is: $(cat "$work/out")"
 
+# The update and the install of `packages` through sudo, and the line that says what it installs.
+expect_sudo_install() {  # packages
+    expect_log \
+        "sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 update -qq" \
+        "apt-get[DEBIAN_FRONTEND=noninteractive] -o DPkg::Lock::Timeout=300 update -qq" \
+        "sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=300 $1" \
+        "apt-get[DEBIAN_FRONTEND=noninteractive] install -y -qq -o DPkg::Lock::Timeout=300 $1"
+    [ "$(cat "$work/out")" = "install-deps.sh: installing $1" ] ||
+        fail "the line saying what it installs is: $(cat "$work/out")"
+}
+
 case_name="fresh machine, user with sudo"
 run 1000
 expect_status 0
-expect_log \
-    "sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 update -qq" \
-    "apt-get[DEBIAN_FRONTEND=noninteractive] -o DPkg::Lock::Timeout=300 update -qq" \
-    "sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=300 $every" \
-    "apt-get[DEBIAN_FRONTEND=noninteractive] install -y -qq -o DPkg::Lock::Timeout=300 $every"
-[ "$(cat "$work/out")" = "install-deps.sh: installing $every" ] ||
-    fail "the line saying what it installs is: $(cat "$work/out")"
+expect_sudo_install "$every"
 
 case_name="some packages missing, user with sudo"
 rm -f "$work/state/"*
@@ -135,13 +140,7 @@ echo "install ok unpacked" >"$work/state/${all[4]}"
 run 1000
 expect_status 0
 some="${all[1]} ${all[3]} ${all[4]}"
-expect_log \
-    "sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 update -qq" \
-    "apt-get[DEBIAN_FRONTEND=noninteractive] -o DPkg::Lock::Timeout=300 update -qq" \
-    "sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=300 $some" \
-    "apt-get[DEBIAN_FRONTEND=noninteractive] install -y -qq -o DPkg::Lock::Timeout=300 $some"
-[ "$(cat "$work/out")" = "install-deps.sh: installing $some" ] ||
-    fail "the line saying what it installs is: $(cat "$work/out")"
+expect_sudo_install "$some"
 
 case_name="every package present but no npm command"
 rm -f "$work/state/"*

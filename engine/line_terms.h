@@ -1,0 +1,118 @@
+// The terms of the planar formulas that depend only on some inputs, kept by the engine from
+// one recalculation to the next: the stripline's on b and t, the microstrip's on Er, H and
+// the test frequency. Each is held as the double evaluation forms it and, once it was
+// needed, as the long double evaluation does. Standard library only.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/bounded.h"
+
+namespace quarven {
+
+// Everything of Wheeler's and Cohn's stripline formulas that depends on b and t alone.
+template <class R>
+struct StriplineGeometry {
+    R b;
+    R t;
+    float x;          // t/b, held as a single
+    R m;              // exponent of the fringing term
+    R thin_squared;   // (x / (2 - x))^2
+    R fringe_scale;   // 0.0796 x
+    R fringe_offset;  // 1.1 x
+    R dw_scale;       // x / (pi (1 - x))
+    R b_minus_t;      //
+    R b_s;            // b (1 - t/b), Cohn
+    R c_over_pi;      // Cohn's fringing capacitance / pi
+    R a2_thickness;   // (3x / (2 - x) + ln(x / (2 - x))) / pi
+};
+
+// The microstrip terms that depend only on the substrate and the test frequency.
+template <class R>
+struct MicrostripSubstrate {
+    R er;
+    R h;
+    R sech;          // sech(sqrt(Er - 1)), through the single cosh
+    R b;             // 0.564 ((Er - 0.9) / (Er + 3))^0.053
+    R fn;            // f H / 1000, GHz mm
+    R p1_slope;      // 0.6315 + 0.525 / (1 + 0.0157 fn)^20
+    R p2;            // 0.33622 (1 - exp(-0.03442 Er))
+    R p3_frequency;  // 1 - exp(-(fn / 38.7)^4.97)
+    R p4;            // 1 + 2.751 (1 - exp(-(Er / 15.916)^8))
+};
+
+// What one track width of the stripline contributes, whatever the permittivity.
+template <class R>
+struct StriplineWidthTerms {
+    R width;
+    R q;      // (b - t) / W'
+    R p;      // 8q / pi
+    R e_arg;  // E = 1 + (4q / pi) (p + sqrt(p^2 + 6.27))
+    R l;      // ln(E) / pi
+    R zo_er;  // Zo sqrt(Er)
+};
+
+// What one width ratio of the microstrip contributes, whatever the permittivity: the
+// thickness correction and the air impedance of the width widened in air.
+template <class R>
+struct MicrostripWidthTerms {
+    R t_over_pi;      // (t / H) / pi
+    R thickness_log;  // ln(1 + 4e / (T coth^2 sqrt(6.517 u)))
+    R z_u1;           // Z01 of u + du1, a single
+};
+
+// Terms remembered with the inputs they were formed from (compared bit for bit).
+template <template <class> class Terms, std::size_t N>
+struct TermsMemo {
+    std::array<float, N> key{};
+    bool valid = false;
+    bool double_unsure = false;  // a rounding inside the terms needs long double
+    bool has_long_double = false;
+    Terms<Bounded> in_double{};
+    Terms<long double> in_long_double{};
+};
+
+template <template <class> class Terms, std::size_t N>
+bool Holds(const TermsMemo<Terms, N>& memo, const std::array<float, N>& key) {
+    return memo.valid && std::memcmp(memo.key.data(), key.data(), sizeof(float) * N) == 0;
+}
+
+// The terms of `key` as the evaluation `ev` needs them, formed by form(evaluation): in double
+// whenever the key changes, in long double the first time a fallback asks for them. When the
+// double terms hold a rounding that double could not vouch for, every double evaluation
+// that uses them gives way to long double.
+template <template <class> class Terms, std::size_t N, class Form>
+const Terms<Bounded>& TermsFor(TermsMemo<Terms, N>& memo, const std::array<float, N>& key,
+                               DoubleEvaluation& ev, Form&& form) {
+    if (!Holds(memo, key)) {
+        DoubleEvaluation in_double;
+        memo.in_double = form(in_double);
+        memo.key = key;
+        memo.valid = true;
+        memo.double_unsure = in_double.unsure;
+        memo.has_long_double = false;
+    }
+    if (memo.double_unsure) ev.unsure = true;
+    return memo.in_double;
+}
+
+template <template <class> class Terms, std::size_t N, class Form>
+const Terms<long double>& TermsFor(TermsMemo<Terms, N>& memo, const std::array<float, N>& key,
+                                   LongDoubleEvaluation& ev, Form&& form) {
+    if (!Holds(memo, key)) {
+        memo.key = key;
+        memo.valid = true;
+        memo.double_unsure = true;  // no double terms for this key
+        memo.has_long_double = false;
+    }
+    if (!memo.has_long_double) {
+        memo.in_long_double = form(ev);
+        memo.has_long_double = true;
+    }
+    return memo.in_long_double;
+}
+
+}  // namespace quarven

@@ -1,0 +1,15 @@
+// The program's tables as Python lists of dicts, for the module quarven._core: the line
+// types' keys, the metals, the insulators and the standard waveguide sizes. Read from the
+// tables of engine/ and calc/, never copied.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+namespace quarven::python {
+
+pybind11::list TypeKeys();
+pybind11::list Insulators();
+pybind11::list Metals();
+pybind11::list WaveguideSizes();
+
+}  // namespace quarven::python

@@ -1,0 +1,193 @@
+// The double evaluation with its error bound: the rounding test at the midpoints between
+// singles, bounds that hold against long double, and the fallback where double cannot
+// vouch for a single, on formulas and on lines whose results lie within the bound of a
+// midpoint (inputs found by a search over consecutive singles, expected values from the
+// formulas of reference_formulas.h in long double).
+#include "engine/bounded.h"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <random>
+#include <type_traits>
+
+#include "support/fake_surface.h"
+#include "support/reference_formulas.h"
+
+namespace quarven {
+namespace {
+
+namespace ref = quarven::reference;
+using test_support::FakeSurface;
+using test_support::Open;
+
+constexpr double kUlpOf1 = 0x1p-23;  // spacing of the singles in [1, 2)
+
+struct RoundingCase {
+    const char* name;
+    double value;
+    double distance;
+    bool alike;
+};
+
+TEST(RoundsAlike, DecidesOnlyAwayFromTheMidpoints) {
+    const double mid_above_1 = 1.0 + kUlpOf1 / 2;  // between 1 and its successor
+    const double least_subnormal = 0x1p-149;
+    const RoundingCase cases[] = {
+        {"a single, a small bound", 1.5, 1e-20, true},
+        {"a single, exact", 1.5, 0.0, true},
+        {"a midpoint, exact: ties to even alike", mid_above_1, 0.0, true},
+        {"a midpoint, any bound", mid_above_1, 1e-30, false},
+        {"below a midpoint, bound short of it", mid_above_1 - 3e-16, 1e-16, true},
+        {"below a midpoint, bound across it", mid_above_1 - 3e-16, 4e-16, false},
+        {"above a midpoint, bound short of it", mid_above_1 + 3e-16, 1e-16, true},
+        {"above a midpoint, bound across it", mid_above_1 + 3e-16, 4e-16, false},
+        // 1 - 2^-26 rounds to 1; the midpoint below 1 is 1 - 2^-25, not 1 - 2^-24.
+        {"below 1, the near midpoint short", 1.0 - 0x1p-26, 0x1p-27, true},
+        {"below 1, across the near midpoint", 1.0 - 0x1p-26, 0.75 * 0x1p-25, false},
+        {"negative, as positive", -(mid_above_1 - 3e-16), 1e-16, true},
+        {"negative across a midpoint", -(mid_above_1 - 3e-16), 4e-16, false},
+        {"a tiny positive value rounding to zero", 1e-50, 1e-51, true},
+        {"a zero whose sign is open", 1e-50, 2e-50, false},
+        {"a subnormal", 1.25 * least_subnormal, 1e-60, true},
+        {"a subnormal midpoint", 1.5 * least_subnormal, 1e-60, false},
+        {"near the overflow", 3.3e38, 1.0, false},
+        {"an unbounded error", 1.5, kUnbounded, false},
+        {"not a number", std::nan(""), 0.0, false},
+    };
+    for (const RoundingCase& c : cases) {
+        EXPECT_EQ(RoundsAlike(c.value, c.distance, static_cast<float>(c.value)), c.alike) << c.name;
+    }
+}
+
+// Expressions with cancellation and steep slopes, as the formulas have them: the bound must
+// cover the distance to the long double evaluation of the same steps.
+template <class R>
+R Expression(int which, R x) {
+    switch (which) {
+        case 0:
+            return 1.0L - Exp(-(x * x * x * x * x * x * x * x) * 1e-6L);  // 1 - e^-small
+        case 1:
+            return x * x / (x * x - 1.0L);  // coth^2 near x = 1
+        case 2:
+            return Log(1.0L + 10.873127L / (x * 0.01L));  // the thickness logarithm
+        case 3:
+            return Exp(0.7528L * Log(30.666L / x));  // a power
+        case 4:
+            return Sqrt(x * x - 1.0L) / (x - 0.999L);  // a steep root
+        default:
+            return 60.0L * Log(x / 3.0L + Sqrt(1.0L + (2.0L / x) * (2.0L / x)));
+    }
+}
+
+TEST(Bounded, BoundsHoldAgainstLongDouble) {
+    std::mt19937 random(26);
+    std::uniform_real_distribution<float> spread(1.0001f, 40.0f);
+    for (int which = 0; which < 6; ++which) {
+        for (int i = 0; i < 2000; ++i) {
+            const float x = spread(random);
+            const Bounded d = Expression<Bounded>(which, Bounded(x));
+            const long double ld = Expression<long double>(which, static_cast<long double>(x));
+            ASSERT_LE(std::fabs(static_cast<long double>(d.value) - ld),
+                      static_cast<long double>(d.error))
+                << "expression " << which << " at " << x;
+            // Not so loose that every rounding would go to long double.
+            ASSERT_LT(d.error, 1e-9 * std::fabs(d.value) + 1e-15) << which << " at " << x;
+        }
+    }
+}
+
+// 60 ln(B / 3) for B = 0x1.d59556p+15: the double evaluation rounds to 594.315796, long
+// double to 594.315857, the next single up (found among all singles above 6.903).
+TEST(Evaluate, TakesLongDoubleWhereDoubleRoundsOtherwise) {
+    const float b = 0x1.d59556p+15f;
+    auto coaxial = [&](auto& ev) {
+        using R = typename std::remove_reference_t<decltype(ev)>::Real;
+        return ev.Store(R(60.0f) * Log(R(1.0f) * R(b) / R(3.0f)));
+    };
+    const float in_double = static_cast<float>(60.0 * std::log(1.0 * b / 3.0));
+    const float in_long_double = static_cast<float>(60.0L * std::log(1.0L * b / 3.0L));
+    ASSERT_NE(in_double, in_long_double) << "the case no longer tells the two apart";
+    EvaluationCounts counts;
+    EXPECT_EQ(Evaluate(counts, coaxial), in_long_double);
+    EXPECT_EQ(counts.in_long_double, 1u);
+    EXPECT_EQ(counts.in_double, 0u);
+}
+
+// A fault in double sends the formula to long double, with the flags as they were before:
+// 1 / (x - 1) at x = 1 then raises the division by zero in long double, as it always did.
+TEST(Evaluate, FaultsOfTheDoubleEvaluationGiveWayToLongDouble) {
+    EvaluationCounts counts;
+    volatile float one = 1.0f;
+    const float x = one;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    const float r = Evaluate(counts, [&](auto& ev) {
+        using R = typename std::remove_reference_t<decltype(ev)>::Real;
+        return ev.Store(R(1.0f) / (R(x) - 1.0L));
+    });
+    EXPECT_TRUE(std::isinf(r));
+    EXPECT_EQ(counts.in_long_double, 1u);
+    EXPECT_TRUE(std::fetestexcept(FE_DIVBYZERO));
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+constexpr float kCopper = 58000000.0f;
+
+float RootEr(float er) {
+    return ref::Single(std::sqrt(static_cast<ref::Ext>(er)));
+}
+
+// Analyses whose results lie within the bound of a midpoint between two singles: the
+// recalculation must fall back and give the long double singles of the formulas.
+struct BoundaryCase {
+    LineType type;
+    int row;      // the dimension set to `value`, the other inputs at their defaults
+    float value;  // found by stepping the row over consecutive singles
+};
+
+TEST(Evaluate, LinesAtAMidpointGiveTheLongDoubleSingles) {
+    const BoundaryCase cases[] = {
+        {LineType::kStripline, row::kDimensionA, 0x1.96c144p+0f},
+        {LineType::kStripline, row::kDimensionA, 0x1.274886p+1f},
+        {LineType::kStripline, row::kDimensionA, 0x1.dfbb5p+1f},
+        {LineType::kMicrostrip, row::kDimensionA, 0x1.2bd162p+2f},
+        {LineType::kMicrostrip, row::kDimensionA, 0x1.b7eaf4p+2f},
+        {LineType::kMicrostrip, row::kDimensionA, 0x1.c6601ap+2f},
+        {LineType::kCoaxial, row::kDimensionB, 0x1.9a6e54p+3f},
+        {LineType::kCoaxial, row::kDimensionB, 0x1.ba6b3ep+3f},
+    };
+    for (const BoundaryCase& c : cases) {
+        Engine engine;
+        FakeSurface surface;
+        Open(engine, surface, c.type);
+        Input(engine.parameters, c.type, c.row) = c.value;
+        const EvaluationCounts before = engine.evaluations;
+        Recalculate(engine, surface);
+        EXPECT_GT(engine.evaluations.in_long_double, before.in_long_double) << c.value;
+
+        const float a = ValueOnRow(engine, row::kDimensionA);
+        const float b = ValueOnRow(engine, row::kDimensionB);
+        const float t = IsTemLine(c.type) ? 0.0f : ValueOnRow(engine, row::kThickness);
+        const float er = ValueOnRow(engine, row::kPermittivity);
+        const float f = ValueOnRow(engine, row::kTestFrequency);
+        const float rs = ref::SurfaceResistance(f, kCopper);
+        if (c.type == LineType::kStripline) {
+            const ref::StriplineResult line = ref::Stripline(a, b, t, RootEr(er), rs);
+            EXPECT_EQ(ValueOnRow(engine, row::kZo), line.zo) << c.value;
+            EXPECT_EQ(engine.work.conductor_loss, line.loss_np_per_mm) << c.value;
+        } else if (c.type == LineType::kMicrostrip) {
+            const ref::MicrostripResult line = ref::MicrostripAnalysis(a, b, t, er, f, rs);
+            EXPECT_EQ(ValueOnRow(engine, row::kZo), line.zo) << c.value;
+            EXPECT_EQ(engine.work.static_zo, line.static_zo) << c.value;
+            EXPECT_EQ(engine.work.effective_er, line.effective_er) << c.value;
+        } else {
+            const float zo_scale = ref::Single(60.0L / RootEr(er));
+            EXPECT_EQ(ValueOnRow(engine, row::kZo), ref::Single(zo_scale * std::log(1.0L * b / a)))
+                << c.value;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quarven
