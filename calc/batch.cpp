@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "calc/calculation.h"
 #include "calc/command.h"
@@ -77,35 +78,13 @@ struct RowResult {
 
 RowResult RunRow(const std::vector<OptionValue>& base, const BatchFields& fields) {
     RowResult result;
-    if (!fields.error.empty()) {
+    RowOptions row = OptionsOfRow(base, fields);
+    if (!row.problem.empty()) {
         result.refused = true;
-        result.message = fields.error;
+        result.message = row.problem;
         return result;
     }
-    const auto refuse = [&result](std::string message) {
-        result.refused = true;
-        result.message = std::move(message);
-        return result;
-    };
-    // A row without a value would be the defaults alone, which nobody asked for.
-    if (std::all_of(fields.fields.begin(), fields.fields.end(),
-                    [](const auto& field) { return field.second.empty(); })) {
-        return refuse("an empty row: none of its fields holds a value");
-    }
-    const auto base_type = std::find_if(
-        base.begin(), base.end(), [](const OptionValue& option) { return option.name == "type"; });
-    std::vector<OptionValue> options = base;
-    for (const auto& [name, value] : fields.fields) {
-        if (name == "type" && base_type != base.end() && base_type->value) {
-            return refuse("the line type is given twice: " + *base_type->value +
-                          " on the command line and " + value + " in the type column");
-        }
-        // A type must be a type, before anything else of the row is read.
-        if (name == "type" && (value.empty() || value[0] == '-')) {
-            return refuse("unknown line type " + value);
-        }
-        options.push_back({name, value});
-    }
+    const std::vector<OptionValue>& options = row.options;
     ParsedArguments parsed = ParseOptions(options);
     if (!parsed.error.empty()) {
         result.refused = true;
@@ -228,6 +207,37 @@ BatchFields FieldsOf(std::string_view text, const std::optional<std::vector<std:
 
 }  // namespace
 
+RowOptions OptionsOfRow(const std::vector<OptionValue>& base, const BatchFields& fields) {
+    RowOptions row;
+    if (!fields.error.empty()) {
+        row.problem = fields.error;
+        return row;
+    }
+    // A row without a value would be the defaults alone, which nobody asked for.
+    if (std::all_of(fields.fields.begin(), fields.fields.end(),
+                    [](const auto& field) { return field.second.empty(); })) {
+        row.problem = "an empty row: none of its fields holds a value";
+        return row;
+    }
+    const auto base_type = std::find_if(
+        base.begin(), base.end(), [](const OptionValue& option) { return option.name == "type"; });
+    row.options = base;
+    for (const auto& [name, value] : fields.fields) {
+        if (name == "type" && base_type != base.end() && base_type->value) {
+            row.problem = "the line type is given twice: " + *base_type->value +
+                          " on the command line and " + value + " in the type column";
+            return row;
+        }
+        // A type must be a type, before anything else of the row is read.
+        if (name == "type" && (value.empty() || value[0] == '-')) {
+            row.problem = "unknown line type " + value;
+            return row;
+        }
+        row.options.push_back({name, value});
+    }
+    return row;
+}
+
 std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line) {
     std::vector<std::string> fields;
     std::string field;
@@ -261,24 +271,14 @@ std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line) {
     return fields;
 }
 
-int RunBatch(const Request& request, const std::vector<std::string>& args, std::istream& in,
-             std::ostream& out, std::ostream& err, const Progress& progress) {
+int ReadBatchRows(const std::string& name, std::istream& in, std::ostream& err,
+                  const std::function<void()>& opened, std::vector<BatchFields>& rows) {
     std::ifstream file;
-    std::istream* source = OpenSource(*request.batch, in, file, err);
+    std::istream* source = OpenSource(name, in, file, err);
     if (source == nullptr) return kExitUsage;
-    const std::vector<OptionValue> base = BaseOptions(args);
-    CsvColumns columns;
-    if (request.format == OutputFormat::kCsv) {
-        columns =
-            !request.type_per_row ? ColumnsOf(LayoutOf(request, {})) : ColumnsOfEveryType(request);
-        WriteCsvHeader(out, columns, "row,type,");
-    }
-
+    opened();
     std::optional<std::vector<std::string>> header;  // CSV columns; none for JSON lines
     bool json_lines = false;
-    bool any_refused = false;
-    long number = 0;
-    std::vector<BatchFields> rows;
     std::string line;
     bool too_long = false;
     for (long line_number = 1; ReadLine(*source, line, too_long); ++line_number) {
@@ -306,9 +306,29 @@ int RunBatch(const Request& request, const std::vector<std::string>& args, std::
             fields.error = "line " + std::to_string(line_number) + ": " + fields.error;
         rows.push_back(std::move(fields));
     }
+    return kExitDone;
+}
+
+int RunBatch(const Request& request, const std::vector<std::string>& args, std::istream& in,
+             std::ostream& out, std::ostream& err, const Progress& progress) {
+    const std::vector<OptionValue> base = BaseOptions(args);
+    CsvColumns columns;
+    std::vector<BatchFields> rows;
+    const int status = ReadBatchRows(
+        *request.batch, in, err,
+        [&] {
+            if (request.format != OutputFormat::kCsv) return;
+            columns = !request.type_per_row ? ColumnsOf(LayoutOf(request, {}))
+                                            : ColumnsOfEveryType(request);
+            WriteCsvHeader(out, columns, "row,type,");
+        },
+        rows);
+    if (status != kExitDone) return status;
     // The rows are calculated at once on --jobs threads, then written in their order.
     const std::vector<RowResult> results = ParallelMap<RowResult>(
         rows.size(), request.jobs, [&](std::size_t i) { return RunRow(base, rows[i]); }, progress);
+    bool any_refused = false;
+    long number = 0;
     for (const RowResult& row : results) {
         ++number;
         any_refused = any_refused || row.refused;

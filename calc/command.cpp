@@ -14,6 +14,7 @@
 #include "calc/help.h"
 #include "calc/insulator_lookup.h"
 #include "calc/json_output.h"
+#include "calc/lines_command.h"
 #include "calc/parallel.h"
 #include "calc/plot.h"
 #include "calc/request.h"
@@ -113,8 +114,39 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     return RunCommand(args, nothing, out, err);
 }
 
+namespace {
+
+// The coplanar and coupled lines, which have no line screen, when the TYPE word names one.
+std::optional<int> RunLinesCommand(const std::vector<std::string>& args, std::istream& in,
+                                   std::ostream& out, std::ostream& err) {
+    std::string error;
+    const std::vector<OptionValue> options = OptionsOfArguments(args, error);
+    if (!error.empty()) return std::nullopt;  // the usual reading reports it
+    std::optional<lines::LineKind> kind;
+    for (const OptionValue& o : options) {
+        if (o.name == "help") return std::nullopt;
+        if (o.name == "list-insulators") return std::nullopt;
+        if (o.name == "type" && o.value && !kind) {
+            kind = LineKindOf(*o.value);
+            if (!kind) return std::nullopt;
+        }
+    }
+    if (!kind) return std::nullopt;
+    const ParsedLines parsed = ParseLineOptions(*kind, options);
+    if (!parsed.error.empty()) {
+        err << "quarven-calc: " << parsed.error << "\nTry 'quarven-calc --help'.\n";
+        return kExitUsage;
+    }
+    if (parsed.request.batch)
+        return RunLinesBatch(parsed.request, options, in, out, err, TerminalProgress(err));
+    return RunLines(parsed.request, out, err, TerminalProgress(err));
+}
+
+}  // namespace
+
 int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                std::ostream& err) {
+    if (const std::optional<int> status = RunLinesCommand(args, in, out, err)) return *status;
     const ParsedArguments parsed = ParseArguments(args);
     if (!parsed.error.empty()) {
         err << "quarven-calc: " << parsed.error << "\nTry 'quarven-calc --help'.\n";

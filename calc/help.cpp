@@ -2,6 +2,7 @@
 // tables, around the fixed prose.
 #include "calc/help.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "calc/calculation.h"
 #include "calc/line_keys.h"
+#include "calc/lines_command.h"
 #include "calc/option_names.h"
 #include "calc/request.h"
 #include "calc/typed_names.h"
@@ -154,6 +156,13 @@ Line types (TYPE, or the menu digit 1-9):
   wire-one      Wire line One (one wire over a ground plane)
   wire-two      Wire line Two (one wire midway between two planes)
 
+PCB lines, without a line screen (their inputs --w --s --h or --b --t --er
+--tand --freq; --zo, or --zdiff and --zcomm, solve W or S):
+  cpw                 Coplanar waveguide (grounds beside the track, none below)
+  gcpw                Grounded coplanar waveguide (and a plane below)
+  coupled-microstrip  Coupled microstrip: a differential pair on a substrate
+  coupled-stripline   Coupled stripline: a pair midway between two planes
+
 )";
     text += OptionSections();
     text += "Clamping that the screen does (a thickness raised to " + SkinDepthsOfThinnestTrack() +
@@ -185,6 +194,22 @@ Defaults:
         if (IsWaveguide(type)) {
             const auto size = static_cast<std::size_t>(kDefaultSlots[kCatalogueSlot]);
             text += " (WR " + std::to_string(kWaveguideCatalogue[size].wr_number) + ")";
+        }
+        text += '\n';
+    }
+    for (int i = 0; i < lines::kLineKindCount; ++i) {
+        const auto kind = static_cast<lines::LineKind>(i);
+        const lines::LineInput d = DefaultLineInput(kind);
+        std::string name(lines::LineKindName(kind));
+        // The values start in the column of the other types', or on a line of their own.
+        name.resize(std::max<std::size_t>(name.size(), 12), ' ');
+        text += "  " + name;
+        if (name.size() > 12) text += '\n' + std::string(14, ' ');
+        for (const lines::Field field :
+             {lines::Field::kEr, lines::Field::kTand, lines::Field::kFreq, lines::Field::kW,
+              lines::Field::kS, lines::Field::kH, lines::Field::kT}) {
+            text += ' ' + std::string(lines::NameOf(kind, field).name) + ' ' +
+                    Plain(lines::ValueOf(d, field));
         }
         text += '\n';
     }

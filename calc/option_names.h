@@ -48,10 +48,15 @@ inline constexpr auto kOptions = std::to_array<Option>({
     {"t", OptionKind::kInput, HelpSection::kInputs, 8, "--t MM"},
     {"wall", OptionKind::kInput, HelpSection::kInputs, 9, "--wall MM"},
     {"wavelengths", OptionKind::kInput, HelpSection::kInputs, 10, "--wavelengths N"},
+    {"w", OptionKind::kInput, HelpSection::kInputs, 17, "--w MM"},
+    {"s", OptionKind::kInput, HelpSection::kInputs, 18, "--s MM"},
+    {"h", OptionKind::kInput, HelpSection::kInputs, 19, "--h MM"},
+    {"zdiff", OptionKind::kInput, HelpSection::kInputs, 20, "--zdiff OHM"},
+    {"zcomm", OptionKind::kInput, HelpSection::kInputs, 21, "--zcomm OHM"},
     {"wr", OptionKind::kValue, HelpSection::kInputs, 13, "--wr NUMBER"},
     {"metal", OptionKind::kValue, HelpSection::kInputs, 11, "--metal NAME"},
     {"insulator", OptionKind::kValue, HelpSection::kInputs, 16, "--insulator NAME"},
-    {"solve", OptionKind::kValue, HelpSection::kInputs, 12, "--solve a|b"},
+    {"solve", OptionKind::kValue, HelpSection::kInputs, 12, "--solve a|b|w|s"},
     {"length", OptionKind::kValue, HelpSection::kLength, 14, "--length L"},
     {"degrees", OptionKind::kValue, HelpSection::kLength, 15, "--degrees D"},
     {"json", OptionKind::kSwitch, HelpSection::kOutput, 0, "--json"},
@@ -78,8 +83,8 @@ struct OptionHelp {
     std::string_view text;
 };
 inline constexpr auto kOptionHelp = std::to_array<OptionHelp>({
-    {"er", "permittivity Er                      (types 1-8)"},
-    {"tand", "loss tangent                         (types 1-8)"},
+    {"er", "permittivity Er                (types 1-8, pcb lines)"},
+    {"tand", "loss tangent                   (types 1-8, pcb lines)"},
     {"freq",
      "test frequency; the guide frequency of the waveguide;\n"
      "suffixes Hz, kHz, MHz, GHz           (--freq 2.4GHz)"},
@@ -95,6 +100,19 @@ inline constexpr auto kOptionHelp = std::to_array<OptionHelp>({
     {"wavelengths",
      "guide wavelengths of the physical length (waveguide)\n"
      "Lengths take mm, um, mil, in         (--b 62mil)"},
+    {"w", "track width, each track of a pair        (pcb lines)"},
+    {"s",
+     "gap from the track to each ground strip (cpw, gcpw);\n"
+     "spacing of the two tracks (coupled types)"},
+    {"h",
+     "substrate height (cpw, gcpw, coupled-microstrip); the\n"
+     "coupled stripline's plane spacing is --b"},
+    {"zdiff",
+     "differential impedance 2 Zodd of a pair: design, W or\n"
+     "S is solved for it (--solve w|s, default w)"},
+    {"zcomm",
+     "common-mode impedance Zeven / 2, with --zdiff: both W\n"
+     "and S are solved"},
     {"wr",
      "standard waveguide size, e.g. 90 for WR 90 (sets A, B\n"
      "and the wall; must carry the guide frequency)"},
@@ -108,7 +126,9 @@ inline constexpr auto kOptionHelp = std::to_array<OptionHelp>({
      "name or of a word in it will do    (--insulator ptfe)"},
     {"solve",
      "with --zo on types 1-6: the dimension solved; without\n"
-     "it, the one not given is solved (A when neither is)"},
+     "it, the one not given is solved (A when neither is);\n"
+     "w or s on the pcb lines: the track width (default) or\n"
+     "the gap solved for --zo or --zdiff"},
     {"length",
      "a line of length L (mm, or a suffix as above): its\n"
      "electrical length in degrees, delay in ps and loss in\n"
@@ -147,13 +167,15 @@ inline constexpr auto kOptionHelp = std::to_array<OptionHelp>({
      "the command line apply to every row."},
     {"field",
      "after the usual output, the field solution of the same\n"
-     "cross-section (types 1-8; a boundary-element solution\n"
-     "of the quasi-static field): Zo, effective Er., C and L\n"
-     "per metre and the conductor loss of smooth metal, each\n"
-     "with the formula's difference from it in per cent; a\n"
-     "note where they differ by more than 1 % in Zo or 10 %\n"
-     "in loss. The microstrip's formula figures compared are\n"
-     "its static ones. In design, of the solved dimensions.\n"
+     "cross-section (types 1-8 and the pcb lines; a boundary-\n"
+     "element solution of the quasi-static field): Zo (Zdiff,\n"
+     "Zcomm of a pair), effective Er., C and L per metre (not\n"
+     "on the pcb lines) and the conductor loss of smooth\n"
+     "metal, each with the formula's difference from it in\n"
+     "per cent; a note where they differ by more than 1 % in\n"
+     "Zo or 10 % in loss. The microstrip's and coupled\n"
+     "microstrip's formula figures compared are their static\n"
+     "ones. In design, of the solved dimensions.\n"
      "             (square-coax --a 3 --b 3.2 --field)"},
     {"field-tolerance",
      "with --field: refine until two solutions of about N\n"

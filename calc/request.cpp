@@ -72,13 +72,6 @@ std::optional<double> Bound(std::string_view text, Quantity quantity, std::strin
     return static_cast<double>(*value);
 }
 
-// START:STOP:xN, the form of a logarithmic sweep.
-bool IsLogarithmic(std::string_view sweep) {
-    const std::size_t colon = sweep.rfind(':');
-    return colon != std::string_view::npos && colon + 1 < sweep.size() &&
-           (sweep[colon + 1] == 'x' || sweep[colon + 1] == 'X');
-}
-
 std::string OptionList(LineType line_type) {
     std::string list;
     for (int row = kFirstRow; row <= LastEditableRow(line_type); ++row) {
@@ -95,6 +88,43 @@ std::string WrList() {
         list += std::to_string(kWaveguideCatalogue[static_cast<std::size_t>(i)].wr_number);
     }
     return list;
+}
+
+// The combinations that the line screens cannot make, or that would be meaningless.
+std::string CombinationError(const Request& r, bool swept_a, bool swept_b) {
+    const LineType type = r.line_type;
+    const bool a = EntryAt(r.entries, DimensionARow(type)).has_value() || swept_a;
+    const bool b = EntryAt(r.entries, DimensionBRow(type)).has_value() || swept_b;
+    const bool design = IsDesign(r);
+    if (r.catalogue_index && (a || b)) return "--wr sets Dimensions A and B; leave out --a and --b";
+    if (r.solve_row) {
+        if (IsPlanar(type)) {
+            return "--solve: the track width is the dimension solved on " +
+                   std::string(kTypeKeys[Index(type)]);
+        }
+        if (IsWaveguide(type)) return "--solve: the waveguide has no design";
+        if (!design) return "--solve needs --zo";
+        if (*r.solve_row == row::kDimensionA && a)
+            return "--solve a: Dimension A is solved, leave out --a";
+        if (*r.solve_row == row::kDimensionB && b)
+            return "--solve b: Dimension B is solved, leave out --b";
+    }
+    if (design && IsTemLine(type) && a && b) {
+        return "--zo solves one dimension: give --a or --b, not both";
+    }
+    if (design && IsPlanar(type) && a) {
+        return "--zo solves the track width: leave out --a";
+    }
+    return {};
+}
+
+}  // namespace
+
+// START:STOP:xN, the form of a logarithmic sweep.
+bool IsLogarithmic(std::string_view sweep) {
+    const std::size_t colon = sweep.rfind(':');
+    return colon != std::string_view::npos && colon + 1 < sweep.size() &&
+           (sweep[colon + 1] == 'x' || sweep[colon + 1] == 'X');
 }
 
 // START:STOP:STEP (inclusive of STOP within rounding) or START:STOP:xN (N log-spaced points),
@@ -153,35 +183,21 @@ std::vector<std::string> SweepPoints(std::string_view range, Quantity quantity,
     return points;
 }
 
-// The combinations that the line screens cannot make, or that would be meaningless.
-std::string CombinationError(const Request& r, bool swept_a, bool swept_b) {
-    const LineType type = r.line_type;
-    const bool a = EntryAt(r.entries, DimensionARow(type)).has_value() || swept_a;
-    const bool b = EntryAt(r.entries, DimensionBRow(type)).has_value() || swept_b;
-    const bool design = IsDesign(r);
-    if (r.catalogue_index && (a || b)) return "--wr sets Dimensions A and B; leave out --a and --b";
-    if (r.solve_row) {
-        if (IsPlanar(type)) {
-            return "--solve: the track width is the dimension solved on " +
-                   std::string(kTypeKeys[Index(type)]);
-        }
-        if (IsWaveguide(type)) return "--solve: the waveguide has no design";
-        if (!design) return "--solve needs --zo";
-        if (*r.solve_row == row::kDimensionA && a)
-            return "--solve a: Dimension A is solved, leave out --a";
-        if (*r.solve_row == row::kDimensionB && b)
-            return "--solve b: Dimension B is solved, leave out --b";
-    }
-    if (design && IsTemLine(type) && a && b) {
-        return "--zo solves one dimension: give --a or --b, not both";
-    }
-    if (design && IsPlanar(type) && a) {
-        return "--zo solves the track width: leave out --a";
-    }
+std::string ReadFieldTolerance(const std::string& text, double& percent) {
+    const std::optional<double> value = NumberOf(text);
+    if (!value || !(*value >= kLeastFieldTolerance && *value <= kGreatestFieldTolerance))
+        return "--field-tolerance " + text + " is not a number from 0.001 to 10";
+    percent = *value;
     return {};
 }
 
-}  // namespace
+std::string ReadJobs(const std::string& text, int& jobs) {
+    const std::optional<double> value = NumberOf(text);
+    if (!value || *value < 1 || *value > kMostJobs || std::floor(*value) != *value)
+        return "--jobs " + text + " is not a whole number from 1 to " + std::to_string(kMostJobs);
+    jobs = static_cast<int>(*value);
+    return {};
+}
 
 bool IsDesign(const Request& request) {
     if (IsWaveguide(request.line_type)) return false;
@@ -329,18 +345,11 @@ std::string ReadField(const Arguments& a, Request& r) {
     r.field = a.Given("field");
     if (const std::optional<std::string>& tolerance = a.Value("field-tolerance")) {
         if (!r.field) return "--field-tolerance needs --field";
-        const std::optional<double> value = NumberOf(*tolerance);
-        if (!value || !(*value >= kLeastFieldTolerance && *value <= kGreatestFieldTolerance))
-            return "--field-tolerance " + *tolerance + " is not a number from 0.001 to 10";
-        r.field_tolerance_percent = *value;
+        if (std::string error = ReadFieldTolerance(*tolerance, r.field_tolerance_percent);
+            !error.empty())
+            return error;
     }
-    if (const std::optional<std::string>& jobs = a.Value("jobs")) {
-        const std::optional<double> value = NumberOf(*jobs);
-        if (!value || *value < 1 || *value > kMostJobs || std::floor(*value) != *value)
-            return "--jobs " + *jobs + " is not a whole number from 1 to " +
-                   std::to_string(kMostJobs);
-        r.jobs = static_cast<int>(*value);
-    }
+    if (const std::optional<std::string>& jobs = a.Value("jobs")) return ReadJobs(*jobs, r.jobs);
     return {};
 }
 

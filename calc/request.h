@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/units.h"
 #include "engine/parameters.h"
 
 namespace quarven::calc {
@@ -94,6 +95,18 @@ std::vector<OptionValue> OptionsOfArguments(const std::vector<std::string>& args
 // unit suffix is read when they are entered, and the engine converts the rest exactly as it
 // converts a typed entry. With --batch the line type may come from each row instead.
 ParsedArguments ParseArguments(const std::vector<std::string>& args);
+
+// The points of a sweep range, START:STOP:STEP (inclusive of STOP within rounding) or
+// START:STOP:xN (N log-spaced points), each bound in the swept input's unit or with a suffix
+// that fits it, as entry texts; `error` is set when the range cannot be read.
+std::vector<std::string> SweepPoints(std::string_view range, Quantity quantity, std::string& error);
+// Whether a range is START:STOP:xN.
+bool IsLogarithmic(std::string_view sweep);
+
+// The value of --field-tolerance (a per cent from 0.001 to 10) and of --jobs (a whole number
+// of threads), each set from its text; the usage error when the text is not one.
+std::string ReadFieldTolerance(const std::string& text, double& percent);
+std::string ReadJobs(const std::string& text, int& jobs);
 
 // The options that a row of a batch may set, as its column names, and all of them in order.
 bool IsBatchColumn(std::string_view name);

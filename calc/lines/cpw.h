@@ -1,0 +1,35 @@
+// Coplanar waveguide: a track of width W between two ground strips at gap S on a
+// substrate of height H, no metal below. Conformal mapping (Wen 1969; Veyres and Fouad
+// Hanna 1980; Ghione and Naldi 1984) with the slot-wall term of Gupta, Garg, Bahl and
+// Bhartia ("Microstrip Lines and Slotlines", 2nd ed., Artech House 1996, chapter 7) for the
+// metal's thickness. Standard library only.
+#pragma once
+
+#include "calc/lines/line_math.h"
+#include "calc/lines/line_types.h"
+
+namespace quarven::lines {
+
+// The coplanar moduli of a track of half-width a between slots ending at b:
+// k0 = a / b and its complement, formed without cancellation.
+struct Modulus {
+    Real k;
+    Real k_complement;
+};
+Modulus CoplanarModulus(Real a, Real b);
+
+// The air capacitance of the field between the walls of the slots of metal t thick, in
+// units of e0: Gupta et al.'s 4 (0.7 t/S), for the two slots.
+Real CoplanarWallCapacitance(Real t, Real s);
+
+// Static impedance and effective permittivity of the coplanar waveguide; W, S, H, t in mm.
+struct CoplanarStatic {
+    Real zo;
+    Real effective_er;
+};
+CoplanarStatic CpwStatic(Real w, Real s, Real h, Real t, Real er);
+
+// The whole line: impedance, effective permittivity and both losses at the test frequency.
+ModeResult Cpw(const LineInput& in);
+
+}  // namespace quarven::lines

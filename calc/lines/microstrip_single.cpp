@@ -1,0 +1,45 @@
+// Hammerstad and Jensen's single microstrip, IEEE MTT-S Digest 1980, pp. 407-409.
+#include "calc/lines/microstrip_single.h"
+
+namespace quarven::lines {
+
+Real MicrostripAirZo(Real u) {
+    // f(u) = 6 + (2 pi - 6) exp(-(30.666 / u)^0.7528).
+    const Real f = 6.0 + (2.0 * kPi - 6.0) * std::exp(-std::pow(30.666 / u, 0.7528));
+    const Real two_over_u = 2.0 / u;
+    return kEta0 / (2.0 * kPi) * std::log(f / u + std::sqrt(1.0 + two_over_u * two_over_u));
+}
+
+Real MicrostripEffectiveEr(Real u, Real er) {
+    // a(u) and b(Er).
+    const Real u4 = u * u * u * u;
+    const Real u52 = u / 52.0;
+    const Real u181 = u / 18.1;
+    const Real a = 1.0 + std::log((u4 + u52 * u52) / (u4 + 0.432)) / 49.0 +
+                   std::log(1.0 + u181 * u181 * u181) / 18.7;
+    const Real b = 0.564 * std::pow((er - 0.9) / (er + 3.0), 0.053);
+    return (er + 1.0) / 2.0 + (er - 1.0) / 2.0 * std::pow(1.0 + 10.0 / u, -a * b);
+}
+
+MicrostripWidening MicrostripThicknessWidening(Real u, Real thickness_ratio, Real er) {
+    if (thickness_ratio <= 0.0) return {0.0, 0.0};
+    // du1 = (T / pi) ln(1 + 4e / (T coth^2 sqrt(6.517 u)));
+    // dur = (1 + sech sqrt(Er - 1)) du1 / 2.
+    const Real coth = 1.0 / std::tanh(std::sqrt(6.517 * u));
+    const Real du1 = thickness_ratio / kPi *
+                     std::log(1.0 + 4.0 * std::exp(1.0) / (thickness_ratio * coth * coth));
+    const Real dur = (1.0 + 1.0 / std::cosh(std::sqrt(er - 1.0))) * du1 / 2.0;
+    return {du1, dur};
+}
+
+MicrostripStatic MicrostripStaticLine(Real u, Real thickness_ratio, Real er) {
+    const MicrostripWidening widening = MicrostripThicknessWidening(u, thickness_ratio, er);
+    const Real u1 = u + widening.in_air;
+    const Real ur = u + widening.in_dielectric;
+    const Real eps_r = MicrostripEffectiveEr(ur, er);
+    const Real z_ur = MicrostripAirZo(ur);
+    const Real z_u1 = MicrostripAirZo(u1);
+    return {z_ur / std::sqrt(eps_r), eps_r * (z_u1 / z_ur) * (z_u1 / z_ur)};
+}
+
+}  // namespace quarven::lines

@@ -1,0 +1,34 @@
+// The single microstrip line of Hammerstad and Jensen (1980), static, with their thickness
+// correction: the base of the coupled microstrip model (Kirschning and Jansen build on it)
+// and the microstrip limit of the grounded coplanar line. Standard library only.
+#pragma once
+
+#include "calc/lines/line_math.h"
+
+namespace quarven::lines {
+
+// Hammerstad and Jensen, "Accurate models for microstrip computer-aided design", IEEE MTT-S
+// Digest 1980, pp. 407-409: the impedance of the air-filled, zero-thickness
+// line of width ratio u = W/H.
+Real MicrostripAirZo(Real u);
+
+// Ibid.: the static effective permittivity of the zero-thickness line.
+Real MicrostripEffectiveEr(Real u, Real er);
+
+// Ibid.: the widening of the track by its thickness T = t/H, in air (du1) and
+// in the dielectric (dur).
+struct MicrostripWidening {
+    Real in_air;
+    Real in_dielectric;
+};
+MicrostripWidening MicrostripThicknessWidening(Real u, Real thickness_ratio, Real er);
+
+// The static line with thickness: Zo = Z01(ur) / sqrt(Eeff(ur)) and
+// Eeff = Eeff(ur) (Z01(u1) / Z01(ur))^2 (ibid.).
+struct MicrostripStatic {
+    Real zo;
+    Real effective_er;
+};
+MicrostripStatic MicrostripStaticLine(Real u, Real thickness_ratio, Real er);
+
+}  // namespace quarven::lines

@@ -1,0 +1,67 @@
+// quarven-calc for the coplanar and coupled lines (cpw, gcpw, coupled-microstrip,
+// coupled-stripline), which have no line screen: their options read from kOptions, the
+// line models of calc/lines, and the text, JSON and CSV of the other types, for one line,
+// a design or a sweep. Never include anything of engine/, screen/ or ui/ beyond the tables.
+#pragma once
+
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/lines/analysis.h"
+#include "calc/parallel.h"
+#include "calc/request.h"
+
+namespace quarven::calc {
+
+// The line kind a TYPE word names, or none (one of the nine screen types, or no type).
+std::optional<lines::LineKind> LineKindOf(std::string_view word);
+
+// The default cross-section of each kind: a 50 ohm coplanar line and 100 ohm pairs on FR-4.
+lines::LineInput DefaultLineInput(lines::LineKind kind);
+
+struct LinesSweep {
+    lines::Field field = lines::Field::kW;  // or a target, by `target`
+    std::optional<lines::DesignTarget> target;
+    std::vector<std::string> point_texts;
+};
+
+struct LinesRequest {
+    lines::LineKind kind = lines::LineKind::kCpw;
+    lines::LineInput input;
+    lines::DesignGoal goal;
+    std::optional<LinesSweep> sweep;
+    std::optional<LengthRequest> length;
+    int metal_index = 1;  // copper
+    std::optional<int> insulator_index;
+    std::optional<std::string> batch;               // --batch FILE, "-" for standard input
+    std::optional<double> field_tolerance_percent;  // --field, with its --field-tolerance
+    OutputFormat format = OutputFormat::kText;
+    bool ascii = false;
+    int jobs = 0;  // --jobs; 0: one per core
+};
+
+struct ParsedLines {
+    LinesRequest request;
+    std::string error;  // a usage error; empty when the options are usable
+};
+
+// Reads the options (the type included) of one of the four kinds.
+ParsedLines ParseLineOptions(lines::LineKind kind, const std::vector<OptionValue>& options);
+
+// Runs the request: exit status kExitDone, kExitUsage or kExitRefused (command.h).
+// A sweep's points are calculated on request.jobs threads, with `progress` shown.
+int RunLines(const LinesRequest& request, std::ostream& out, std::ostream& err,
+             const Progress& progress = {});
+
+// --batch: one line per row of the file (or `in` for "-"), each row's columns added to the
+// command line's `options`; the rows are of the command line's type, calculated on
+// request.jobs threads with `progress` shown and written in their order.
+int RunLinesBatch(const LinesRequest& request, const std::vector<OptionValue>& options,
+                  std::istream& in, std::ostream& out, std::ostream& err,
+                  const Progress& progress = {});
+
+}  // namespace quarven::calc
