@@ -2,6 +2,7 @@
 // planes b apart in one dielectric. Wheeler's finite-thickness formula, Cohn's thick-strip
 // formula from t/b = 0.38, and Wheeler's incremental-inductance conductor loss.
 #include <array>
+#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -237,16 +238,26 @@ bool StriplineTrialZoInDouble(const StriplineGeometry<Bounded>& g, const TrialTe
 }
 
 // The impedance of a trial width, formed afresh: in plain double with the bound of the
-// whole formula where that vouches for the single, else in long double.
+// whole formula where that vouches for the single, else in long double. With `own_flags`,
+// a fault flag that this double evaluation raised sends it to long double, with the flags
+// put back; without, the caller answers for the fault flags of all its trials at once.
 float TrialZo(Engine& e, const StriplineGeometry<Bounded>* g, const TrialTerms& terms,
-              float width_mm) {
-    const DoubleFlags flags;
+              float width_mm, bool own_flags) {
     float zo = 0.0f;
-    if (g != nullptr && StriplineTrialZoInDouble(*g, terms, width_mm, zo) && !flags.NewFaults()) {
-        ++e.evaluations.in_double;
-        return zo;
+    if (!own_flags) {
+        if (g != nullptr && StriplineTrialZoInDouble(*g, terms, width_mm, zo)) {
+            ++e.evaluations.in_double;
+            return zo;
+        }
+    } else {
+        const DoubleFlags flags;
+        if (g != nullptr && StriplineTrialZoInDouble(*g, terms, width_mm, zo) &&
+            !flags.NewFaults()) {
+            ++e.evaluations.in_double;
+            return zo;
+        }
+        flags.Restore();
     }
-    flags.Restore();
     ++e.evaluations.in_long_double;
     LongDoubleEvaluation in_long_double;
     return WidthZo(in_long_double, FormWidth(Geometry(e, in_long_double), width_mm),
@@ -271,7 +282,7 @@ const StriplineGeometry<Bounded>* TrialGeometry(Engine& e, TrialTerms& terms) {
 float StriplineTrialZo(Engine& e, float width_mm) {
     TrialTerms terms{};
     const StriplineGeometry<Bounded>* g = TrialGeometry(e, terms);
-    return TrialZo(e, g, terms, width_mm);
+    return TrialZo(e, g, terms, width_mm, true);
 }
 
 namespace {
@@ -322,6 +333,25 @@ bool NextTrialWidth(Engine& e, float zo, float achieved, float& trial) {
     return ZoConvergence(ratio);
 }
 
+struct DesignRounds {
+    float trial;      // the width the last round gave: the result
+    float evaluated;  // the width whose Zo the last round formed
+    int rounds;
+};
+
+// Fixed-point iteration W := W Z(W) / Zo, starting from a track as wide as b.
+DesignRounds RunDesignLoop(Engine& e, const StriplineGeometry<Bounded>* g, const TrialTerms& terms,
+                           float zo, float b, bool own_flags) {
+    DesignRounds r{b, b, 0};
+    while (true) {
+        r.evaluated = r.trial;
+        const float achieved = TrialZo(e, g, terms, r.evaluated, own_flags);
+        const bool converged = NextTrialWidth(e, zo, achieved, r.trial);
+        ++r.rounds;
+        if (converged || r.rounds >= kMaxDesignRounds) return r;
+    }
+}
+
 }  // namespace
 
 void StriplineStep(Engine& e, bool design) {
@@ -338,25 +368,28 @@ void StriplineStep(Engine& e, bool design) {
     const float b = Input(p, LineType::kStripline, row::kDimensionB);
     if (design && !e.edit.metal_changed) {
         HoldZoWithinShownLimits(e);
-        // Fixed-point iteration W := W Z(W) / Zo, starting from a track as wide as b.
         const float zo = Input(p, LineType::kStripline, row::kZo);
         TrialTerms terms{};
         const StriplineGeometry<Bounded>* g = TrialGeometry(e, terms);
-        float trial = b;
-        int rounds = 0;
-        while (true) {
-            const float evaluated = trial;
-            const float achieved = TrialZo(e, g, terms, evaluated);
-            const bool converged = NextTrialWidth(e, zo, achieved, trial);
-            ++rounds;
-            if (converged || rounds >= kMaxDesignRounds) {
-                // The loss left is that of the width evaluated in this last pass.
-                w.conductor_loss = ResultZoAndLoss(e, evaluated).conductor_loss;
-                break;
-            }
+        // Reading the fault flags waits for every floating-point operation in flight, so
+        // the trials leave them to one reading after the loop. Flags are sticky: when no
+        // fault flag is new then, no trial raised one, and every trial took what it would
+        // have taken with its own reading. Otherwise every flag is put back as it was and
+        // the loop runs again with a reading per trial.
+        std::fexcept_t flags_before{};
+        std::fegetexceptflag(&flags_before, FE_ALL_EXCEPT);
+        const EvaluationCounts counts_before = e.evaluations;
+        const DoubleFlags flags;
+        DesignRounds r = RunDesignLoop(e, g, terms, zo, b, false);
+        if (flags.NewFaults()) {
+            std::fesetexceptflag(&flags_before, FE_ALL_EXCEPT);
+            e.evaluations = counts_before;
+            r = RunDesignLoop(e, g, terms, zo, b, true);
         }
-        w.design_rounds = rounds;
-        width = trial;
+        // The loss left is that of the width evaluated in the last pass.
+        w.conductor_loss = ResultZoAndLoss(e, r.evaluated).conductor_loss;
+        w.design_rounds = r.rounds;
+        width = r.trial;
         e.solved_row = row::kDimensionA;
     } else {
         const ZoAndLoss r = ResultZoAndLoss(e, width);
