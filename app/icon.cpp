@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/replay.h"
-#include "backends/headless/headless_platform.h"
 #include "files/memory_filesystem.h"
 #include "screen/textscreen.h"
 
@@ -102,15 +101,12 @@ std::optional<std::vector<std::uint8_t>> DrawIcon(int size) {
     if (size < 16 || size > 1024) return std::nullopt;
     // Enter on the front page opens the coaxial line; the run stops at its first key wait.
     std::string error;
-    ReplayOptions options;
-    options.steps = *ParseKeyScript("<Enter>", error);
-    HeadlessPlatform platform;
     MemoryFileSystem files;
-    const ReplayResult result = Replay(options, platform, files);
+    const std::optional<ReplayResult> result = ReplayKeys("<Enter>", files, error);
     Square square{};
-    if (!FindCrossSection(result.final_frame, square)) return std::nullopt;
+    if (!result || !FindCrossSection(result->final_frame, square)) return std::nullopt;
     int side = 0;
-    const std::vector<double> cut = CutOut(result.final_frame, square, side);
+    const std::vector<double> cut = CutOut(result->final_frame, square, side);
     return Resample(cut, side, size);
 }
 

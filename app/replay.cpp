@@ -235,4 +235,14 @@ ReplayResult Replay(const ReplayOptions& options, HeadlessPlatform& platform, Fi
     return result;
 }
 
+std::optional<ReplayResult> ReplayKeys(std::string_view script, FileSystem& files,
+                                       std::string& error) {
+    auto steps = ParseKeyScript(script, error);
+    if (!steps) return std::nullopt;
+    ReplayOptions options;
+    options.steps = std::move(*steps);
+    HeadlessPlatform platform;
+    return Replay(options, platform, files);
+}
+
 }  // namespace quarven

@@ -50,4 +50,10 @@ class HeadlessPlatform;
 // is asked to quit, which ends it as Alt+X does; the exit status is the program's.
 ReplayResult Replay(const ReplayOptions& options, HeadlessPlatform& platform, FileSystem& files);
 
+// Replays a key script on a fresh headless machine with the default colours, writing no
+// snapshot files: the run that needs nothing but its keys. Gives nullopt and a message for a
+// malformed script.
+std::optional<ReplayResult> ReplayKeys(std::string_view script, FileSystem& files,
+                                       std::string& error);
+
 }  // namespace quarven

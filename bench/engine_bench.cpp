@@ -21,15 +21,23 @@ class NullSurface final : public EditorSurface {
     std::string entry;
 };
 
-// Analysis: a recalculation with the cursor on row 18, as on opening a line screen.
-void BM_Analysis(benchmark::State& state) {
-    Engine engine;
+// Times one recalculation of the open line per iteration; `change` runs before each, inside
+// the timing.
+template <class Change>
+void TimeRecalculation(benchmark::State& state, Engine& engine, Change change) {
     NullSurface surface;
-    OpenLineType(engine.edit, LineTypeAt(static_cast<int>(state.range(0))));
     for (auto _ : state) {
+        change();
         Recalculate(engine, surface);
         benchmark::DoNotOptimize(engine.electrical_data);
     }
+}
+
+// Analysis: a recalculation with the cursor on row 18, as on opening a line screen.
+void BM_Analysis(benchmark::State& state) {
+    Engine engine;
+    OpenLineType(engine.edit, LineTypeAt(static_cast<int>(state.range(0))));
+    TimeRecalculation(state, engine, [] {});
 }
 BENCHMARK(BM_Analysis)->DenseRange(0, 8)->ArgName("type");
 
@@ -37,17 +45,12 @@ BENCHMARK(BM_Analysis)->DenseRange(0, 8)->ArgName("type");
 // recalculation can be reused. Er alternates between two values.
 void BM_AnalysisNewPermittivity(benchmark::State& state) {
     Engine engine;
-    NullSurface surface;
     const LineType type = LineTypeAt(static_cast<int>(state.range(0)));
     OpenLineType(engine.edit, type);
     float& er = Input(engine.parameters, type, row::kPermittivity);
     const float ers[2] = {er, er * 1.01f};
     int i = 0;
-    for (auto _ : state) {
-        er = ers[i ^= 1];
-        Recalculate(engine, surface);
-        benchmark::DoNotOptimize(engine.electrical_data);
-    }
+    TimeRecalculation(state, engine, [&] { er = ers[i ^= 1]; });
 }
 BENCHMARK(BM_AnalysisNewPermittivity)->DenseRange(6, 7)->ArgName("type");
 

@@ -1,36 +1,30 @@
 // One field solution of each line type's default cross-section at the default tolerance.
 #include <benchmark/benchmark.h>
 
+#include <array>
+
+#include "calc/field_solution.h"
 #include "field/lines.h"
 #include "field/solver.h"
 
 namespace {
 
-using quarven::field::LineDimensions;
-using quarven::field::LineShape;
+using quarven::Engine;
 
-struct Line {
-    const char* name;
-    LineShape shape;
-    LineDimensions d;
+// The labels of the results, by line type.
+constexpr std::array<const char*, 8> kLabels{
+    "coaxial",         "square_coaxial",      "trough",    "balanced",
+    "wire_over_plane", "wire_between_planes", "stripline", "microstrip",
 };
 
-// The screens' default dimensions of each type.
-constexpr Line kLines[] = {
-    {"coaxial", LineShape::kCoaxial, {3, 6.903, 0, 1}},
-    {"square_coaxial", LineShape::kSquareCoaxial, {3, 6.517, 0, 1}},
-    {"trough", LineShape::kTrough, {3, 8.967, 0, 1}},
-    {"balanced", LineShape::kBalanced, {3, 18.4, 0, 1}},
-    {"wire_over_plane", LineShape::kWireOverPlane, {2, 6.091, 0, 1}},
-    {"wire_between_planes", LineShape::kWireBetweenPlanes, {2, 9.568, 0, 1}},
-    {"stripline", LineShape::kStripline, {1.1904, 3, 0.035, 4.8}},
-    {"microstrip", LineShape::kMicrostrip, {2.6474, 1.5, 0.035, 4.8}},
-};
-
+// The line as a screen opens it, with its default dimensions.
 void SolveLine(benchmark::State& state) {
-    const Line& line = kLines[state.range(0)];
-    state.SetLabel(line.name);
-    const auto section = quarven::field::LineCrossSection(line.shape, line.d);
+    const int index = static_cast<int>(state.range(0));
+    state.SetLabel(kLabels[static_cast<std::size_t>(index)]);
+    Engine engine;
+    quarven::OpenLineType(engine.edit, quarven::LineTypeAt(index));
+    const auto section = quarven::field::LineCrossSection(
+        quarven::calc::FieldShape(engine.edit.line_type), quarven::calc::FieldDimensions(engine));
     int panels = 0;
     for (auto _ : state) {
         const auto r = quarven::field::Solve(section);

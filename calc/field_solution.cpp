@@ -18,6 +18,22 @@ double DiffPercent(double formula, double field) {
 
 }  // namespace
 
+// LineShape lists the TEM types in the program's order.
+field::LineShape FieldShape(LineType type) {
+    return static_cast<field::LineShape>(Index(type));
+}
+
+field::LineDimensions FieldDimensions(const Engine& engine) {
+    const LineType type = engine.edit.line_type;
+    const ParameterTable& p = engine.parameters;
+    field::LineDimensions d;
+    d.a_mm = Input(p, type, row::kDimensionA);
+    d.b_mm = Input(p, type, row::kDimensionB);
+    d.t_mm = IsPlanar(type) ? Input(p, type, row::kThickness) : 0.0;
+    d.er = Input(p, type, row::kPermittivity);
+    return d;
+}
+
 FieldFigures SolveField(const Engine& engine, double tolerance_percent) {
     FieldFigures f;
     const LineType type = engine.edit.line_type;
@@ -26,15 +42,11 @@ FieldFigures SolveField(const Engine& engine, double tolerance_percent) {
         return f;
     }
     const ParameterTable& p = engine.parameters;
-    field::LineDimensions d;
-    d.a_mm = Input(p, type, row::kDimensionA);
-    d.b_mm = Input(p, type, row::kDimensionB);
-    d.t_mm = IsPlanar(type) ? Input(p, type, row::kThickness) : 0.0;
-    d.er = Input(p, type, row::kPermittivity);
-    const auto shape = static_cast<field::LineShape>(Index(type));
+    const field::LineDimensions d = FieldDimensions(engine);
     field::SolveOptions options;
     options.tolerance_percent = tolerance_percent;
-    const field::FieldResult r = field::Solve(field::LineCrossSection(shape, d), options);
+    const field::FieldResult r =
+        field::Solve(field::LineCrossSection(FieldShape(type), d), options);
     if (!r.ok) {
         // The message names the inputs the cross-section was built from.
         char dims[160];

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/recalculate.h"
+#include "field/lines.h"
 #include "field/solver.h"
 
 namespace quarven::calc {
@@ -26,6 +27,11 @@ struct FieldFigures {
     double inductance_diff_percent = 0.0;
     double loss_diff_percent = 0.0;
 };
+
+// The cross-section of the line that `engine` holds, in the solver's terms: its shape and its
+// dimensions as the screen's inputs give them (types 1 to 8).
+field::LineShape FieldShape(LineType type);
+field::LineDimensions FieldDimensions(const Engine& engine);
 
 // Solves the line that `engine` holds after a recalculation (types 1 to 8; the waveguide has
 // no field solution) to `tolerance_percent`.

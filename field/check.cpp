@@ -41,6 +41,14 @@ struct Body {
     Net net = 0;
 };
 
+// A conductor as the messages name it: its kind and its place, from 1, in its list.
+Body NamedBody(std::string kind, std::size_t index, Net net) {
+    Body b;
+    b.name = std::move(kind) + std::to_string(index + 1);
+    b.net = net;
+    return b;
+}
+
 double BodyDistance(const Body& p, const Body& q) {
     if (p.round && q.round) {
         const double between = Distance(p.round->centre, q.round->centre);
@@ -144,21 +152,17 @@ std::string CheckCrossSection(const CrossSection& s) {
     std::ostringstream why;
     for (std::size_t i = 0; i < s.rounds.size(); ++i) {
         const auto& r = s.rounds[i];
-        Body b;
-        b.name = (r.field_inside ? "outer conductor " : "round conductor ") + std::to_string(i + 1);
+        Body b = NamedBody(r.field_inside ? "outer conductor " : "round conductor ", i, r.net);
         b.round = &r;
         b.any = r.centre;
-        b.net = r.net;
         if (!Finite(r.centre) || !std::isfinite(r.radius_mm) || r.radius_mm <= 0.0)
             return b.name + ": its centre and a positive radius must be finite numbers";
         bodies.push_back(b);
     }
     for (std::size_t i = 0; i < s.polygons.size(); ++i) {
         const auto& p = s.polygons[i];
-        Body b;
-        b.name = (p.field_inside ? "wall " : "conductor ") + std::to_string(i + 1);
+        Body b = NamedBody(p.field_inside ? "wall " : "conductor ", i, p.net);
         b.polygon = &p;
-        b.net = p.net;
         if (p.vertices.size() < 3) return b.name + ": a polygon needs three corners or more";
         for (std::size_t k = 0; k < p.vertices.size(); ++k) {
             if (!Finite(p.vertices[k])) return b.name + ": its corners must be finite numbers";
@@ -169,9 +173,7 @@ std::string CheckCrossSection(const CrossSection& s) {
     }
     for (std::size_t i = 0; i < s.strips.size(); ++i) {
         const auto& st = s.strips[i];
-        Body b;
-        b.name = "strip " + std::to_string(i + 1);
-        b.net = st.net;
+        Body b = NamedBody("strip ", i, st.net);
         if (!Finite(st.a) || !Finite(st.b)) return b.name + ": its ends must be finite numbers";
         b.sides.emplace_back(st.a, st.b);
         b.any = st.a;
@@ -180,38 +182,29 @@ std::string CheckCrossSection(const CrossSection& s) {
     if (bodies.empty()) return "the cross-section has no conductor";
 
     // The largest extent, against which every dimension is measured.
-    double lo_x = 1e300, hi_x = -1e300, lo_y = 1e300, hi_y = -1e300;
-    auto grow = [&](Point p) {
-        lo_x = std::min(lo_x, p.x);
-        hi_x = std::max(hi_x, p.x);
-        lo_y = std::min(lo_y, p.y);
-        hi_y = std::max(hi_y, p.y);
-    };
+    Bounds box;
     for (const Body& b : bodies) {
-        if (b.round) {
-            grow({b.round->centre.x - b.round->radius_mm, b.round->centre.y - b.round->radius_mm});
-            grow({b.round->centre.x + b.round->radius_mm, b.round->centre.y + b.round->radius_mm});
-        }
+        if (b.round) box.GrowRound(b.round->centre, b.round->radius_mm);
         for (const auto& side : b.sides) {
-            grow(side.first);
-            grow(side.second);
+            box.Grow(side.first);
+            box.Grow(side.second);
         }
     }
     // The planes count with their distance from the conductors.
-    if (s.planes != GroundPlanes::kNone) grow({lo_x, 0.0});
+    if (s.planes != GroundPlanes::kNone) box.Grow({box.lo_x, 0.0});
     if (s.planes == GroundPlanes::kTwo && std::isfinite(s.plane_spacing_mm))
-        grow({lo_x, s.plane_spacing_mm});
+        box.Grow({box.lo_x, s.plane_spacing_mm});
     for (const auto& d : s.dielectrics) {
         if (!std::isfinite(d.x0) || !std::isfinite(d.x1) || !std::isfinite(d.y0) ||
             !std::isfinite(d.y1) || !std::isfinite(d.er) || d.x1 <= d.x0 || d.y1 <= d.y0)
             return "a dielectric rectangle needs finite corners, lower left before upper right";
         if (d.er < 1.0) return "a relative permittivity must be 1 or more";
-        grow({d.x0, d.y0});
-        grow({d.x1, d.y1});
+        box.Grow({d.x0, d.y0});
+        box.Grow({d.x1, d.y1});
     }
     if (!std::isfinite(s.background_er) || s.background_er < 1.0)
         return "the background permittivity must be a finite number of 1 or more";
-    const double largest = std::max(hi_x - lo_x, hi_y - lo_y);
+    const double largest = box.Largest();
     const double smallest = kSmallestRatio * largest;
     auto too_small = [&](double v) { return !(v >= smallest); };
 

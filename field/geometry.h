@@ -38,4 +38,26 @@ inline bool InsidePolygon(const std::vector<Point>& v, Point p) {
     return inside;
 }
 
+// The smallest upright rectangle holding every point grown into it.
+struct Bounds {
+    double lo_x = 1e300;
+    double hi_x = -1e300;
+    double lo_y = 1e300;
+    double hi_y = -1e300;
+
+    void Grow(Point p) {
+        lo_x = std::min(lo_x, p.x);
+        hi_x = std::max(hi_x, p.x);
+        lo_y = std::min(lo_y, p.y);
+        hi_y = std::max(hi_y, p.y);
+    }
+    // The square around a circle.
+    void GrowRound(Point centre, double radius) {
+        Grow({centre.x - radius, centre.y - radius});
+        Grow({centre.x + radius, centre.y + radius});
+    }
+    // The larger side: the extent against which a cross-section's dimensions are measured.
+    double Largest() const { return std::max(hi_x - lo_x, hi_y - lo_y); }
+};
+
 }  // namespace quarven::field

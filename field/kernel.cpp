@@ -209,6 +209,27 @@ void Finish(PanelShape& p) {
 
 namespace {
 
+// Between two planes a source at r stands with its images in y = 0 and y = d; the series over
+// the images is singular at each copy that lies near the panel, so those are taken apart.
+struct TwoPlaneCopies {
+    Point lower;
+    Point upper;
+    bool near_direct = false;
+    bool near_lower = false;
+    bool near_upper = false;
+    bool AnyNear() const { return near_direct || near_lower || near_upper; }
+};
+
+TwoPlaneCopies CopiesOf(const PanelShape& p, Point r, double d, bool self) {
+    TwoPlaneCopies c;
+    c.lower = MirrorLower(r);
+    c.upper = MirrorUpper(r, d);
+    c.near_direct = self || Distance(r, p.mid) < kNearLengths * p.length;
+    c.near_lower = Distance(c.lower, p.mid) < kNearLengths * p.length;
+    c.near_upper = Distance(c.upper, p.mid) < kNearLengths * p.length;
+    return c;
+}
+
 double PanelPotentialOnce(const PanelShape& p, Point r, const Planes& planes, bool self) {
     const double scale = -1.0 / (2.0 * kPi);
     switch (planes.kind) {
@@ -220,12 +241,8 @@ double PanelPotentialOnce(const PanelShape& p, Point r, const Planes& planes, bo
             break;
     }
     const double d = planes.spacing;
-    const Point lower = MirrorLower(r);
-    const Point upper = MirrorUpper(r, d);
-    const bool near_direct = self || Distance(r, p.mid) < kNearLengths * p.length;
-    const bool near_lower = Distance(lower, p.mid) < kNearLengths * p.length;
-    const bool near_upper = Distance(upper, p.mid) < kNearLengths * p.length;
-    if (!near_direct && !near_lower && !near_upper) {
+    const TwoPlaneCopies c = CopiesOf(p, r, d, self);
+    if (!c.AnyNear()) {
         // Smooth over the panel: the closed form by Gauss, with 8 points on a long panel.
         double sum = 0.0;
         if (p.length * 8.0 > d) {
@@ -239,16 +256,16 @@ double PanelPotentialOnce(const PanelShape& p, Point r, const Planes& planes, bo
     }
     // Near a singular copy: that copy exactly, the remainder of the series by Gauss.
     double exact = 0.0;
-    if (near_direct) exact += FreeLog(p, r, self);
-    if (near_lower) exact -= FreeLog(p, lower, false);
-    if (near_upper) exact -= FreeLog(p, upper, false);
+    if (c.near_direct) exact += FreeLog(p, r, self);
+    if (c.near_lower) exact -= FreeLog(p, c.lower, false);
+    if (c.near_upper) exact -= FreeLog(p, c.upper, false);
     double rest = 0.0;
     for (int k = 0; k < 8; ++k) {
         const Point g = p.gauss8[k];
         double subtract = 0.0;
-        if (near_direct) subtract += 0.5 * std::log(Dot(Sub(r, g), Sub(r, g)));
-        if (near_lower) subtract -= 0.5 * std::log(Dot(Sub(lower, g), Sub(lower, g)));
-        if (near_upper) subtract -= 0.5 * std::log(Dot(Sub(upper, g), Sub(upper, g)));
+        if (c.near_direct) subtract += 0.5 * std::log(Dot(Sub(r, g), Sub(r, g)));
+        if (c.near_lower) subtract -= 0.5 * std::log(Dot(Sub(c.lower, g), Sub(c.lower, g)));
+        if (c.near_upper) subtract -= 0.5 * std::log(Dot(Sub(c.upper, g), Sub(c.upper, g)));
         rest += p.weight8[k] * (TwoPlaneGreen(r, g, d) - scale * subtract);
     }
     return scale * exact + rest;
@@ -270,13 +287,9 @@ Point PanelFieldOnce(const PanelShape& p, Point r, const Planes& planes, bool se
             break;
     }
     const double d = planes.spacing;
-    const Point lower = MirrorLower(r);
-    const Point upper = MirrorUpper(r, d);
-    const bool near_direct = self || Distance(r, p.mid) < kNearLengths * p.length;
-    const bool near_lower = Distance(lower, p.mid) < kNearLengths * p.length;
-    const bool near_upper = Distance(upper, p.mid) < kNearLengths * p.length;
+    const TwoPlaneCopies c = CopiesOf(p, r, d, self);
     Point sum{0.0, 0.0};
-    if (!near_direct && !near_lower && !near_upper) {
+    if (!c.AnyNear()) {
         const bool long_panel = p.length * 8.0 > d;
         const int n = long_panel ? 8 : 2;
         for (int k = 0; k < n; ++k) {
@@ -293,9 +306,9 @@ Point PanelFieldOnce(const PanelShape& p, Point r, const Planes& planes, bool se
         exact.x += sign * e.x;
         exact.y += sign * e.y;
     };
-    if (near_direct) add_exact(FreeField(p, r, self), 1.0);
-    if (near_lower) add_exact(Reflect(FreeField(p, lower, false)), -1.0);
-    if (near_upper) add_exact(Reflect(FreeField(p, upper, false)), -1.0);
+    if (c.near_direct) add_exact(FreeField(p, r, self), 1.0);
+    if (c.near_lower) add_exact(Reflect(FreeField(p, c.lower, false)), -1.0);
+    if (c.near_upper) add_exact(Reflect(FreeField(p, c.upper, false)), -1.0);
     for (int k = 0; k < 8; ++k) {
         const Point g = p.gauss8[k];
         Point e = TwoPlaneGreenField(r, g, d);
@@ -307,9 +320,9 @@ Point PanelFieldOnce(const PanelShape& p, Point r, const Planes& planes, bool se
             e.x -= sign * scale * f.x;
             e.y -= sign * scale * f.y;
         };
-        if (near_direct) remove(r, 1.0, false);
-        if (near_lower) remove(lower, -1.0, true);
-        if (near_upper) remove(upper, -1.0, true);
+        if (c.near_direct) remove(r, 1.0, false);
+        if (c.near_lower) remove(c.lower, -1.0, true);
+        if (c.near_upper) remove(c.upper, -1.0, true);
         sum.x += p.weight8[k] * e.x;
         sum.y += p.weight8[k] * e.y;
     }

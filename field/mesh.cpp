@@ -91,31 +91,23 @@ bool OnPlane(const Planes& planes, Point p, double eps) {
 }
 
 double Extent(const CrossSection& s) {
-    double lo_x = 1e300, hi_x = -1e300, lo_y = 1e300, hi_y = -1e300;
-    auto grow = [&](Point p) {
-        lo_x = std::min(lo_x, p.x);
-        hi_x = std::max(hi_x, p.x);
-        lo_y = std::min(lo_y, p.y);
-        hi_y = std::max(hi_y, p.y);
-    };
-    for (const auto& r : s.rounds) {
-        grow({r.centre.x - r.radius_mm, r.centre.y - r.radius_mm});
-        grow({r.centre.x + r.radius_mm, r.centre.y + r.radius_mm});
-    }
+    Bounds box;
+    for (const auto& r : s.rounds)
+        box.GrowRound(r.centre, r.radius_mm);
     for (const auto& poly : s.polygons)
         for (Point v : poly.vertices)
-            grow(v);
+            box.Grow(v);
     for (const auto& st : s.strips) {
-        grow(st.a);
-        grow(st.b);
+        box.Grow(st.a);
+        box.Grow(st.b);
     }
     for (const auto& d : s.dielectrics) {
-        grow({d.x0, d.y0});
-        grow({d.x1, d.y1});
+        box.Grow({d.x0, d.y0});
+        box.Grow({d.x1, d.y1});
     }
-    if (s.planes != GroundPlanes::kNone) grow({lo_x, 0.0});
-    if (s.planes == GroundPlanes::kTwo) grow({lo_x, s.plane_spacing_mm});
-    return std::max(hi_x - lo_x, hi_y - lo_y);
+    if (s.planes != GroundPlanes::kNone) box.Grow({box.lo_x, 0.0});
+    if (s.planes == GroundPlanes::kTwo) box.Grow({box.lo_x, s.plane_spacing_mm});
+    return box.Largest();
 }
 
 Piece Straight(Point a, Point b, PanelKind kind, Net net, int object) {

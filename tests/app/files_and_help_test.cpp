@@ -220,14 +220,12 @@ TEST(ConfigurationKeys, RealWriteFailureThroughTheDisk) {
     std::filesystem::create_directories(dir / "QUARVEN.CFG");
     std::filesystem::current_path(dir);
     std::string error;
-    ReplayOptions options;
-    options.steps = *ParseKeyScript("<F5>", error);
-    HeadlessPlatform platform;
     DiskFileSystem disk;
-    const ReplayResult result = Replay(options, platform, disk);
+    const std::optional<ReplayResult> result = ReplayKeys("<F5>", disk, error);
     std::filesystem::current_path(home);
-    EXPECT_NE(result.final_text.find("QUARVEN.CFG Disc error"), std::string::npos);
-    EXPECT_TRUE(result.keys_ran_out);
+    ASSERT_TRUE(result.has_value()) << error;
+    EXPECT_NE(result->final_text.find("QUARVEN.CFG Disc error"), std::string::npos);
+    EXPECT_TRUE(result->keys_ran_out);
     EXPECT_TRUE(std::filesystem::is_directory(dir / "QUARVEN.CFG"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1)
         << "no temporary left";

@@ -3,6 +3,8 @@
 // entry by entry with the engine tests' stand-in screen.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -265,6 +267,15 @@ inline std::unique_ptr<Reference> DriveScreen(LineType line_type, int metal_inde
         Recalculate(r->engine, r->surface);
     }
     return r;
+}
+
+// Runs the command in-process and reads its JSON document; nullopt, with the failure
+// reported, when the command fails or writes no document.
+inline std::optional<Json> RunJson(const std::vector<std::string>& args) {
+    const CommandRun run = RunInProcess(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    if (run.status != 0) return std::nullopt;
+    return ReadJson(run.out);
 }
 
 }  // namespace quarven::calc::test_support

@@ -13,8 +13,8 @@ namespace quarven::calc {
 namespace {
 
 using test_support::Json;
-using test_support::ReadJson;
 using test_support::RunInProcess;
+using test_support::RunJson;
 
 double FieldValue(const Json& doc, const std::string& key) {
     const Json* field = doc.Find("field");
@@ -50,10 +50,8 @@ TEST(CalcField, TextBlockAndItsNotes) {
 // JSON: the keys of the field solution, its error estimate within the tolerance asked for,
 // the exact coaxial Zo (eta0 / 2 pi) ln(B/A) and the formula's 0.07 % against it.
 TEST(CalcField, JsonKeysAndTolerance) {
-    const auto run = RunInProcess(
+    const std::optional<Json> doc = RunJson(
         {"coax", "--a", "3", "--b", "6.903", "--field", "--json", "--field-tolerance", "0.01"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    const std::optional<Json> doc = ReadJson(run.out);
     ASSERT_TRUE(doc);
     const double exact = 376.730313 / (2 * 3.14159265358979) * std::log(6.903 / 3);
     EXPECT_NEAR(FieldValue(*doc, "field_zo_ohm") / exact, 1.0, 1e-4);
@@ -71,10 +69,8 @@ TEST(CalcField, JsonKeysAndTolerance) {
 // In design the field solution is of the solved width: the 50 ohm microstrip it solves is
 // within 0.2 % of 50 ohms by the field too, its effective Er between 1 and Er.
 TEST(CalcField, DesignSolvesTheDimensionsFirst) {
-    const auto run = RunInProcess(
-        {"microstrip", "--er", "4.8", "--b", "1.5", "--zo", "50", "--field", "--json"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    const std::optional<Json> doc = ReadJson(run.out);
+    const std::optional<Json> doc =
+        RunJson({"microstrip", "--er", "4.8", "--b", "1.5", "--zo", "50", "--field", "--json"});
     ASSERT_TRUE(doc);
     EXPECT_NEAR(FieldValue(*doc, "field_zo_ohm"), 50.0, 0.1);
     const double eeff = FieldValue(*doc, "field_effective_er");

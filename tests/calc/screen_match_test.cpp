@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/replay.h"
-#include "backends/headless/headless_platform.h"
 #include "calc/command.h"
 #include "files/memory_filesystem.h"
 #include "screen/cp437.h"
@@ -30,13 +29,12 @@ std::string Cells(const std::string& row, int column, int count) {
 // Label and value of every input and result the line screen shows.
 std::map<std::string, std::string> ScreenValues(const std::string& keys) {
     std::string error;
-    ReplayOptions options;
-    options.steps = *ParseKeyScript(keys, error);
-    HeadlessPlatform platform;
     MemoryFileSystem files;
-    const ReplayResult result = Replay(options, platform, files);
+    const std::optional<ReplayResult> result = ReplayKeys(keys, files, error);
+    EXPECT_TRUE(result.has_value()) << error;
+    if (!result) return {};
     std::vector<std::string> rows;
-    std::istringstream in(result.final_text);
+    std::istringstream in(result->final_text);
     for (std::string line; std::getline(in, line);)
         rows.push_back(line);
     std::map<std::string, std::string> values;
