@@ -119,6 +119,8 @@ void HoldZoWithinShownLimits(Engine& engine);
 void CoaxialStep(Engine& engine, bool design);   // IsCoaxialFamily
 void WireLineStep(Engine& engine, bool design);  // the wire lines
 void StriplineStep(Engine& engine, bool design);
+// The Zo of a trial width of the stripline design at the present b, t and sqrt(Er).
+float StriplineTrialZo(Engine& engine, float width_mm);
 void MicrostripStep(Engine& engine, bool design);
 
 // Waveguide steps of the recalculation.

@@ -28,6 +28,9 @@ struct StriplineGeometry {
     R b_s;            // b (1 - t/b), Cohn
     R c_over_pi;      // Cohn's fringing capacitance / pi
     R a2_thickness;   // (3x / (2 - x) + ln(x / (2 - x))) / pi
+    // In double: the largest relative error bound of fringe_scale, fringe_offset, m,
+    // thin_squared, dw_scale and b_minus_t, for the trial widths of a design.
+    double worst_relative_error;
 };
 
 // The microstrip terms that depend only on the substrate and the test frequency.
@@ -48,11 +51,12 @@ struct MicrostripSubstrate {
 template <class R>
 struct StriplineWidthTerms {
     R width;
-    R q;      // (b - t) / W'
-    R p;      // 8q / pi
-    R e_arg;  // E = 1 + (4q / pi) (p + sqrt(p^2 + 6.27))
-    R l;      // ln(E) / pi
-    R zo_er;  // Zo sqrt(Er)
+    R q;            // (b - t) / W'
+    R p;            // 8q / pi
+    R e_arg;        // E = 1 + (4q / pi) (p + sqrt(p^2 + 6.27))
+    R l;            // ln(E) / pi
+    R zo_er;        // Zo sqrt(Er)
+    R loss_factor;  // a1 a2 of the loss, in double for the result's width
 };
 
 // What one width ratio of the microstrip contributes, whatever the permittivity: the

@@ -38,6 +38,15 @@ StriplineGeometry<typename Ev::Real> FormGeometry(Ev& ev, const std::array<float
         g.c_over_pi = c / kPi;
     }
     g.a2_thickness = (3.0L * xr / (2.0L - xr) + Log(R(g.x) / (2.0L - xr))) / kPi;
+    if constexpr (std::is_same_v<R, Bounded>) {
+        double worst = 0.0;
+        for (const Bounded& term :
+             {g.fringe_scale, g.fringe_offset, g.m, g.thin_squared, g.dw_scale, g.b_minus_t}) {
+            const double relative = term.error / std::fabs(term.value);
+            worst = relative > worst || relative != relative ? relative : worst;
+        }
+        g.worst_relative_error = worst;
+    }
     return g;
 }
 
@@ -68,23 +77,6 @@ StriplineWidthTerms<R> FormWidth(const StriplineGeometry<R>& g, float width_mm) 
     return r;
 }
 
-// The terms of one width, formed once per change of the width, b or t. Each slot of
-// Engine::stripline_widths holds the width of one role: a limit width, or the result's.
-template <class Ev>
-const StriplineWidthTerms<typename Ev::Real>& WidthTerms(Engine& e, Ev& ev, int slot,
-                                                         float width_mm) {
-    const std::array<float, 3> key{width_mm,
-                                   Input(e.parameters, LineType::kStripline, row::kDimensionB),
-                                   Input(e.parameters, LineType::kStripline, row::kThickness)};
-    return TermsFor(e.stripline_widths[static_cast<std::size_t>(slot)], key, ev,
-                    [&](auto& in) { return FormWidth(Geometry(e, in), width_mm); });
-}
-
-template <class Ev, class R>
-float WidthZo(Ev& ev, const StriplineWidthTerms<R>& r, float root_er) {
-    return ev.Store(r.zo_er / R(root_er));
-}
-
 // E once more for the loss. Long double forms it again as exp(pi L), as it always has; the
 // exact value of that expression is E itself, so the double evaluation takes E with its
 // bound. (exp(pi L) in long double lies within 2^-58 E of E for the E of these lines, below
@@ -96,11 +88,16 @@ inline Bounded LossE(const StriplineWidthTerms<Bounded>& r) {
     return r.e_arg;
 }
 
-// Conductor loss by Wheeler's incremental inductance rule, in nepers per mm, with the Zo
-// of the width.
-template <class Ev, class R>
-float StriplineLoss(Ev& ev, const StriplineGeometry<R>& g, const StriplineWidthTerms<R>& r,
-                    float zo, float surface_resistance) {
+// Wheeler's incremental inductance rule: the loss is -Rs a1 a2 / (eta0 Zo), where a1 and
+// a2 depend on the width, b and t alone.
+template <class R>
+struct LossParts {
+    R a1;
+    R a2;
+};
+
+template <class R>
+LossParts<R> FormLossParts(const StriplineGeometry<R>& g, const StriplineWidthTerms<R>& r) {
     const R pi_over_8q = kPi / (8.0L * r.q);
     const R s_factor = Sqrt(1.0L + 6.27L * pi_over_8q * pi_over_8q);
     const R w_eff = g.b_minus_t / r.q;
@@ -108,11 +105,52 @@ float StriplineLoss(Ev& ev, const StriplineGeometry<R>& g, const StriplineWidthT
     const R a1 = 30.0L * (3.135L / s_factor - (1.0L + s_factor - 0.303L / s_factor) * r.p * r.p) /
                  (e_val * w_eff);
     const R a2 = 1.0L + 2.0L / r.q - g.a2_thickness;
-    return ev.Store(-R(surface_resistance) * a1 * a2 / (kFreeSpaceImpedance * R(zo)));
+    return {a1, a2};
+}
+
+// Conductor loss in nepers per mm, with the Zo of the width. Long double forms it as it
+// always has; double takes a1 a2 as the width terms hold it, formed once per width, b and
+// t (the same exact value, with its own bound).
+template <class Ev, class R>
+float StriplineLoss(Ev& ev, const StriplineGeometry<R>& g, const StriplineWidthTerms<R>& r,
+                    float zo, float surface_resistance) {
+    if constexpr (std::is_same_v<R, Bounded>) {
+        return ev.Store(-R(surface_resistance) * r.loss_factor / (kFreeSpaceImpedance * R(zo)));
+    } else {
+        const LossParts<R> parts = FormLossParts(g, r);
+        return ev.Store(-R(surface_resistance) * parts.a1 * parts.a2 /
+                        (kFreeSpaceImpedance * R(zo)));
+    }
 }
 
 // The slot of Engine::stripline_widths after the two limit widths: the result's width.
 inline constexpr int kResultWidth = 2;
+
+// The terms of one width, formed once per change of the width, b or t. Each slot of
+// Engine::stripline_widths holds the width of one role: a limit width, or the result's.
+template <class Ev>
+const StriplineWidthTerms<typename Ev::Real>& WidthTerms(Engine& e, Ev& ev, int slot,
+                                                         float width_mm) {
+    const std::array<float, 3> key{width_mm,
+                                   Input(e.parameters, LineType::kStripline, row::kDimensionB),
+                                   Input(e.parameters, LineType::kStripline, row::kThickness)};
+    return TermsFor(e.stripline_widths[static_cast<std::size_t>(slot)], key, ev, [&](auto& in) {
+        const auto& g = Geometry(e, in);
+        auto r = FormWidth(g, width_mm);
+        if constexpr (std::is_same_v<decltype(r), StriplineWidthTerms<Bounded>>) {
+            if (slot == kResultWidth) {
+                const LossParts<Bounded> parts = FormLossParts(g, r);
+                r.loss_factor = parts.a1 * parts.a2;
+            }
+        }
+        return r;
+    });
+}
+
+template <class Ev, class R>
+float WidthZo(Ev& ev, const StriplineWidthTerms<R>& r, float root_er) {
+    return ev.Store(r.zo_er / R(root_er));
+}
 
 struct ZoAndLoss {
     float zo;
@@ -128,12 +166,88 @@ ZoAndLoss ResultZoAndLoss(Engine& e, float width_mm) {
     });
 }
 
-// The impedance of a trial width of the design loop, formed afresh.
-float TrialZo(Engine& e, float width_mm) {
-    return Evaluate(e.evaluations, [&](auto& ev) {
-        return WidthZo(ev, FormWidth(Geometry(e, ev), width_mm), e.work.root_er);
-    });
+// The impedance of a trial width by Wheeler's form (t/b below 0.38) in plain double, its
+// error bound worked out once for the whole formula instead of carried along every step:
+// the steps below are those of FormWidth and WidthZo, and the bound is what the argument
+// of engine/bounded.h gives them, step by step. Relative errors in units of u = 2^-53, to
+// first order; G bounds the relative error of each geometry term (formed in double with
+// its bound); the width, b, sqrt(Er), pi and 94.24778 are exact in double, 6.27 within u;
+// each operation adds u, each log and exp 2u of its result:
+//   s = W/b + 1.1x, both positive          G + 2u
+//   F = 0.0796x / s                        2G + 3u
+//   ln F, absolutely                       2G + 3u + 2u |ln F|
+//   y = m ln F, absolutely                 |m| (2G + 3u) + (G + 3u) |y|            = a_y
+//   P = e^y                                a_y + 2u   (e^a - 1 <= a + a^2, a_y tiny)
+//   S = (x / (2 - x))^2 + P, positive      G + a_y + 3u
+//   ln S, absolutely                       G + a_y + 3u + 2u |ln S|                = a_S
+//   D = 1 - ln(S) / 2                      a_S / (2D) + u <= 0.8 a_S + u   (D >= 0.625)
+//   W' = W/(b - t) + dW_scale D            G + 0.8 a_S + 3u: both terms positive, the
+//                                          second the less exact
+//   q = 1 / W'                             G + 0.8 a_S + 4u                        = r_q
+//   p = 8q / pi                            r_q + u
+//   p + sqrt(p^2 + 6.27)                   r_q + 4u
+//   T = (4q / pi) (p + sqrt(...))          2 r_q + 6u                              = r_T
+//   E = 1 + T, absolutely                  r_T T + u E
+//   ln E, relatively                       (r_T T + u E) / (E ln E) + 2u
+//   Zo = 94.24778 (ln E / pi) / sqrt(Er)   (r_T T + u E) / (E ln E) + 5u
+// The second-order terms are below 2^-30 of the first-order ones once a_y is below 2^-30,
+// which the margin of the rounding test covers. Where a guard fails, or the geometry itself
+// was unsure, the answer is no.
+bool StriplineTrialZoInDouble(const StriplineGeometry<Bounded>& g, float width_mm, float root_er,
+                              float& zo) {
+    constexpr double u = kDoubleRoundoff;
+    constexpr double pi = static_cast<double>(kPi);
+    const double big_g = g.worst_relative_error;
+    const double w = width_mm;
+    const double f = g.fringe_scale.value / (w / g.b.value + g.fringe_offset.value);
+    const double m = g.m.value;
+    const double y = m * std::log(f);
+    const double a_y = std::fabs(m) * (2.0 * big_g + 3.0 * u) + (big_g + 3.0 * u) * std::fabs(y);
+    const double log_s = std::log(g.thin_squared.value + std::exp(y));
+    const double d = 1.0 - 0.5 * log_s;
+    const double w_direct = w / g.b_minus_t.value;
+    const double w_eff = w_direct + g.dw_scale.value * d;
+    const double q = 1.0 / w_eff;
+    const double p = 8.0 * q / pi;
+    const double t = 4.0 * q / pi * (p + std::sqrt(p * p + 6.27));
+    const double big_e = 1.0 + t;
+    const double log_e = std::log(big_e);
+    const double value = static_cast<double>(94.24778f) * (log_e / pi) / root_er;
+    zo = static_cast<float>(value);
+    // The guards, with every comparison false on a NaN.
+    if (!(a_y <= 0x1p-30 && y >= -700.0 && d >= 0.625 && w_direct >= 0.0 &&
+          g.dw_scale.value > 0.0 && f > 0.0 && log_e > 0.0 && g.x < 0.38f)) {
+        return false;
+    }
+    const double a_s = big_g + a_y + 3.0 * u + 2.0 * u * std::fabs(log_s);
+    const double r_q = big_g + 0.8 * a_s + 4.0 * u;
+    const double r_t = 2.0 * r_q + 6.0 * u;
+    const double relative = (r_t * t + u * big_e) / (big_e * log_e) + 5.0 * u;
+    return RoundsAlike(value, kBoundMargin * relative * value, zo);
 }
+
+}  // namespace
+
+// The impedance of a trial width of the design loop, formed afresh: in plain double with
+// the bound of the whole formula where that vouches for the single, else in long double.
+float StriplineTrialZo(Engine& e, float width_mm) {
+    const DoubleFlags flags;
+    DoubleEvaluation in_double;
+    const StriplineGeometry<Bounded>& g = Geometry(e, in_double);
+    float zo = 0.0f;
+    if (!in_double.unsure && StriplineTrialZoInDouble(g, width_mm, e.work.root_er, zo) &&
+        !flags.NewFaults()) {
+        ++e.evaluations.in_double;
+        return zo;
+    }
+    flags.Restore();
+    ++e.evaluations.in_long_double;
+    LongDoubleEvaluation in_long_double;
+    return WidthZo(in_long_double, FormWidth(Geometry(e, in_long_double), width_mm),
+                   e.work.root_er);
+}
+
+namespace {
 
 // A Zo limit: the impedance of a limit width, remembered with the b, t and sqrt(Er) it was
 // formed with.
@@ -172,7 +286,7 @@ void StriplineStep(Engine& e, bool design) {
         int rounds = 0;
         while (true) {
             const float evaluated = trial;
-            const float achieved = TrialZo(e, evaluated);
+            const float achieved = StriplineTrialZo(e, evaluated);
             // The ratio stays in extended precision; the width is a single, the argument of
             // the next round and the value stored.
             const Real ratio = static_cast<Real>(zo) / achieved;

@@ -12,6 +12,7 @@
 #include <random>
 #include <type_traits>
 
+#include "engine/line_steps.h"
 #include "support/fake_surface.h"
 #include "support/reference_formulas.h"
 
@@ -186,6 +187,66 @@ TEST(Evaluate, LinesAtAMidpointGiveTheLongDoubleSingles) {
             EXPECT_EQ(ValueOnRow(engine, row::kZo), ref::Single(zo_scale * std::log(1.0L * b / a)))
                 << c.value;
         }
+    }
+}
+
+// The trial widths of the stripline design, evaluated in double with the bound of the whole
+// formula: every single as long double gives it, over runs of consecutive widths, and the
+// fallback at widths whose Zo lies within the bound of a midpoint (found by a search over
+// 10 million consecutive widths).
+struct TrialGeometry {
+    float b;
+    float t;
+    float er;
+};
+
+void SetGeometry(Engine& engine, FakeSurface& surface, const TrialGeometry& g) {
+    Open(engine, surface, LineType::kStripline);
+    Input(engine.parameters, LineType::kStripline, row::kDimensionB) = g.b;
+    Input(engine.parameters, LineType::kStripline, row::kThickness) = g.t;
+    Input(engine.parameters, LineType::kStripline, row::kPermittivity) = g.er;
+    Recalculate(engine, surface);
+}
+
+TEST(Evaluate, StriplineTrialWidthsGiveTheLongDoubleSingles) {
+    const TrialGeometry geometries[] = {
+        {3.0f, 0.035f, 4.8f}, {1.6f, 0.5f, 2.2f}, {0.5f, 0.18f, 10.0f}};
+    for (const TrialGeometry& g : geometries) {
+        Engine engine;
+        FakeSurface surface;
+        SetGeometry(engine, surface, g);
+        const EvaluationCounts before = engine.evaluations;
+        for (const float start : {0.01f, 1.19f, 40.0f}) {
+            float w = start;
+            for (int i = 0; i < 1000; ++i, w = std::nextafter(w, 1e9f)) {
+                ASSERT_EQ(StriplineTrialZo(engine, w),
+                          ref::Stripline(w, g.b, g.t, RootEr(g.er), 1.0f).zo)
+                    << g.b << " " << g.t << " " << w;
+            }
+        }
+        EXPECT_EQ(engine.evaluations.in_double - before.in_double, 3000u) << g.b;
+    }
+}
+
+TEST(Evaluate, StriplineTrialWidthsAtAMidpointFallBack) {
+    struct Case {
+        TrialGeometry g;
+        float width;
+    };
+    const Case cases[] = {
+        {{3.0f, 0.035f, 4.8f}, 0x1.40eb46p+5f}, {{3.0f, 0.035f, 4.8f}, 0x1.4526f2p+5f},
+        {{1.6f, 0.5f, 2.2f}, 0x1.400abep+2f},   {{0.5f, 0.18f, 10.0f}, 0x1.500e8cp-7f},
+        {{3.0f, 0.035f, 1.0f}, 0x1.3ae9d4p+0f},
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        FakeSurface surface;
+        SetGeometry(engine, surface, c.g);
+        const EvaluationCounts before = engine.evaluations;
+        EXPECT_EQ(StriplineTrialZo(engine, c.width),
+                  ref::Stripline(c.width, c.g.b, c.g.t, RootEr(c.g.er), 1.0f).zo)
+            << c.width;
+        EXPECT_EQ(engine.evaluations.in_long_double - before.in_long_double, 1u) << c.width;
     }
 }
 
