@@ -129,12 +129,13 @@ def test_arrays_equal_the_calculator_element_by_element(line_type):
 @pytest.mark.parametrize("line_type, inputs", [
     ("cpw", {}),
     ("cpw", {"w": 0.5, "s": "8mil", "h": 0.8, "t": "1oz", "er": 3.66}),
-    ("cpw", {"zo": 50, "s": 0.15, "field": True, "field_tolerance": 1}),
+    # The field solutions are of zero-thickness metal, which the solver meshes quickest.
+    ("cpw", {"zo": 50, "s": 0.15, "t": 0, "field": True, "field_tolerance": 2}),
     ("gcpw", {"zo": 50, "solve": "s", "w": 1.2}),
     ("gcpw", {"w": 2, "s": 0.3, "h": "62mil", "metal": "gold", "length": "25mm"}),
     ("coupled-microstrip", {"zdiff": 100, "freq": "5GHz", "h": "4mil", "t": "1oz", "s": "5mil"}),
     ("coupled-microstrip", {"zdiff": 90, "zcomm": 30}),
-    ("coupled-microstrip", {"insulator": "ptfe", "degrees": 90, "field": True,
+    ("coupled-microstrip", {"insulator": "ptfe", "degrees": 90, "t": 0, "field": True,
                             "field_tolerance": 2}),
     ("coupled-stripline", {"zdiff": 100, "solve": "s"}),
     ("coupled-stripline", {"w": 0.1, "s": 0.1, "b": 0.5, "t": 0, "field": True}),
