@@ -5,9 +5,11 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/bounded.h"
 
@@ -33,18 +35,27 @@ struct StriplineGeometry {
     double worst_relative_error;
 };
 
+// The microstrip terms that depend only on the substrate height and the test frequency.
+template <class R>
+struct MicrostripFrequencyTerms {
+    R fn;            // f H / 1000, GHz mm
+    R p1_slope;      // 0.6315 + 0.525 / (1 + 0.0157 fn)^20
+    R p3_frequency;  // 1 - exp(-(fn / 38.7)^4.97)
+};
+
 // The microstrip terms that depend only on the substrate and the test frequency.
 template <class R>
 struct MicrostripSubstrate {
     R er;
     R h;
-    R sech;          // sech(sqrt(Er - 1)), through the single cosh
-    R b;             // 0.564 ((Er - 0.9) / (Er + 3))^0.053
-    R fn;            // f H / 1000, GHz mm
-    R p1_slope;      // 0.6315 + 0.525 / (1 + 0.0157 fn)^20
-    R p2;            // 0.33622 (1 - exp(-0.03442 Er))
-    R p3_frequency;  // 1 - exp(-(fn / 38.7)^4.97)
-    R p4;            // 1 + 2.751 (1 - exp(-(Er / 15.916)^8))
+    R sech;                       // sech(sqrt(Er - 1)), through the single cosh
+    R b;                          // 0.564 ((Er - 0.9) / (Er + 3))^0.053
+    R fn;                         // f H / 1000, GHz mm
+    R p1_slope;                   // 0.6315 + 0.525 / (1 + 0.0157 fn)^20
+    R p2;                         // 0.33622 (1 - exp(-0.03442 Er))
+    R p3_frequency;               // 1 - exp(-(fn / 38.7)^4.97)
+    R p4;                         // 1 + 2.751 (1 - exp(-(Er / 15.916)^8))
+    double worst_relative_error;  // in double: of sech and b
 };
 
 // What one track width of the stripline contributes, whatever the permittivity.
@@ -63,10 +74,23 @@ struct StriplineWidthTerms {
 // thickness correction and the air impedance of the width widened in air.
 template <class R>
 struct MicrostripWidthTerms {
-    R t_over_pi;      // (t / H) / pi
-    R thickness_log;  // ln(1 + 4e / (T coth^2 sqrt(6.517 u)))
-    R z_u1;           // Z01 of u + du1, a single
+    R t_over_pi;                  // (t / H) / pi
+    R thickness_log;              // ln(1 + 4e / (T coth^2 sqrt(6.517 u)))
+    R z_u1;                       // Z01 of u + du1, a single
+    R p1_decay;                   // exp(-8.7513 u), of Kirschning and Jansen's P1
+    R p3_decay;                   // exp(-4.6 u), of their P3
+    double worst_relative_error;  // in double: of t_over_pi and thickness_log
 };
+
+// The largest relative error bound of `terms` (formed in double), a NaN if one is a NaN.
+inline double WorstRelativeError(std::initializer_list<Bounded> terms) {
+    double worst = 0.0;
+    for (const Bounded& term : terms) {
+        const double relative = term.error / std::fabs(term.value);
+        worst = relative > worst || relative != relative ? relative : worst;
+    }
+    return worst;
+}
 
 // Terms remembered with the inputs they were formed from (compared bit for bit).
 template <template <class> class Terms, std::size_t N>

@@ -4,6 +4,7 @@
 // for dispersion, and the Pucel-Masse-Hartwig conductor loss.
 #include <array>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/line_steps.h"
 
@@ -27,25 +28,49 @@ float AirZo(Ev& ev, float u) {
     return ev.Store(60.0L * Log(f / ur + Sqrt(1.0L + two_over_u * two_over_u)));
 }
 
+// The dispersion terms of H and the test frequency, formed once per change of either.
+template <class R>
+MicrostripFrequencyTerms<R> FormFrequencyTerms(const std::array<float, 2>& key) {
+    MicrostripFrequencyTerms<R> r{};
+    const R h = key[0];
+    const R f = key[1];
+    r.fn = f * h / 1000.0L;
+    const R base = 1.0L + 0.0157L * r.fn;
+    const R base5 = base * base * base * base * base;
+    r.p1_slope = 0.6315L + 0.525L / (base5 * base5 * base5 * base5);
+    r.p3_frequency = 1.0L - Exp(-Power<R>(r.fn / 38.7L, 4.97L));
+    return r;
+}
+
 template <class Ev>
-MicrostripSubstrate<typename Ev::Real> FormSubstrate(Ev& ev, const std::array<float, 3>& key) {
+const MicrostripFrequencyTerms<typename Ev::Real>& FrequencyTerms(Engine& e, Ev& ev, float h,
+                                                                  float f) {
+    const std::array<float, 2> key{h, f};
+    return TermsFor(e.microstrip_frequency_terms, key, ev, [&](auto& in) {
+        return FormFrequencyTerms<typename std::remove_reference_t<decltype(in)>::Real>(key);
+    });
+}
+
+template <class Ev>
+MicrostripSubstrate<typename Ev::Real> FormSubstrate(
+    Ev& ev, const std::array<float, 3>& key,
+    const MicrostripFrequencyTerms<typename Ev::Real>& frequency) {
     using R = typename Ev::Real;
     MicrostripSubstrate<R> s{};
     s.er = key[0];
     s.h = key[1];
-    const R f = key[2];
     s.sech = 1.0L / R(Cosh(ev, ev.Store(Sqrt(s.er - 1.0L))));
     s.b = 0.564L * Power<R>((s.er - 0.9L) / (s.er + 3.0L), 0.053L);
-    s.fn = f * s.h / 1000.0L;
-    const R base = 1.0L + 0.0157L * s.fn;
-    const R base5 = base * base * base * base * base;
-    s.p1_slope = 0.6315L + 0.525L / (base5 * base5 * base5 * base5);
+    s.fn = frequency.fn;
+    s.p1_slope = frequency.p1_slope;
     s.p2 = 0.33622L * (1.0L - Exp(-0.03442L * s.er));
-    s.p3_frequency = 1.0L - Exp(-Power<R>(s.fn / 38.7L, 4.97L));
+    s.p3_frequency = frequency.p3_frequency;
     const R er_ratio = s.er / 15.916L;
     const R er_ratio2 = er_ratio * er_ratio;
     const R er_ratio4 = er_ratio2 * er_ratio2;
     s.p4 = 1.0L + 2.751L * (1.0L - Exp(-(er_ratio4 * er_ratio4)));
+    if constexpr (std::is_same_v<R, Bounded>)
+        s.worst_relative_error = WorstRelativeError({s.sech, s.b});
     return s;
 }
 
@@ -57,7 +82,9 @@ const MicrostripSubstrate<typename Ev::Real>& Substrate(Engine& e, Ev& ev) {
     const std::array<float, 3> key{Input(p, LineType::kMicrostrip, row::kPermittivity),
                                    Input(p, LineType::kMicrostrip, row::kDimensionB),
                                    Input(p, LineType::kMicrostrip, row::kTestFrequency)};
-    return TermsFor(e.microstrip_terms, key, ev, [&](auto& in) { return FormSubstrate(in, key); });
+    return TermsFor(e.microstrip_terms, key, ev, [&](auto& in) {
+        return FormSubstrate(in, key, FrequencyTerms(e, in, key[1], key[2]));
+    });
 }
 
 // Thickness correction (Hammerstad-Jensen): the track behaves as a wider one, by du1 in air
@@ -78,6 +105,11 @@ MicrostripWidthTerms<typename Ev::Real> FormWidth(Ev& ev, float u, float thickne
     const R du1 = r.t_over_pi * r.thickness_log;
     const R u1 = ul + du1;
     r.z_u1 = AirZo(ev, ev.Store(u1));
+    r.p1_decay = Exp(-8.7513L * ul);
+    r.p3_decay = Exp(-4.6L * ul);
+    if constexpr (std::is_same_v<R, Bounded>) {
+        r.worst_relative_error = WorstRelativeError({r.t_over_pi, r.thickness_log});
+    }
     return r;
 }
 
@@ -101,11 +133,104 @@ struct Static {
     float effective_er;  // StaticEffectiveEr
 };
 
+// The static line in plain double, its error bound worked out once for the whole formula
+// instead of carried along every step: the steps are those of AirZo and StaticLine below,
+// and the bound is what the argument of engine/bounded.h gives them, step by step.
+// Relative errors in units of u = 2^-53, to first order; G bounds the relative error of
+// sech, b, t/(H pi) and the thickness logarithm (formed in double with their bounds); the
+// singles, pi, 2 pi - 6 (exact by Sterbenz) and the integers are exact in double, Er + 1 and
+// Er - 1 too (a single Er from 1 to 2^20), 30.666, 0.7528, 0.432, 18.1 and 18.7 within u; each
+// operation adds u, each log and exp 2u of its result.
+// Z01 of a single u, L1 = ln(30.666 / u):
+//   y1 = 0.7528 L1, absolutely              2u + 4u |y1|                            = a_1
+//   P1 = e^y1                               a_1 + 2u
+//   e^-P1                                   (a_1 + 2u) P1 + 2u                      = r_x
+//   F/u + sqrt(1 + (2/u)^2), both positive  r_x + 5u
+//   Z01 = 60 ln(...)                        (r_x + 5u) / ln(...) + 3u
+// The static line of u with the width terms:
+//   ur = u + t/(H pi) (1 + sech)/2 ln(...)  3G + 4u                                 = r_u
+//   (ur^4 + (ur/52)^2) / (ur^4 + 0.432)     8 r_u + 9u; its log absolutely that + 2u |log|
+//   1 + (ur / 18.1)^3                       3 r_u + 9u; its log absolutely that + 2u |log|
+//   a = 1 + A/49 + B/18.7, absolutely       a_A / 49 + a_B / 18.7 + u (|A|/49 + 2|B|/18.7)
+//                                           + u (1 + |A|/49) + u |a|                = a_a
+//   e = -a b, absolutely                    |b| a_a + (G + u) |e|                    = a_e
+//   y = e ln(1 + 10/ur), absolutely         |e| (r_u + 2u + 2u |ln|) + |ln| a_e + u |y| = a_y
+//   eps = (Er + 1)/2 + (Er - 1)/2 e^y       a_y + 4u                                = r_e
+//   Zo = Z01(ur) / sqrt(eps)                r_e / 2 + 2u
+//   eps (Z01(u1) / Z01(ur))^2               r_e + 4u
+// ur itself is rounded to the single that Z01 takes, under the same test. The second-order
+// terms are below 2^-30 of the first-order ones while every bound stays below 2^-30, which
+// the margin of the rounding test covers. Where a guard fails, the answer is no.
+bool AirZoInDouble(float u_single, float& z) {
+    constexpr double u = kDoubleRoundoff;
+    const double ul = u_single;
+    const double y1 = 0.7528 * std::log(30.666 / ul);
+    const double p1 = std::exp(y1);
+    const double x = std::exp(-p1);
+    const double f = 6.0 + (2.0 * static_cast<double>(kPi) - 6.0) * x;
+    const double two_over_u = 2.0 / ul;
+    const double l = std::log(f / ul + std::sqrt(1.0 + two_over_u * two_over_u));
+    const double value = 60.0 * l;
+    z = static_cast<float>(value);
+    const double a_1 = 2.0 * u + 4.0 * u * std::fabs(y1);
+    const double r_x = (a_1 + 2.0 * u) * p1 + 2.0 * u;
+    if (!(ul > 0.0 && p1 <= 700.0 && l > 0.0 && a_1 <= 0x1p-30 && r_x <= 0x1p-30)) return false;
+    const double relative = (r_x + 5.0 * u) / l + 3.0 * u;
+    return RoundsAlike(value, kBoundMargin * relative * value, z);
+}
+
+bool StaticLineInDouble(const MicrostripSubstrate<Bounded>& s,
+                        const MicrostripWidthTerms<Bounded>& wt, float u_single, Static& line) {
+    constexpr double u = kDoubleRoundoff;
+    const double big_g = WorstRelativeError(
+        {Bounded(s.worst_relative_error, 0.0), Bounded(wt.worst_relative_error, 0.0)});
+    const double er = s.er.value;
+    const double dur = wt.t_over_pi.value * (1.0 + s.sech.value) / 2.0 * wt.thickness_log.value;
+    const double ur = u_single + dur;
+    const double ur4 = ur * ur * ur * ur;
+    const double ur52 = ur / 52.0;
+    const double ur181 = ur / 18.1;
+    const double log_a = std::log((ur4 + ur52 * ur52) / (ur4 + 0.432));
+    const double log_b = std::log(1.0 + ur181 * ur181 * ur181);
+    const double a = 1.0 + log_a / 49.0 + log_b / 18.7;
+    const double e = -a * s.b.value;
+    const double log_c = std::log(1.0 + 10.0 / ur);
+    const double y = e * log_c;
+    const double eps = (er + 1.0) / 2.0 + (er - 1.0) / 2.0 * std::exp(y);
+    const float ur_single = static_cast<float>(ur);
+    float z_ur = 0.0f;
+    const bool air_sure = AirZoInDouble(ur_single, z_ur);
+    const double z_u1 = wt.z_u1.value;
+    const double zo = z_ur / std::sqrt(eps);
+    const double eff = eps * (z_u1 / z_ur) * (z_u1 / z_ur);
+    line = {static_cast<float>(zo), static_cast<float>(eff)};
+    if (!(air_sure && er >= 1.0 && er <= 0x1p20 && dur >= 0.0 && y >= -700.0 && big_g <= 0x1p-30))
+        return false;
+    const double r_u = 3.0 * big_g + 4.0 * u;
+    const double a_a = (8.0 * r_u + 9.0 * u + 2.0 * u * std::fabs(log_a)) / 49.0 +
+                       (3.0 * r_u + 9.0 * u + 2.0 * u * std::fabs(log_b)) / 18.7 +
+                       u * (std::fabs(log_a) / 49.0 + 2.0 * std::fabs(log_b) / 18.7) +
+                       u * (1.0 + std::fabs(log_a) / 49.0) + u * std::fabs(a);
+    const double a_e = std::fabs(s.b.value) * a_a + (big_g + u) * std::fabs(e);
+    const double a_y = std::fabs(e) * (r_u + 2.0 * u + 2.0 * u * std::fabs(log_c)) +
+                       std::fabs(log_c) * a_e + u * std::fabs(y);
+    const double r_e = a_y + 4.0 * u;
+    if (!(r_e <= 0x1p-30)) return false;
+    return RoundsAlike(ur, kBoundMargin * r_u * ur, ur_single) &&
+           RoundsAlike(zo, kBoundMargin * (r_e / 2.0 + 2.0 * u) * zo, line.zo) &&
+           RoundsAlike(eff, kBoundMargin * (r_e + 4.0 * u) * eff, line.effective_er);
+}
+
 // Impedance and effective permittivity of the track of width ratio u with the width terms
-// `wt` of u, t and H.
+// `wt` of u, t and H. Double takes the static line with the bound of the whole formula.
 template <class Ev, class R>
 Static StaticLine(Ev& ev, const MicrostripSubstrate<R>& s, const MicrostripWidthTerms<R>& wt,
                   float u) {
+    if constexpr (std::is_same_v<R, Bounded>) {
+        Static line{};
+        if (!StaticLineInDouble(s, wt, u, line)) ev.unsure = true;
+        return line;
+    }
     const R er = s.er;
     const R ul = u;
     const R dur = wt.t_over_pi * (1.0L + s.sech) / 2.0L * wt.thickness_log;
@@ -150,11 +275,12 @@ float ConductorLoss(Ev& ev, const MicrostripSubstrate<R>& s, float u, float thic
 
 // Kirschning-Jansen: effective permittivity at the test frequency.
 template <class Ev, class R>
-float DispersiveEr(Ev& ev, const MicrostripSubstrate<R>& s, float u, float static_effective_er) {
+float DispersiveEr(Ev& ev, const MicrostripSubstrate<R>& s, const MicrostripWidthTerms<R>& wt,
+                   float u, float static_effective_er) {
     const R er = s.er;
     const R ur = u;
-    const R p1 = 0.27488L + s.p1_slope * ur - 0.065683L * Exp(-8.7513L * ur);
-    const R p3 = 0.0363L * Exp(-4.6L * ur) * s.p3_frequency;
+    const R p1 = 0.27488L + s.p1_slope * ur - 0.065683L * wt.p1_decay;
+    const R p3 = 0.0363L * wt.p3_decay * s.p3_frequency;
     const R pp = p1 * s.p2 * Power<R>((0.1844L + p3 * s.p4) * s.fn, 1.5763L);
     return ev.Store(er - (er - R(static_effective_er)) / (1.0L + pp));
 }
@@ -186,7 +312,7 @@ template <class Ev, class R>
 DispersiveLine Dispersive(Ev& ev, const MicrostripSubstrate<R>& s,
                           const MicrostripWidthTerms<R>& wt, float u) {
     const Static line = StaticLine(ev, s, wt, u);
-    return {line, DispersiveEr(ev, s, u, line.effective_er)};
+    return {line, DispersiveEr(ev, s, wt, u, line.effective_er)};
 }
 
 // The final evaluation at the stored or designed width: the dispersive line and the loss.

@@ -127,6 +127,7 @@ struct Engine {
     // Terms of the planar formulas, each kept until an input it depends on changes.
     TermsMemo<StriplineGeometry, 2> stripline_terms;                      // of b and t
     std::array<TermsMemo<StriplineWidthTerms, 3>, 3> stripline_widths;    // upper, lower, result
+    TermsMemo<MicrostripFrequencyTerms, 2> microstrip_frequency_terms;    // of H and f
     TermsMemo<MicrostripSubstrate, 3> microstrip_terms;                   // of Er, H and f
     std::array<TermsMemo<MicrostripWidthTerms, 3>, 3> microstrip_widths;  // upper, lower, result
     LimitsMemo limits_memo;

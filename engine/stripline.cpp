@@ -39,13 +39,8 @@ StriplineGeometry<typename Ev::Real> FormGeometry(Ev& ev, const std::array<float
     }
     g.a2_thickness = (3.0L * xr / (2.0L - xr) + Log(R(g.x) / (2.0L - xr))) / kPi;
     if constexpr (std::is_same_v<R, Bounded>) {
-        double worst = 0.0;
-        for (const Bounded& term :
-             {g.fringe_scale, g.fringe_offset, g.m, g.thin_squared, g.dw_scale, g.b_minus_t}) {
-            const double relative = term.error / std::fabs(term.value);
-            worst = relative > worst || relative != relative ? relative : worst;
-        }
-        g.worst_relative_error = worst;
+        g.worst_relative_error = WorstRelativeError(
+            {g.fringe_scale, g.fringe_offset, g.m, g.thin_squared, g.dw_scale, g.b_minus_t});
     }
     return g;
 }

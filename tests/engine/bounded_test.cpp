@@ -250,5 +250,34 @@ TEST(Evaluate, StriplineTrialWidthsAtAMidpointFallBack) {
     }
 }
 
+// Microstrip analyses on 1.5 mm of Er 4.8 at 1000 MHz whose static line lies within the
+// bound of the whole formula of a midpoint (found by a search over 6.8 million consecutive
+// widths): long double decides, and every result is its single.
+TEST(Evaluate, MicrostripStaticLinesAtAMidpointFallBack) {
+    const float h = 1.5f;
+    const float t = 0.035f;
+    const float er = 4.8f;
+    const float f = 1000.0f;
+    for (const float w : {0x1.a48dfp-4f, 0x1.03ec1cp+0f, 0x1.7a414cp+1f, 0x1.41a2bp+4f}) {
+        Engine engine;
+        FakeSurface surface;
+        Open(engine, surface, LineType::kMicrostrip);
+        Input(engine.parameters, LineType::kMicrostrip, row::kDimensionB) = h;
+        Input(engine.parameters, LineType::kMicrostrip, row::kThickness) = t;
+        Input(engine.parameters, LineType::kMicrostrip, row::kPermittivity) = er;
+        Input(engine.parameters, LineType::kMicrostrip, row::kTestFrequency) = f;
+        Recalculate(engine, surface);
+        Input(engine.parameters, LineType::kMicrostrip, row::kDimensionA) = w;
+        const EvaluationCounts before = engine.evaluations;
+        Recalculate(engine, surface);
+        EXPECT_GT(engine.evaluations.in_long_double, before.in_long_double) << w;
+        const ref::MicrostripResult line =
+            ref::MicrostripAnalysis(w, h, t, er, f, ref::SurfaceResistance(f, kCopper));
+        EXPECT_EQ(ValueOnRow(engine, row::kZo), line.zo) << w;
+        EXPECT_EQ(engine.work.static_zo, line.static_zo) << w;
+        EXPECT_EQ(engine.work.effective_er, line.effective_er) << w;
+    }
+}
+
 }  // namespace
 }  // namespace quarven
