@@ -19,7 +19,6 @@
 #include "calc/plot.h"
 #include "calc/request.h"
 #include "calc/text_output.h"
-#include "files/whole_file.h"
 
 namespace quarven::calc {
 namespace {
@@ -97,13 +96,7 @@ int RunSweep(const Request& request, std::ostream& out, std::ostream& err) {
         svg = PlotSvg(request, points, fields);
     }
     WritersOf(request.format).sweep(out, request, points);
-    if (request.plot) {
-        if (const std::string reason = WriteWholeFile(request.plot->file, svg); !reason.empty()) {
-            err << "quarven-calc: cannot write --plot " << request.plot->file << ": " << reason
-                << '\n';
-            return kExitUsage;
-        }
-    }
+    if (request.plot && !WritePlotFile(*request.plot, svg, err)) return kExitUsage;
     return any_refused ? kExitRefused : kExitDone;
 }
 

@@ -12,6 +12,8 @@
 #include "calc/insulator_lookup.h"
 #include "calc/json_writer.h"
 #include "calc/lines_outcome.h"
+#include "calc/lines_plot.h"
+#include "calc/plot.h"
 #include "calc/typed_names.h"
 #include "calc/units.h"
 #include "engine/parameters.h"
@@ -72,8 +74,7 @@ std::optional<float> ValueOf(std::string_view name, std::string_view unit, const
 
 // Which options a kind cannot take.
 bool IsScreenOnly(std::string_view name) {
-    return name == "a" || name == "wall" || name == "wavelengths" || name == "wr" ||
-           name == "plot" || name == "plot-y";
+    return name == "a" || name == "wall" || name == "wavelengths" || name == "wr";
 }
 
 }  // namespace
@@ -104,7 +105,7 @@ ParsedLines ParseLineOptions(LineKind kind, const std::vector<OptionValue>& opti
     bool solve_given = false;
     bool json = false;
     bool csv = false;
-    std::optional<std::string> length, degrees, sweep, field_tolerance;
+    std::optional<std::string> length, degrees, sweep, field_tolerance, plot, plot_y;
     bool field = false;
     bool type_seen = false;
     for (const OptionValue& o : options) {
@@ -165,6 +166,10 @@ ParsedLines ParseLineOptions(LineKind kind, const std::vector<OptionValue>& opti
             sweep = value;
         } else if (name == "batch") {
             r.batch = value;
+        } else if (name == "plot") {
+            plot = value;
+        } else if (name == "plot-y") {
+            plot_y = value;
         } else if (name == "field") {
             field = true;
         } else if (name == "field-tolerance") {
@@ -179,6 +184,7 @@ ParsedLines ParseLineOptions(LineKind kind, const std::vector<OptionValue>& opti
     }
     if (json && csv) return fail("--json and --csv exclude each other");
     if (r.batch && sweep) return fail("--batch and --sweep exclude each other");
+    if (r.batch && (plot || plot_y)) return fail("--plot draws a sweep, not a batch");
     if (field_tolerance && !field) return fail("--field-tolerance needs --field");
     if (field) {
         double percent = Request{}.field_tolerance_percent;
@@ -227,8 +233,12 @@ ParsedLines ParseLineOptions(LineKind kind, const std::vector<OptionValue>& opti
         s.point_texts =
             SweepPoints(std::string_view(*sweep).substr(equals + 1), QuantityOf(name, unit), error);
         if (!error.empty()) return fail("--sweep: " + error);
+        s.logarithmic = s.point_texts.size() > 1 && IsLogarithmic(*sweep);
         r.sweep = std::move(s);
     }
+    if (std::string error = ReadPlotRequest(plot, plot_y, r.sweep.has_value(), r.plot);
+        !error.empty())
+        return fail(error);
     const bool coupled = lines::IsCoupled(kind);
     const bool design = coupled ? r.goal.zdiff_ohm.has_value() : r.goal.zo_ohm.has_value();
     if (r.goal.zcomm_ohm && !r.goal.zdiff_ohm) return fail("--zcomm needs --zdiff");
@@ -289,13 +299,6 @@ void WriteJsonCells(JsonWriter& json, std::string_view name, const std::vector<L
     json.EndObject();
 }
 
-std::string MetalName(const LinesRequest& request) {
-    std::string name(kMetalTable[static_cast<std::size_t>(request.metal_index)].name);
-    while (!name.empty() && name.back() == ' ')
-        name.pop_back();
-    return name;
-}
-
 void WriteJsonOutcome(JsonWriter& json, const LinesRequest& request, const LineOutcome& o) {
     json.Key("type");
     json.String(lines::LineKindName(request.kind));
@@ -311,7 +314,7 @@ void WriteJsonOutcome(JsonWriter& json, const LinesRequest& request, const LineO
     json.Key("mode");
     json.String(o.design ? "design" : "analysis");
     json.Key("metal");
-    json.String(MetalName(request));
+    json.String(LineMetalName(request));
     WriteJsonCells(json, "inputs", InputCells(request, o), true);
     WriteJsonCells(json, "data", DataCells(request, o), true);
     if (request.length) WriteJsonCells(json, "length", LengthCells(request, o), false);
@@ -338,16 +341,7 @@ std::string JoinedNotes(const std::vector<std::string>& notes) {
 // accepted line of the kind (the default's, when every point was refused).
 void WriteCsvRows(std::ostream& out, const LinesRequest& request,
                   const std::vector<LineOutcome>& rows, bool header) {
-    LineOutcome layout;
-    layout.input = request.input;
-    layout.result = lines::Analyse(request.kind, request.input);
-    for (const LineOutcome& o : rows) {
-        if (!o.refused) {
-            layout = o;
-            break;
-        }
-    }
-    const std::vector<LineCell> columns = AllCells(request, layout);
+    const std::vector<LineCell> columns = AllCells(request, LineLayoutOf(request, rows));
     if (header) {
         for (const LineCell& c : columns)
             out << c.key << ',';
@@ -369,7 +363,7 @@ void WriteCsvRows(std::ostream& out, const LinesRequest& request,
 void WriteText(std::ostream& out, const LinesRequest& request, const LineOutcome& o) {
     out << kLineTitles[static_cast<std::size_t>(request.kind)] << "\n\n";
     WriteTextCells(out, InputCells(request, o), request.ascii);
-    out << "\nElectrical data " << MetalName(request) << '\n';
+    out << "\nElectrical data " << LineMetalName(request) << '\n';
     WriteTextCells(out, DataCells(request, o), request.ascii);
     if (request.length) {
         out << '\n';
@@ -445,6 +439,17 @@ int RunLines(const LinesRequest& request, std::ostream& out, std::ostream& err,
     bool any_refused = false;
     for (const LineOutcome& o : rows)
         any_refused = any_refused || o.refused;
+    std::string svg;
+    if (request.plot) {
+        std::string error;
+        const std::vector<std::string> fields =
+            LinePlotFields(request, LineLayoutOf(request, rows), error);
+        if (!error.empty()) {
+            err << "quarven-calc: " << error << "\nTry 'quarven-calc --help'.\n";
+            return kExitUsage;
+        }
+        svg = LinePlotSvg(request, rows, fields);
+    }
     switch (request.format) {
         case OutputFormat::kCsv:
             WriteCsvRows(out, request, rows, true);
@@ -474,6 +479,7 @@ int RunLines(const LinesRequest& request, std::ostream& out, std::ostream& err,
             }
             break;
     }
+    if (request.plot && !WritePlotFile(*request.plot, svg, err)) return kExitUsage;
     return any_refused ? kExitRefused : kExitDone;
 }
 
@@ -489,11 +495,8 @@ int RunLinesBatch(const LinesRequest& request, const std::vector<OptionValue>& o
         *request.batch, in, err,
         [&] {
             if (request.format != OutputFormat::kCsv) return;
-            LineOutcome layout;
-            layout.input = request.input;
-            layout.result = lines::Analyse(request.kind, request.input);
             out << "row,type,";
-            for (const LineCell& c : AllCells(request, layout))
+            for (const LineCell& c : AllCells(request, LineLayoutOf(request, {})))
                 out << c.key << ',';
             out << "status,message\n";
         },

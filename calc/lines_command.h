@@ -27,6 +27,7 @@ struct LinesSweep {
     lines::Field field = lines::Field::kW;  // or a target, by `target`
     std::optional<lines::DesignTarget> target;
     std::vector<std::string> point_texts;
+    bool logarithmic = false;  // START:STOP:xN
 };
 
 struct LinesRequest {
@@ -35,7 +36,8 @@ struct LinesRequest {
     lines::DesignGoal goal;
     std::optional<LinesSweep> sweep;
     std::optional<LengthRequest> length;
-    int metal_index = 1;  // copper
+    std::optional<PlotRequest> plot;  // --plot of a sweep
+    int metal_index = 1;              // copper
     std::optional<int> insulator_index;
     std::optional<std::string> batch;               // --batch FILE, "-" for standard input
     std::optional<double> field_tolerance_percent;  // --field, with its --field-tolerance

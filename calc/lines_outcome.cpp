@@ -59,6 +59,23 @@ std::optional<float>& GoalOf(lines::DesignGoal& goal, lines::DesignTarget target
     return goal.zcomm_ohm;
 }
 
+std::string LineMetalName(const LinesRequest& request) {
+    std::string name(kMetalTable[static_cast<std::size_t>(request.metal_index)].name);
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    return name;
+}
+
+LineOutcome LineLayoutOf(const LinesRequest& request, const std::vector<LineOutcome>& rows) {
+    for (const LineOutcome& o : rows) {
+        if (!o.refused) return o;
+    }
+    LineOutcome layout;
+    layout.input = request.input;
+    layout.result = lines::Analyse(request.kind, request.input);
+    return layout;
+}
+
 // Four significant digits, as the screens show most figures.
 std::string Shown(float value) {
     if (!std::isfinite(value)) return "-";

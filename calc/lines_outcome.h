@@ -61,6 +61,9 @@ struct LineCell {
 // Four significant digits, as the screens show most figures.
 std::string Shown(float value);
 
+// The name of the request's metal, as the screens show it ("Copper").
+std::string LineMetalName(const LinesRequest& request);
+
 // A calculation: refused with its reason, or the line with its notes and field solution.
 struct LineOutcome {
     bool refused = false;
@@ -86,5 +89,9 @@ std::vector<LineCell> DataCells(const LinesRequest& request, const LineOutcome& 
 std::vector<LineCell> LengthCells(const LinesRequest& request, const LineOutcome& o);
 std::vector<LineCell> FieldCells(const LinesRequest& request, const LineOutcome& o);
 std::vector<LineCell> AllCells(const LinesRequest& request, const LineOutcome& o);
+
+// The outcome whose cells name the columns of a table of `rows`: the first accepted one, or
+// the analysis of the request's inputs when every row was refused.
+LineOutcome LineLayoutOf(const LinesRequest& request, const std::vector<LineOutcome>& rows);
 
 }  // namespace quarven::calc

@@ -154,7 +154,8 @@ inline constexpr auto kOptionHelp = std::to_array<OptionHelp>({
      "                 (--sweep freq=1GHz:10GHz:x11)"},
     {"plot",
      "with --sweep: draw the swept input against Zo (or the\n"
-     "dimension that a Zo sweep solves) as an SVG picture"},
+     "dimension that a Zo sweep solves; Zdiff on a pair, W\n"
+     "and S of a Zdiff or Zcomm sweep) as an SVG picture"},
     {"plot-y",
      "the results drawn instead, by their JSON keys, each on\n"
      "an axis of its own     (--plot-y zo_ohm,loss_db_per_m)"},

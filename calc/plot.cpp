@@ -12,6 +12,7 @@
 #include "calc/json_writer.h"
 #include "calc/line_keys.h"
 #include "engine/parameters.h"
+#include "files/whole_file.h"
 
 namespace quarven::calc {
 namespace {
@@ -65,11 +66,6 @@ std::string TickLabel(double value, const Ticks& ticks) {
         std::snprintf(buffer, sizeof buffer, "%.*f", ticks.decimals, value);
     }
     return std::string(buffer) == "-0" ? "0" : buffer;
-}
-
-std::string AxisTitle(const Cell& cell) {
-    const std::string label(cell.label);
-    return cell.unit.empty() ? label : label + " (" + std::string(cell.unit) + ")";
 }
 
 // An axis from data coordinates to pixels.
@@ -193,19 +189,11 @@ std::vector<std::string> PlotFields(const Request& request, const Sheet& layout,
         }
         fields.push_back(field);
     }
-    for (const std::string& field : fields) {
-        if (FindCell(layout, field)) continue;
-        error = "--plot-y: " + field + " is not a result of " +
-                std::string(kTypeKeys[Index(request.line_type)]) + " (";
-        const std::vector<Cell> cells = AllCells(layout);
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            if (i) error += ' ';
-            error += cells[i].key;
-        }
-        error += ")";
-        return {};
-    }
-    return fields;
+    std::vector<std::string_view> keys;
+    for (const Cell& cell : AllCells(layout))
+        keys.push_back(cell.key);
+    error = UnknownPlotKey(fields, kTypeKeys[Index(request.line_type)], keys);
+    return error.empty() ? fields : std::vector<std::string>{};
 }
 
 std::string PlotSvg(const Request& request, const std::vector<SweepPoint>& points,
@@ -214,23 +202,62 @@ std::string PlotSvg(const Request& request, const std::vector<SweepPoint>& point
     const InputKey& swept = InputKeyOf(request.line_type, request.sweep->row);
     const Cell& swept_cell =
         *FindCell(layout, swept.field);  // every swept input is a cell of its line
-    const double right = kWidth - (fields.size() == 1 ? 40 : fields.size() == 2 ? 90 : 165);
-
+    PlotPicture picture;
+    picture.swept_label = swept_cell.label;
+    picture.x_title = AxisTitle(swept_cell.label, swept_cell.unit);
+    picture.log_x = request.sweep->logarithmic;
+    for (const std::string& field : fields) {
+        const Cell& cell = *FindCell(layout, field);
+        picture.curves.push_back({std::string(cell.label), AxisTitle(cell.label, cell.unit), {}});
+    }
     // x of every point; y of every result, NaN where there is none.
-    std::vector<double> xs;
-    std::vector<std::vector<double>> ys(fields.size());
     std::vector<Sheet> sheets;  // empty for a refused point
     for (const SweepPoint& p : points) {
-        xs.push_back(std::strtod(p.text.c_str(), nullptr));
+        picture.xs.push_back(std::strtod(p.text.c_str(), nullptr));
         sheets.push_back(p.outcome.refusal ? Sheet{} : MakeSheet(request, p.outcome));
         const Sheet& sheet = sheets.back();
         for (std::size_t f = 0; f < fields.size(); ++f) {
             const Cell* cell = p.outcome.refusal ? nullptr : FindCell(sheet, fields[f]);
-            const double y = cell ? static_cast<double>(cell->value) : NAN;
-            ys[f].push_back(std::isfinite(y) ? y : NAN);
+            picture.curves[f].values.push_back(cell ? static_cast<double>(cell->value) : NAN);
         }
     }
-    const bool log_x = request.sweep->logarithmic;
+    picture.line_title = LineTitle(layout, sheets);
+    picture.fixed_inputs = FixedInputs(request, layout, sheets);
+    return DrawPlot(picture);
+}
+
+std::string UnknownPlotKey(const std::vector<std::string>& fields, std::string_view type,
+                           const std::vector<std::string_view>& keys) {
+    for (const std::string& field : fields) {
+        if (std::find(keys.begin(), keys.end(), field) != keys.end()) continue;
+        std::string error =
+            "--plot-y: " + field + " is not a result of " + std::string(type) + " (";
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (i) error += ' ';
+            error += keys[i];
+        }
+        return error + ")";
+    }
+    return {};
+}
+
+bool WritePlotFile(const PlotRequest& plot, const std::string& svg, std::ostream& err) {
+    const std::string reason = WriteWholeFile(plot.file, svg);
+    if (reason.empty()) return true;
+    err << "quarven-calc: cannot write --plot " << plot.file << ": " << reason << '\n';
+    return false;
+}
+
+std::string AxisTitle(std::string_view label, std::string_view unit) {
+    const std::string title(label);
+    return unit.empty() ? title : title + " (" + std::string(unit) + ")";
+}
+
+std::string DrawPlot(const PlotPicture& picture) {
+    const std::vector<double>& xs = picture.xs;
+    const std::size_t curves = picture.curves.size();
+    const double right = kWidth - (curves == 1 ? 40 : curves == 2 ? 90 : 165);
+    const bool log_x = picture.log_x;
     const auto [x_low, x_high] = std::minmax_element(xs.begin(), xs.end());
     const Ticks x_ticks = log_x ? LogTicks(*x_low, *x_high) : LinearTicks(*x_low, *x_high, 8);
     const Scale x{x_ticks.low, x_ticks.high, kLeft, right, log_x};
@@ -241,16 +268,14 @@ std::string PlotSvg(const Request& request, const std::vector<SweepPoint>& point
         "viewBox=\"0 0 800 500\" font-family=\"sans-serif\" font-size=\"12\">\n"
         "<rect width=\"800\" height=\"500\" fill=\"#ffffff\"/>\n";
     std::string names;
-    for (std::size_t f = 0; f < fields.size(); ++f) {
+    for (std::size_t f = 0; f < curves; ++f) {
         if (f) names += ", ";
-        names += FindCell(layout, fields[f])->label;
+        names += picture.curves[f].label;
     }
     svg += "<text x=\"400\" y=\"26\" text-anchor=\"middle\" font-size=\"16\">" +
-           Xml(LineTitle(layout, sheets) + ": " + names + " against " +
-               std::string(swept_cell.label)) +
+           Xml(picture.line_title + ": " + names + " against " + picture.swept_label) + "</text>\n";
+    svg += "<text x=\"400\" y=\"46\" text-anchor=\"middle\">" + Xml(picture.fixed_inputs) +
            "</text>\n";
-    svg += "<text x=\"400\" y=\"46\" text-anchor=\"middle\">" +
-           Xml(FixedInputs(request, layout, sheets)) + "</text>\n";
     svg += "<rect x=\"" + Coordinate(kLeft) + "\" y=\"" + Coordinate(kTop) + "\" width=\"" +
            Coordinate(right - kLeft) + "\" height=\"" + Coordinate(kBottom - kTop) +
            "\" fill=\"none\" stroke=\"#000000\"/>\n";
@@ -265,11 +290,14 @@ std::string PlotSvg(const Request& request, const std::vector<SweepPoint>& point
                TickLabel(value, x_ticks) + "</text></g>\n";
     }
     svg += "<text x=\"" + Coordinate((kLeft + right) / 2) + "\" y=\"" + Coordinate(kBottom + 45) +
-           "\" text-anchor=\"middle\">" + Xml(AxisTitle(swept_cell)) + "</text>\n</g>\n";
+           "\" text-anchor=\"middle\">" + Xml(picture.x_title) + "</text>\n</g>\n";
 
-    for (std::size_t f = 0; f < fields.size(); ++f) {
-        const Cell& cell = *FindCell(layout, fields[f]);
-        const std::vector<double>& values = ys[f];
+    for (std::size_t f = 0; f < curves; ++f) {
+        const PlotCurve& curve = picture.curves[f];
+        // Results that are not finite are gaps.
+        std::vector<double> values;
+        for (const double v : curve.values)
+            values.push_back(std::isfinite(v) ? v : NAN);
         double low = INFINITY;
         double high = -INFINITY;
         for (const double v : values) {
@@ -305,7 +333,7 @@ std::string PlotSvg(const Request& request, const std::vector<SweepPoint>& point
         const double title_y = (kTop + kBottom) / 2;
         svg += "<text x=\"" + Coordinate(title_x) + "\" y=\"" + Coordinate(title_y) +
                "\" text-anchor=\"middle\" transform=\"rotate(-90 " + Coordinate(title_x) + " " +
-               Coordinate(title_y) + ")\">" + Xml(AxisTitle(cell)) + "</text>\n</g>\n";
+               Coordinate(title_y) + ")\">" + Xml(curve.axis_title) + "</text>\n</g>\n";
 
         // The curve: one path, a move wherever a gap ends; a dot for a point between gaps.
         std::string path;

@@ -183,6 +183,35 @@ std::vector<std::string> SweepPoints(std::string_view range, Quantity quantity,
     return points;
 }
 
+std::string ReadPlotRequest(const std::optional<std::string>& plot,
+                            const std::optional<std::string>& plot_y, bool swept,
+                            std::optional<PlotRequest>& request) {
+    if (plot_y && !plot) return "--plot-y names the curves of --plot";
+    if (!plot) return {};
+    if (!swept) return "--plot draws a sweep: give --sweep as well";
+    PlotRequest& p = request.emplace();
+    p.file = *plot;
+    if (p.file.empty()) return "--plot needs a file name";
+    // The plot is an SVG picture; a file named otherwise would hold it under a false name.
+    std::string suffix = p.file.substr(p.file.size() >= 4 ? p.file.size() - 4 : 0);
+    for (char& c : suffix)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (suffix != ".svg") {
+        return "--plot draws an SVG picture: name a file ending in .svg, not " + p.file;
+    }
+    if (!plot_y) return {};
+    std::string_view list = *plot_y;
+    while (true) {
+        const std::size_t comma = list.find(',');
+        p.fields.emplace_back(list.substr(0, comma));
+        if (p.fields.back().empty()) return "--plot-y reads NAME[,NAME[,NAME]]";
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    if (p.fields.size() > 3) return "--plot-y draws at most three curves";
+    return {};
+}
+
 std::string ReadFieldTolerance(const std::string& text, double& percent) {
     const std::optional<double> value = NumberOf(text);
     if (!value || !(*value >= kLeastFieldTolerance && *value <= kGreatestFieldTolerance))
@@ -415,36 +444,6 @@ std::string ReadSweep(const std::string& sweep, Request& r) {
     return {};
 }
 
-// --plot FILE.svg and the curves of --plot-y.
-std::string ReadPlot(const Arguments& a, Request& r) {
-    const std::optional<std::string>& plot = a.Value("plot");
-    const std::optional<std::string>& plot_y = a.Value("plot-y");
-    if (plot_y && !plot) return "--plot-y names the curves of --plot";
-    if (!plot) return {};
-    if (!r.sweep) return "--plot draws a sweep: give --sweep as well";
-    PlotRequest& p = r.plot.emplace();
-    p.file = *plot;
-    if (p.file.empty()) return "--plot needs a file name";
-    // The plot is an SVG picture; a file named otherwise would hold it under a false name.
-    std::string suffix = p.file.substr(p.file.size() >= 4 ? p.file.size() - 4 : 0);
-    for (char& c : suffix)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (suffix != ".svg") {
-        return "--plot draws an SVG picture: name a file ending in .svg, not " + p.file;
-    }
-    if (!plot_y) return {};
-    std::string_view list = *plot_y;
-    while (true) {
-        const std::size_t comma = list.find(',');
-        p.fields.emplace_back(list.substr(0, comma));
-        if (p.fields.back().empty()) return "--plot-y reads NAME[,NAME[,NAME]]";
-        if (comma == std::string_view::npos) break;
-        list.remove_prefix(comma + 1);
-    }
-    if (p.fields.size() > 3) return "--plot-y draws at most three curves";
-    return {};
-}
-
 // Everything after the options were taken: the output form, the batch, the line type's
 // inputs and choices, the sweep, the plot and their combinations.
 ParsedArguments Check(const Arguments& a, ParsedArguments parsed) {
@@ -475,7 +474,10 @@ ParsedArguments Check(const Arguments& a, ParsedArguments parsed) {
     if (sweep) {
         if (std::string error = ReadSweep(*sweep, r); !error.empty()) return fail(error);
     }
-    if (std::string error = ReadPlot(a, r); !error.empty()) return fail(error);
+    if (std::string error =
+            ReadPlotRequest(a.Value("plot"), a.Value("plot-y"), r.sweep.has_value(), r.plot);
+        !error.empty())
+        return fail(error);
     if (r.field && IsWaveguide(r.line_type))
         return fail("--field applies to types 1-8: the waveguide's figures are exact already");
     const bool swept_a = r.sweep && r.sweep->row == DimensionARow(r.line_type);

@@ -103,6 +103,11 @@ std::vector<std::string> SweepPoints(std::string_view range, Quantity quantity, 
 // Whether a range is START:STOP:xN.
 bool IsLogarithmic(std::string_view sweep);
 
+// --plot FILE.svg and --plot-y KEY[,KEY[,KEY]] as given (`swept`: with a sweep) into
+// `request`; the usage error when they cannot be read or drawn.
+std::string ReadPlotRequest(const std::optional<std::string>& plot,
+                            const std::optional<std::string>& plot_y, bool swept,
+                            std::optional<PlotRequest>& request);
 // The value of --field-tolerance (a per cent from 0.001 to 10) and of --jobs (a whole number
 // of threads), each set from its text; the usage error when the text is not one.
 std::string ReadFieldTolerance(const std::string& text, double& percent);

@@ -13,6 +13,8 @@
 #include "calc/calculation.h"
 #include "calc/insulator_lookup.h"
 #include "calc/line_keys.h"
+#include "calc/lines_command.h"
+#include "calc/lines_outcome.h"
 #include "calc/option_names.h"
 #include "calc/request.h"
 #include "calc/sheet.h"
@@ -49,20 +51,44 @@ bool IsOneCalculation(const calc::Request& r) {
            r.format == calc::OutputFormat::kText;
 }
 
-calc::ParsedArguments Parse(std::string_view type, const std::vector<InputArray>& inputs,
-                            const std::vector<std::size_t>& at) {
-    calc::ParsedArguments parsed = calc::ParseOptions(Options(type, inputs, at));
-    if (!parsed.error.empty() || IsOneCalculation(parsed.request)) return parsed;
-    // Name the option of the output part of the table that asked for it.
+// The same of a PCB line's request, which answers --help and --list-insulators before its
+// type is read and so has no word of them.
+bool IsOneCalculation(const calc::LinesRequest& r, const std::vector<InputArray>& inputs) {
+    const bool answered_first = std::any_of(inputs.begin(), inputs.end(), [](const InputArray& i) {
+        const calc::Option* option = calc::FindOption(i.name);
+        return option && (option->kind == calc::OptionKind::kHelp || i.name == "list-insulators");
+    });
+    return !answered_first && !r.batch && !r.sweep && !r.plot && !r.ascii &&
+           r.format == calc::OutputFormat::kText;
+}
+
+// Why a call is not one calculation: it names an option of the output part of the table.
+std::string NotOneCalculation(const std::vector<InputArray>& inputs) {
     std::string names;
     for (const InputArray& input : inputs) {
         const calc::Option* option = calc::FindOption(input.name);
         if (option == nullptr || option->section != calc::HelpSection::kOutput) continue;
         names += (names.empty() ? "" : ", ") + input.name + "=";
     }
-    parsed.error = "calculate() takes the options of one calculation, not " +
-                   (names.empty() ? std::string("those of an output form") : names) +
-                   " (arrays of values take the place of sweeps and batches)";
+    return "calculate() takes the options of one calculation, not " +
+           (names.empty() ? std::string("those of an output form") : names) +
+           " (arrays of values take the place of sweeps and batches)";
+}
+
+calc::ParsedArguments Parse(std::string_view type, const std::vector<InputArray>& inputs,
+                            const std::vector<std::size_t>& at) {
+    calc::ParsedArguments parsed = calc::ParseOptions(Options(type, inputs, at));
+    if (parsed.error.empty() && !IsOneCalculation(parsed.request))
+        parsed.error = NotOneCalculation(inputs);
+    return parsed;
+}
+
+calc::ParsedLines ParseLine(lines::LineKind kind, std::string_view type,
+                            const std::vector<InputArray>& inputs,
+                            const std::vector<std::size_t>& at) {
+    calc::ParsedLines parsed = calc::ParseLineOptions(kind, Options(type, inputs, at));
+    if (parsed.error.empty() && !IsOneCalculation(parsed.request, inputs))
+        parsed.error = NotOneCalculation(inputs);
     return parsed;
 }
 
@@ -105,13 +131,17 @@ struct Job {
     bool stop_at_refusal = false;
     // Where only entries vary: the entries before the first varying one, made once.
     const calc::SharedCalculation* shared_steps = nullptr;
+    // A PCB line (calc/lines_command), whose options are read for each element.
+    std::optional<lines::LineKind> kind = std::nullopt;
 };
 
 // One column of NaN per cell, in the order of the calculator's JSON and CSV: AllCells is the
-// one list of what a sheet holds (inputs, results, the length and what later parts add).
-std::vector<FieldColumn> Columns(const std::vector<calc::Cell>& cells, std::size_t count) {
+// one list of what a sheet (or a PCB line's outcome) holds: inputs, results, the length and
+// what later parts add.
+template <typename Cell>
+std::vector<FieldColumn> Columns(const std::vector<Cell>& cells, std::size_t count) {
     std::vector<FieldColumn> columns;
-    for (const calc::Cell& cell : cells) {
+    for (const Cell& cell : cells) {
         columns.push_back({std::string(cell.key), std::string(cell.unit),
                            std::vector<float>(count, std::numeric_limits<float>::quiet_NaN())});
     }
@@ -119,19 +149,44 @@ std::vector<FieldColumn> Columns(const std::vector<calc::Cell>& cells, std::size
 }
 
 // The cells of an accepted element into the columns; the columns are made from the first.
-void Gather(const calc::Sheet& sheet, std::size_t element, std::size_t count,
+template <typename Cell>
+void Gather(const std::vector<Cell>& cells, std::size_t element, std::size_t count,
             std::vector<FieldColumn>& fields) {
-    const std::vector<calc::Cell> cells = calc::AllCells(sheet);
     if (fields.empty()) fields = Columns(cells, count);
     for (std::size_t c = 0; c < cells.size(); ++c) {
         // The cells of one request come in one order; look a key up only where they do not.
-        const calc::Cell& cell = cells[c];
+        const Cell& cell = cells[c];
         FieldColumn* field = c < fields.size() && fields[c].key == cell.key ? &fields[c] : nullptr;
         for (std::size_t f = 0; !field && f < fields.size(); ++f) {
             if (fields[f].key == cell.key) field = &fields[f];
         }
         if (field) field->values[element] = cell.value;
     }
+}
+
+// One element of a PCB line into `fields` at `element` (of `count`); false when refused.
+bool RunLine(const Job& job, const std::vector<std::size_t>& at, std::size_t element,
+             std::size_t count, std::uint8_t& refused, ElementText& text,
+             std::vector<FieldColumn>& fields) {
+    const calc::ParsedLines parsed = ParseLine(*job.kind, job.type, job.inputs, at);
+    if (!parsed.error.empty()) {
+        refused = 1;
+        text.message = parsed.error;
+        return false;
+    }
+    const calc::LinesRequest& request = parsed.request;
+    if (request.insulator_index)
+        text.insulator = static_cast<std::int16_t>(*request.insulator_index);
+    calc::LineOutcome outcome = calc::CalculateLine(request, request.goal, request.input);
+    if (outcome.refused) {
+        refused = 1;
+        text.message = outcome.message;
+        return false;
+    }
+    text.metal_index = static_cast<std::int8_t>(request.metal_index);
+    Gather(calc::AllCells(request, outcome), element, count, fields);
+    text.notes = std::move(outcome.notes);
+    return true;
 }
 
 // Elements [begin, end) into `out`, whose vectors are sized already, and into `fields`, the
@@ -143,6 +198,13 @@ void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
     for (std::size_t element = begin; element < end; ++element) {
         job.indexer.At(element, at);
         ElementText& text = out.texts[element];
+        if (job.kind) {
+            if (!RunLine(job, at, element - begin, end - begin, out.refused[element], text,
+                         fields) &&
+                job.stop_at_refusal)
+                return;
+            continue;
+        }
         calc::ParsedArguments own;
         const calc::Request* request = &job.shared;
         if (job.parse_each) {
@@ -176,7 +238,7 @@ void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
         text.caption = IsWaveguide(request->line_type) ? sheet.caption : std::string();
         text.metal_index = static_cast<std::int8_t>(outcome.engine.metal_index);
         text.notes = std::move(outcome.notes);
-        Gather(sheet, element - begin, end - begin, fields);
+        Gather(calc::AllCells(sheet), element - begin, end - begin, fields);
     }
 }
 
@@ -257,33 +319,58 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
     // The options are read on the first element; an empty array has none, and then only the
     // other inputs are read. Where options other than inputs vary (metal=[...]), the first
     // element that reads is taken instead, and the others are refused one by one.
+    // The PCB lines, which have no line screen, read their options by the type's own rules.
+    const std::optional<lines::LineKind> kind = calc::LineKindOf(type);
+    calc::ParsedArguments first;
+    calc::ParsedLines first_line;
+    auto read = [&](const std::vector<std::size_t>& at) {
+        if (kind) {
+            first_line = ParseLine(*kind, type, inputs, at);
+            return first_line.error;
+        }
+        first = Parse(type, inputs, at);
+        return first.error;
+    };
     std::vector<std::size_t> at(inputs.size(), 0);
-    calc::ParsedArguments first = Parse(type, inputs, at);
+    std::string error = read(at);
     const bool options_vary = std::any_of(inputs.begin(), inputs.end(), [](const InputArray& i) {
         const calc::Option* option = calc::FindOption(i.name);
         return ElementCount(i.shape) > 1 && (!option || option->kind != calc::OptionKind::kInput);
     });
-    if (!first.error.empty() && options_vary) {
+    if (!error.empty() && options_vary) {
         const Indexer scan(out.shape, inputs);
-        for (std::size_t element = 1; element < count && !first.error.empty(); ++element) {
+        for (std::size_t element = 1; element < count; ++element) {
             scan.At(element, at);
-            calc::ParsedArguments other = Parse(type, inputs, at);
-            if (other.error.empty()) first = std::move(other);
+            if (read(at).empty()) {
+                error.clear();
+                break;
+            }
         }
     }
-    if (!first.error.empty()) {
-        run.usage_error = first.error;
+    if (!error.empty()) {
+        run.usage_error = error;
         return run;
     }
     const calc::Request& request = first.request;
-    out.type = std::string(calc::kTypeKeys[Index(request.line_type)]);
-    out.line = std::string(LineTypeName(request.line_type));
-    out.mode = std::string(calc::ModeName(request));
+    if (kind) {
+        const calc::LinesRequest& line = first_line.request;
+        out.type = std::string(lines::LineKindName(*kind));
+        out.line = std::string(calc::kLineTitles[static_cast<std::size_t>(*kind)]);
+        const bool design = lines::IsCoupled(*kind) ? line.goal.zdiff_ohm.has_value()
+                                                    : line.goal.zo_ohm.has_value();
+        out.mode = design ? "design" : "analysis";
+    } else {
+        out.type = std::string(calc::kTypeKeys[Index(request.line_type)]);
+        out.line = std::string(LineTypeName(request.line_type));
+        out.mode = std::string(calc::ModeName(request));
+    }
 
     const Indexer indexer(out.shape, inputs);
-    Job job{type, inputs, indexer, request, {}, false, stop_at_refusal};
+    Job job{type, inputs, indexer, request, {}, kind.has_value(), stop_at_refusal};
+    job.kind = kind;
     std::vector<int> varying_rows;
     for (const InputArray& input : inputs) {
+        if (kind) break;
         const int row = input.is_switch ? 0 : calc::InputRow(request.line_type, input.name);
         job.entry_rows.push_back(row);
         if (ElementCount(input.shape) <= 1) continue;
@@ -291,7 +378,7 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
         varying_rows.push_back(row);
     }
     std::optional<calc::SharedCalculation> shared_steps;
-    if (!job.parse_each && count > 1) {
+    if (!job.parse_each && !kind && count > 1) {
         shared_steps.emplace(request, request.entries, varying_rows);
         job.shared_steps = &*shared_steps;
     }
@@ -354,7 +441,10 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
     }
     if (out.fields.empty()) {
         // Every element refused, or none there: the columns of the line's layout, all NaN.
-        out.fields = Columns(calc::AllCells(calc::LayoutOf(request, {})), count);
+        out.fields = kind ? Columns(calc::AllCells(first_line.request,
+                                                   calc::LineLayoutOf(first_line.request, {})),
+                                    count)
+                          : Columns(calc::AllCells(calc::LayoutOf(request, {})), count);
     }
     for (std::size_t i = 0; i < count; ++i) {
         if (out.refused[i]) {

@@ -324,10 +324,11 @@ inputs: the options of quarven-calc without "--" (a hyphen in a name is an under
     the keyword):
 {options}
     A number is in the screen's unit (mm, MHz, ohm); a text may carry a unit suffix
-    ("62mil", "2.4GHz", "1oz"). zo= designs, as on the command line. Any input may be an
-    array (or anything numpy reads as one): the inputs broadcast together, and every field
-    of the result is then a float32 array of the broadcast shape. True gives a switch;
-    None leaves an input out.
+    ("62mil", "2.4GHz", "1oz"). zo= designs (zdiff= and zcomm= on a pair), as on the
+    command line; field=True adds the field solution of the same cross-section. Any input
+    may be an array (or anything numpy reads as one): the inputs broadcast together, and
+    every field of the result is then a float32 array of the broadcast shape. True gives a
+    switch; None leaves an input out.
 errors: "raise" raises ValueError with the calculator's message at the first refused
     input; "nan" gives NaN in the refused elements and marks them in r.refused. The
     default is "raise" for one calculation and "nan" for arrays.
@@ -374,8 +375,8 @@ std::string IndentedList(const std::vector<std::string>& names) {
 // that a row of a batch may give, the options of one calculation.
 std::string CalculateDoc() {
     std::vector<std::string> types;
-    for (const std::string_view key : calc::kTypeKeys)
-        types.push_back(std::string(1, '"').append(key).append(1, '"'));
+    for (const std::string& key : TypeKeyList())
+        types.push_back('"' + key + '"');
     std::vector<std::string> options;
     for (const calc::Option& option : calc::kOptions) {
         if (option.batch_column == 0 || option.kind == calc::OptionKind::kTypeWord) continue;
@@ -454,7 +455,9 @@ float32 array of the broadcast shape for arrays, NaN where an element was refuse
     // pybind11 keeps the pointer: the text must live as long as the module.
     static const std::string calculate_doc = CalculateDoc();
     m.def("calculate", &Calculate, py::arg("type"), calculate_doc.c_str());
-    m.def("types", &TypeKeys, "types()\n--\n\nThe line types' keys, in the order of the menu.");
+    m.def("types", &TypeKeys,
+          "types()\n--\n\nThe line types' keys: the nine of the menu in its order, then the PCB "
+          "lines.");
     m.def("insulators", &Insulators, R"(insulators()
 --
 

@@ -10,6 +10,7 @@
 
 #include "calc/calculation.h"
 #include "calc/line_keys.h"
+#include "calc/lines/line_types.h"
 #include "engine/insulators.h"
 #include "engine/parameters.h"
 #include "engine/waveguide_catalogue.h"
@@ -78,10 +79,17 @@ py::list WaveguideSizes() {
     return list;
 }
 
+std::vector<std::string> TypeKeyList() {
+    std::vector<std::string> keys(calc::kTypeKeys.begin(), calc::kTypeKeys.end());
+    for (const std::string_view key : lines::kLineKindNames)
+        keys.emplace_back(key);
+    return keys;
+}
+
 py::list TypeKeys() {
     py::list list;
-    for (const std::string_view key : calc::kTypeKeys)
-        list.append(std::string(key));
+    for (const std::string& key : TypeKeyList())
+        list.append(key);
     return list;
 }
 

@@ -5,8 +5,13 @@
 
 #include <pybind11/pybind11.h>
 
+#include <string>
+#include <vector>
+
 namespace quarven::python {
 
+// The TYPE words of quarven-calc: the nine of the menu, then the four PCB lines.
+std::vector<std::string> TypeKeyList();
 pybind11::list TypeKeys();
 pybind11::list Insulators();
 pybind11::list Metals();

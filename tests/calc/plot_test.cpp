@@ -194,6 +194,15 @@ struct CurveCase {
 TEST(CalcPlot, TheCurvePassesThroughItsValuesOnTheDrawnAxes) {
     auto zo = [](double a) { return 60 * std::log(6.903 / a); };
     auto lambda = [](double f) { return 299793 / f; };
+    // Cohn's exact odd mode of zero-thickness strips W = 0.15 at spacing S between planes
+    // b = 0.4 apart in air: Zodd = (eta0 / 4) K(k') / K(k), k = tanh(pi W / 2b) / tanh(pi (W +
+    // S) / 2b), and Zdiff = 2 Zodd.
+    auto zdiff = [](double s) {
+        const double pi = 3.14159265358979;
+        const double k = std::tanh(pi * 0.15 / 0.8) / std::tanh(pi * (0.15 + s) / 0.8);
+        return 2 * 376.730313 / 4 * std::comp_ellint_1(std::sqrt(1 - k * k)) /
+               std::comp_ellint_1(k);
+    };
     const CurveCase cases[] = {
         {"coax Zo against A",
          {"coax", "--sweep", "a=1:6:0.5"},
@@ -205,6 +214,11 @@ TEST(CalcPlot, TheCurvePassesThroughItsValuesOnTheDrawnAxes) {
          true,
          {{100, lambda(100)}, {1000, lambda(1000)}, {10000, lambda(10000)}},
          "Line lambda = 299793 / f at Er 1"},
+        {"coupled stripline Zdiff against S",
+         {"coupled-stripline", "--t", "0", "--er", "1", "--sweep", "s=0.1:1:0.1"},
+         false,
+         {{0.1, zdiff(0.1)}, {0.5, zdiff(0.5)}, {1, zdiff(1)}},
+         "Cohn's zero-thickness odd mode"},
     };
     for (const CurveCase& c : cases) {
         const Rendered r = Render(c.args);
@@ -283,6 +297,40 @@ TEST(CalcPlot, ThreeCurvesWithTheirOwnAxesAndATitle) {
               std::string::npos);
 }
 
+// Without --plot-y a PCB line draws Zo (Zdiff on a pair), and a sweep of a target the
+// dimensions it solves, as a Zo sweep of the other types draws its solved dimension.
+TEST(CalcPlot, ThePcbLinesDrawTheirImpedanceOrWhatTheirTargetSolves) {
+    struct Case {
+        std::vector<std::string> args;
+        int curves;
+        std::string title;
+    };
+    const Case cases[] = {
+        {{"cpw", "--sweep", "w=0.2:3:0.2"},
+         1,
+         "Coplanar waveguide: Zo of the line against Track width W"},
+        {{"gcpw", "--sweep", "zo=40:60:5"},
+         1,
+         "Grounded coplanar waveguide: Track width W against Zo of the line"},
+        {{"coupled-microstrip", "--sweep", "s=0.1:0.5:0.1"},
+         1,
+         "Coupled microstrip: Zdiff (2 Zodd) against Spacing S"},
+        {{"coupled-microstrip", "--zdiff", "100", "--sweep", "zcomm=28:32:1"},
+         2,
+         "Coupled microstrip: Track width W, Spacing S against Zcomm (Zeven/2)"},
+    };
+    for (const Case& c : cases) {
+        const Rendered r = Render(c.args);
+        EXPECT_EQ(r.status, 0) << c.title << r.err;
+        ASSERT_TRUE(r.svg.well_formed) << c.title;
+        int curves = 0;
+        for (const Element& e : r.svg.elements)
+            curves += e.name == "path" ? 1 : 0;
+        EXPECT_EQ(curves, c.curves) << c.title;
+        EXPECT_NE(r.svg_text.find(">" + c.title + "</text>"), std::string::npos) << r.svg_text;
+    }
+}
+
 TEST(CalcPlot, RoundTicks) {
     struct Case {
         double low, high;
@@ -344,7 +392,13 @@ TEST(CalcPlot, UsageErrors) {
           {"coax", "--plot-y", "zo_ohm", "--sweep", "a=1:2:1"},
           {"coax", "--sweep", "a=1:2:1", "--plot", "/nonexistent/x.svg"},
           {"coax", "--sweep", "a=1:2:1", "--plot", "x.svg", "--plot-y", "a,b,c,d"},
-          {"coax", "--sweep", "a=1:2:1", "--plot", "x.svg", "--plot-y", "skin_depth_um"}}) {
+          {"coax", "--sweep", "a=1:2:1", "--plot", "x.svg", "--plot-y", "skin_depth_um"},
+          {"cpw", "--plot", "x.svg"},
+          {"cpw", "--plot-y", "zo_ohm", "--sweep", "w=1:2:1"},
+          {"cpw", "--batch", "-", "--plot", "x.svg"},
+          {"cpw", "--sweep", "w=1:2:1", "--plot", "x.png"},
+          {"cpw", "--sweep", "w=1:2:1", "--plot", "x.svg", "--plot-y", "a,b,c,d"},
+          {"coupled-stripline", "--sweep", "s=1:2:1", "--plot", "x.svg", "--plot-y", "zo_ohm"}}) {
         const auto run = RunInProcess(args);
         EXPECT_EQ(run.status, kExitUsage) << args.back();
     }

@@ -15,9 +15,12 @@ def calc_binary():
 
 
 def run_calc(line_type, inputs):
-    """quarven-calc TYPE --name=value ... --json: (exit status, JSON or None, stderr)."""
+    """quarven-calc TYPE --name=value ... --json: (exit status, JSON or None, stderr). An
+    underscore of a keyword is the option's hyphen; True is a switch, given alone."""
     words = [calc_binary(), str(line_type)]
-    words += [f"--{name}={value}" for name, value in inputs.items()]
+    for name, value in inputs.items():
+        option = "--" + name.replace("_", "-")
+        words.append(option if value is True else f"{option}={value}")
     done = subprocess.run(words + ["--json"], capture_output=True, text=True, check=False)
     document = json.loads(done.stdout) if done.returncode == 0 else None
     return done.returncode, document, done.stderr

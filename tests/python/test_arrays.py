@@ -131,12 +131,14 @@ def test_many_elements_on_several_threads_equal_one_by_one(jobs):
 def test_the_interpreter_runs_other_threads_during_the_array_work():
     # While the worker is inside calculate(), the main thread keeps running Python. Held,
     # the lock would stop it for the whole call: the longest pause would be about the call.
-    widths = numpy.tile(numpy.linspace(0.5, 5.0, 100), 40)
+    # 20,000 designs on one thread make a call of a few tenths of a second even on a fast
+    # machine, long enough to tell.
+    widths = numpy.tile(numpy.linspace(0.5, 5.0, 100), 200)
     span = {}
 
     def work():
         span["start"] = time.perf_counter()
-        quarven.calculate("microstrip", zo=widths * 10 + 20)
+        quarven.calculate("microstrip", zo=widths * 10 + 20, jobs=1)
         span["end"] = time.perf_counter()
 
     worker = threading.Thread(target=work)

@@ -48,14 +48,17 @@ def random_inputs(line_type, rng):
 
 
 def assert_same_as_json(result, document, index=()):
-    for part in ("inputs", "data"):
+    # The parts of the JSON that hold cells: a piece of line and the field solution when
+    # asked for.
+    parts = [part for part in ("inputs", "data", "length", "field") if part in document]
+    for part in parts:
         for key, cell in document[part].items():
             value = result[key] if index == () else result[key][index]
             if cell["value"] is None:
                 assert not numpy.isfinite(value), key
             else:
                 assert single(value) == single(cell["value"]), (key, value, cell["value"])
-    assert set(result.keys) == set(document["inputs"]) | set(document["data"])
+    assert set(result.keys) == set().union(*(document[part] for part in parts))
     texts = {"metal": result.metal, "notes": result.notes}
     if index != ():
         texts = {name: value[index] for name, value in texts.items()}
@@ -67,7 +70,21 @@ def assert_same_as_json(result, document, index=()):
         assert caption == document["caption"]
 
 
-@pytest.mark.parametrize("line_type", quarven.types())
+# The PCB lines, which follow the nine of the menu in quarven.types(), have inputs and
+# designs of their own (--h is the substrate height, height_mm; zdiff= and zcomm= design a
+# pair): the random inputs below are those of the nine, and the cases after them the PCB
+# lines'.
+PCB_LINES = ["cpw", "gcpw", "coupled-microstrip", "coupled-stripline"]
+SCREEN_TYPES = [t for t in quarven.types() if t not in PCB_LINES]
+
+
+def test_the_types_are_the_menus_then_the_pcb_lines():
+    assert len(SCREEN_TYPES) == 9
+    assert quarven.types()[9:] == PCB_LINES
+    assert all(f'"{key}"' in quarven.calculate.__doc__ for key in PCB_LINES)
+
+
+@pytest.mark.parametrize("line_type", SCREEN_TYPES)
 def test_random_inputs_equal_the_calculator(line_type):
     rng = random.Random(f"quarven-{line_type}")
     compared = refused = 0
@@ -87,7 +104,7 @@ def test_random_inputs_equal_the_calculator(line_type):
     assert compared >= 6, f"only {compared} of 12 random inputs were accepted"
 
 
-@pytest.mark.parametrize("line_type", quarven.types())
+@pytest.mark.parametrize("line_type", SCREEN_TYPES)
 def test_arrays_equal_the_calculator_element_by_element(line_type):
     # One input set, a column of random values for each input: one call, then each element
     # against its own quarven-calc run.
@@ -107,6 +124,55 @@ def test_arrays_equal_the_calculator_element_by_element(line_type):
             assert stderr.strip() == f"quarven-calc: refused: {result.message[i]}"
         else:
             assert_same_as_json(result, document, i)
+
+
+@pytest.mark.parametrize("line_type, inputs", [
+    ("cpw", {}),
+    ("cpw", {"w": 0.5, "s": "8mil", "h": 0.8, "t": "1oz", "er": 3.66}),
+    # The field solutions are of zero-thickness metal, which the solver meshes quickest.
+    ("cpw", {"zo": 50, "s": 0.15, "t": 0, "field": True, "field_tolerance": 2}),
+    ("gcpw", {"zo": 50, "solve": "s", "w": 1.2}),
+    ("gcpw", {"w": 2, "s": 0.3, "h": "62mil", "metal": "gold", "length": "25mm"}),
+    ("coupled-microstrip", {"zdiff": 100, "freq": "5GHz", "h": "4mil", "t": "1oz", "s": "5mil"}),
+    ("coupled-microstrip", {"zdiff": 90, "zcomm": 30}),
+    ("coupled-microstrip", {"insulator": "ptfe", "degrees": 90, "t": 0, "field": True,
+                            "field_tolerance": 2}),
+    ("coupled-stripline", {"zdiff": 100, "solve": "s"}),
+    ("coupled-stripline", {"w": 0.1, "s": 0.1, "b": 0.5, "t": 0, "field": True}),
+    ("cpw", {"w": 100}),
+    ("coupled-microstrip", {"zdiff": 900}),
+])
+def test_the_pcb_lines_equal_the_calculator(line_type, inputs):
+    status, document, stderr = run_calc(line_type, inputs)
+    if status == 2:
+        with pytest.raises(ValueError) as raised:
+            quarven.calculate(line_type, **inputs)
+        assert stderr.strip() == f"quarven-calc: refused: {raised.value}"
+        return
+    assert status == 0, stderr
+    result = quarven.calculate(line_type, **inputs)
+    assert_same_as_json(result, document)
+    assert (result.type, result.line) == (document["type"], document["line"])
+    assert ("field" in document) == ("field_error_estimate_percent" in result.keys)
+
+
+def test_pcb_line_arrays_equal_the_calculator_element_by_element():
+    # W down a column, S along a row: the 3 x 2 pairs, one call, against one run each; the
+    # widest track on the thinnest substrate is beyond the limits and refused.
+    widths = numpy.array([[0.05], [0.2], [40.0]])
+    spacings = numpy.array([0.1, 0.3])
+    result = quarven.calculate("coupled-microstrip", w=widths, s=spacings, h=0.2)
+    assert result.shape == (3, 2)
+    for i in range(3):
+        for j in range(2):
+            inputs = {"w": repr(float(widths[i, 0])), "s": repr(float(spacings[j])), "h": 0.2}
+            status, document, stderr = run_calc("coupled-microstrip", inputs)
+            assert bool(result.refused[i, j]) == (status == 2)
+            if status == 2:
+                assert stderr.strip() == f"quarven-calc: refused: {result.message[i, j]}"
+            else:
+                assert_same_as_json(result, document, (i, j))
+    assert result.refused.any() and not result.refused.all()
 
 
 def test_units_in_texts_equal_plain_numbers():
