@@ -199,8 +199,10 @@ float CatalogueLowest(const Engine& engine, int index);
 float CatalogueHighest(const Engine& engine, int index);
 
 // Both bounds of the synthesis stop test are held in single precision.
+inline constexpr float kZoConvergenceLow = 0.99998f;
+inline constexpr float kZoConvergenceHigh = 1.00002f;
 inline bool ZoConvergence(long double target_over_achieved) {
-    return target_over_achieved > 0.99998f && target_over_achieved < 1.00002f;
+    return target_over_achieved > kZoConvergenceLow && target_over_achieved < kZoConvergenceHigh;
 }
 
 }  // namespace quarven

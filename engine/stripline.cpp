@@ -2,7 +2,9 @@
 // planes b apart in one dielectric. Wheeler's finite-thickness formula, Cohn's thick-strip
 // formula from t/b = 0.38, and Wheeler's incremental-inductance conductor loss.
 #include <array>
+#include <cfenv>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 #include "engine/line_steps.h"
@@ -161,53 +163,67 @@ ZoAndLoss ResultZoAndLoss(Engine& e, float width_mm) {
     });
 }
 
+// What the trial widths of one design share: the reciprocals of b and b - t, and
+// 30 / sqrt(Er), each formed once in double.
+struct TrialTerms {
+    double inverse_b;
+    double inverse_b_minus_t;
+    double zo_scale;  // (94.24778 / pi) / sqrt(Er)
+};
+
+TrialTerms FormTrialTerms(const StriplineGeometry<Bounded>& g, float root_er) {
+    constexpr double pi = static_cast<double>(kPi);
+    return {1.0 / g.b.value, 1.0 / g.b_minus_t.value,
+            static_cast<double>(94.24778f) / pi / static_cast<double>(root_er)};
+}
+
 // The impedance of a trial width by Wheeler's form (t/b below 0.38) in plain double, its
 // error bound worked out once for the whole formula instead of carried along every step:
 // the steps below are those of FormWidth and WidthZo, and the bound is what the argument
 // of engine/bounded.h gives them, step by step. Relative errors in units of u = 2^-53, to
 // first order; G bounds the relative error of each geometry term (formed in double with
-// its bound); the width, b, sqrt(Er), pi and 94.24778 are exact in double, 6.27 within u;
-// each operation adds u, each log and exp 2u of its result:
-//   s = W/b + 1.1x, both positive          G + 2u
-//   F = 0.0796x / s                        2G + 3u
-//   ln F, absolutely                       2G + 3u + 2u |ln F|
-//   y = m ln F, absolutely                 |m| (2G + 3u) + (G + 3u) |y|            = a_y
+// its bound); the width, b, sqrt(Er), pi and 94.24778 are exact in double, 6.27 and 8/pi
+// within u; each operation adds u, each log and exp 2u of its result; a division by b or
+// b - t is a product with its reciprocal, which adds 2u (the reciprocal's rounding too):
+//   s = W/b + 1.1x, both positive          G + 3u
+//   F = 0.0796x / s                        2G + 4u
+//   ln F, absolutely                       2G + 4u + 2u |ln F|
+//   y = m ln F, absolutely                 |m| (2G + 4u) + (G + 3u) |y|            = a_y
 //   P = e^y                                a_y + 2u   (e^a - 1 <= a + a^2, a_y tiny)
 //   S = (x / (2 - x))^2 + P, positive      G + a_y + 3u
 //   ln S, absolutely                       G + a_y + 3u + 2u |ln S|                = a_S
 //   D = 1 - ln(S) / 2                      a_S / (2D) + u <= 0.8 a_S + u   (D >= 0.625)
 //   W' = W/(b - t) + dW_scale D            G + 0.8 a_S + 3u: both terms positive, the
-//                                          second the less exact
-//   q = 1 / W'                             G + 0.8 a_S + 4u                        = r_q
-//   p = 8q / pi                            r_q + u
+//                                          second (G + 0.8 a_S + 2u) the less exact
+//   q = 1 / W', unrounded                  G + 0.8 a_S + 3u                        = r_q - u
+//   p = 8q / pi = (8 / pi) / W'            r_q + u
 //   p + sqrt(p^2 + 6.27)                   r_q + 4u
-//   T = (4q / pi) (p + sqrt(...))          2 r_q + 6u                              = r_T
+//   T = (4q / pi) (...) = (p / 2) (...)    2 r_q + 6u                              = r_T
 //   E = 1 + T, absolutely                  r_T T + u E
 //   ln E, relatively                       (r_T T + u E) / (E ln E) + 2u
-//   Zo = 94.24778 (ln E / pi) / sqrt(Er)   (r_T T + u E) / (E ln E) + 5u
+//   Zo = ln E ((94.24778 / pi) / sqrt(Er)) (r_T T + u E) / (E ln E) + 5u
 // The second-order terms are below 2^-30 of the first-order ones once a_y is below 2^-30,
 // which the margin of the rounding test covers. Where a guard fails, or the geometry itself
 // was unsure, the answer is no.
-bool StriplineTrialZoInDouble(const StriplineGeometry<Bounded>& g, float width_mm, float root_er,
-                              float& zo) {
+bool StriplineTrialZoInDouble(const StriplineGeometry<Bounded>& g, const TrialTerms& terms,
+                              float width_mm, float& zo) {
     constexpr double u = kDoubleRoundoff;
-    constexpr double pi = static_cast<double>(kPi);
+    constexpr double eight_over_pi = 8.0 / static_cast<double>(kPi);
     const double big_g = g.worst_relative_error;
     const double w = width_mm;
-    const double f = g.fringe_scale.value / (w / g.b.value + g.fringe_offset.value);
+    const double f = g.fringe_scale.value / (w * terms.inverse_b + g.fringe_offset.value);
     const double m = g.m.value;
     const double y = m * std::log(f);
-    const double a_y = std::fabs(m) * (2.0 * big_g + 3.0 * u) + (big_g + 3.0 * u) * std::fabs(y);
+    const double a_y = std::fabs(m) * (2.0 * big_g + 4.0 * u) + (big_g + 3.0 * u) * std::fabs(y);
     const double log_s = std::log(g.thin_squared.value + std::exp(y));
     const double d = 1.0 - 0.5 * log_s;
-    const double w_direct = w / g.b_minus_t.value;
+    const double w_direct = w * terms.inverse_b_minus_t;
     const double w_eff = w_direct + g.dw_scale.value * d;
-    const double q = 1.0 / w_eff;
-    const double p = 8.0 * q / pi;
-    const double t = 4.0 * q / pi * (p + std::sqrt(p * p + 6.27));
+    const double p = eight_over_pi / w_eff;
+    const double t = 0.5 * p * (p + std::sqrt(p * p + 6.27));
     const double big_e = 1.0 + t;
     const double log_e = std::log(big_e);
-    const double value = static_cast<double>(94.24778f) * (log_e / pi) / root_er;
+    const double value = log_e * terms.zo_scale;
     zo = static_cast<float>(value);
     // The guards, with every comparison false on a NaN.
     if (!(a_y <= 0x1p-30 && y >= -700.0 && d >= 0.625 && w_direct >= 0.0 &&
@@ -221,25 +237,52 @@ bool StriplineTrialZoInDouble(const StriplineGeometry<Bounded>& g, float width_m
     return RoundsAlike(value, kBoundMargin * relative * value, zo);
 }
 
-}  // namespace
-
-// The impedance of a trial width of the design loop, formed afresh: in plain double with
-// the bound of the whole formula where that vouches for the single, else in long double.
-float StriplineTrialZo(Engine& e, float width_mm) {
-    const DoubleFlags flags;
-    DoubleEvaluation in_double;
-    const StriplineGeometry<Bounded>& g = Geometry(e, in_double);
+// The impedance of a trial width, formed afresh: in plain double with the bound of the
+// whole formula where that vouches for the single, else in long double. With `own_flags`,
+// a fault flag that this double evaluation raised sends it to long double, with the flags
+// put back; without, the caller answers for the fault flags of all its trials at once.
+float TrialZo(Engine& e, const StriplineGeometry<Bounded>* g, const TrialTerms& terms,
+              float width_mm, bool own_flags) {
     float zo = 0.0f;
-    if (!in_double.unsure && StriplineTrialZoInDouble(g, width_mm, e.work.root_er, zo) &&
-        !flags.NewFaults()) {
-        ++e.evaluations.in_double;
-        return zo;
+    if (!own_flags) {
+        if (g != nullptr && StriplineTrialZoInDouble(*g, terms, width_mm, zo)) {
+            ++e.evaluations.in_double;
+            return zo;
+        }
+    } else {
+        const DoubleFlags flags;
+        if (g != nullptr && StriplineTrialZoInDouble(*g, terms, width_mm, zo) &&
+            !flags.NewFaults()) {
+            ++e.evaluations.in_double;
+            return zo;
+        }
+        flags.Restore();
     }
-    flags.Restore();
     ++e.evaluations.in_long_double;
     LongDoubleEvaluation in_long_double;
     return WidthZo(in_long_double, FormWidth(Geometry(e, in_long_double), width_mm),
                    e.work.root_er);
+}
+
+// The geometry in double for the trial widths, or none where double could not vouch for it.
+const StriplineGeometry<Bounded>* TrialGeometry(Engine& e, TrialTerms& terms) {
+    const DoubleFlags flags;
+    DoubleEvaluation in_double;
+    const StriplineGeometry<Bounded>& g = Geometry(e, in_double);
+    terms = FormTrialTerms(g, e.work.root_er);
+    if (in_double.unsure || flags.NewFaults()) {
+        flags.Restore();
+        return nullptr;
+    }
+    return &g;
+}
+
+}  // namespace
+
+float StriplineTrialZo(Engine& e, float width_mm) {
+    TrialTerms terms{};
+    const StriplineGeometry<Bounded>* g = TrialGeometry(e, terms);
+    return TrialZo(e, g, terms, width_mm, true);
 }
 
 namespace {
@@ -259,6 +302,56 @@ float LimitZo(Engine& e, int memo, float width_mm) {
     return m.zo;
 }
 
+// One step of the design loop: the next width W Z(W) / Zo, and whether the ratio
+// Zo / Z(W) passes the stop test, as long double takes them: the ratio rounded to 64 bits,
+// the width divided by it rounded to 64 bits and then to a single.
+// In double, for positive finite singles: W Z(W) and the products of Z(W) with the stop
+// test's single bounds are exact (two 24-bit significands fit in 53 bits). So the stop test
+// is exact: the rounded ratio passes a bound c exactly when Zo / Z(W) does, since a ratio
+// on the far side of c could round onto c only within 2^-64 of it, while Zo - c Z(W), when
+// not zero, is at least 2^-48 of c Z(W) (both are multiples of the ulp of that product).
+// The width W Z(W) / Zo is one rounding of 2^-53 from its exact value, and the long double
+// width lies within 2^-63 of that (two roundings of 2^-64): the rounding test decides with
+// twice the double's error, and where it cannot, long double forms the step as before.
+bool NextTrialWidth(Engine& e, float zo, float achieved, float& trial) {
+    constexpr double kFinite = std::numeric_limits<float>::max();
+    if (zo > 0.0f && achieved > 0.0f && trial > 0.0f && zo <= kFinite && achieved <= kFinite &&
+        trial <= kFinite) {
+        const double z = achieved;
+        const double next = static_cast<double>(trial) * z / static_cast<double>(zo);
+        const float rounded = static_cast<float>(next);
+        if (RoundsAlike(next, 2.0 * kDoubleRoundoff * next, rounded)) {
+            ++e.evaluations.in_double;
+            trial = rounded;
+            return zo > static_cast<double>(kZoConvergenceLow) * z &&
+                   zo < static_cast<double>(kZoConvergenceHigh) * z;
+        }
+    }
+    ++e.evaluations.in_long_double;
+    const Real ratio = static_cast<Real>(zo) / achieved;
+    trial = Store(trial / ratio);
+    return ZoConvergence(ratio);
+}
+
+struct DesignRounds {
+    float trial;      // the width the last round gave: the result
+    float evaluated;  // the width whose Zo the last round formed
+    int rounds;
+};
+
+// Fixed-point iteration W := W Z(W) / Zo, starting from a track as wide as b.
+DesignRounds RunDesignLoop(Engine& e, const StriplineGeometry<Bounded>* g, const TrialTerms& terms,
+                           float zo, float b, bool own_flags) {
+    DesignRounds r{b, b, 0};
+    while (true) {
+        r.evaluated = r.trial;
+        const float achieved = TrialZo(e, g, terms, r.evaluated, own_flags);
+        const bool converged = NextTrialWidth(e, zo, achieved, r.trial);
+        ++r.rounds;
+        if (converged || r.rounds >= kMaxDesignRounds) return r;
+    }
+}
+
 }  // namespace
 
 void StriplineStep(Engine& e, bool design) {
@@ -275,26 +368,28 @@ void StriplineStep(Engine& e, bool design) {
     const float b = Input(p, LineType::kStripline, row::kDimensionB);
     if (design && !e.edit.metal_changed) {
         HoldZoWithinShownLimits(e);
-        // Fixed-point iteration W := W Z(W) / Zo, starting from a track as wide as b.
         const float zo = Input(p, LineType::kStripline, row::kZo);
-        float trial = b;
-        int rounds = 0;
-        while (true) {
-            const float evaluated = trial;
-            const float achieved = StriplineTrialZo(e, evaluated);
-            // The ratio stays in extended precision; the width is a single, the argument of
-            // the next round and the value stored.
-            const Real ratio = static_cast<Real>(zo) / achieved;
-            trial = Store(trial / ratio);
-            ++rounds;
-            if (ZoConvergence(ratio) || rounds >= kMaxDesignRounds) {
-                // The loss left is that of the width evaluated in this last pass.
-                w.conductor_loss = ResultZoAndLoss(e, evaluated).conductor_loss;
-                break;
-            }
+        TrialTerms terms{};
+        const StriplineGeometry<Bounded>* g = TrialGeometry(e, terms);
+        // Reading the fault flags waits for every floating-point operation in flight, so
+        // the trials leave them to one reading after the loop. Flags are sticky: when no
+        // fault flag is new then, no trial raised one, and every trial took what it would
+        // have taken with its own reading. Otherwise every flag is put back as it was and
+        // the loop runs again with a reading per trial.
+        std::fexcept_t flags_before{};
+        std::fegetexceptflag(&flags_before, FE_ALL_EXCEPT);
+        const EvaluationCounts counts_before = e.evaluations;
+        const DoubleFlags flags;
+        DesignRounds r = RunDesignLoop(e, g, terms, zo, b, false);
+        if (flags.NewFaults()) {
+            std::fesetexceptflag(&flags_before, FE_ALL_EXCEPT);
+            e.evaluations = counts_before;
+            r = RunDesignLoop(e, g, terms, zo, b, true);
         }
-        w.design_rounds = rounds;
-        width = trial;
+        // The loss left is that of the width evaluated in the last pass.
+        w.conductor_loss = ResultZoAndLoss(e, r.evaluated).conductor_loss;
+        w.design_rounds = r.rounds;
+        width = r.trial;
         e.solved_row = row::kDimensionA;
     } else {
         const ZoAndLoss r = ResultZoAndLoss(e, width);

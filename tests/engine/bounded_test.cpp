@@ -250,6 +250,35 @@ TEST(Evaluate, StriplineTrialWidthsAtAMidpointFallBack) {
     }
 }
 
+// Whole stripline designs: the stored width and the number of rounds are those of the
+// iteration carried out in long double (the ratio and the step rounded to 64 bits, the
+// width to a single) on the reference formula.
+TEST(Evaluate, StriplineDesignsGiveTheLongDoubleWidths) {
+    const TrialGeometry geometries[] = {
+        {3.0f, 0.035f, 4.8f}, {1.6f, 0.5f, 2.2f}, {0.5f, 0.18f, 10.0f}, {3.0f, 0.035f, 1.0f}};
+    for (const TrialGeometry& g : geometries) {
+        for (const char* entry : {"20", "35", "50", "75", "110"}) {
+            Engine engine;
+            FakeSurface surface;
+            SetGeometry(engine, surface, g);
+            test_support::Enter(engine, surface, row::kZo, entry);
+            const float zo = Input(engine.parameters, LineType::kStripline, row::kZo);
+            float width = g.b;
+            int rounds = 0;
+            while (true) {
+                const float z = ref::Stripline(width, g.b, g.t, RootEr(g.er), 1.0f).zo;
+                const long double ratio = static_cast<long double>(zo) / z;
+                width = static_cast<float>(width / ratio);
+                ++rounds;
+                if (ZoConvergence(ratio) || rounds >= kMaxDesignRounds) break;
+            }
+            EXPECT_EQ(Input(engine.parameters, LineType::kStripline, row::kDimensionA), width)
+                << g.b << " " << g.t << " " << entry;
+            EXPECT_EQ(engine.work.design_rounds, rounds) << g.b << " " << entry;
+        }
+    }
+}
+
 // Microstrip analyses on 1.5 mm of Er 4.8 at 1000 MHz whose static line lies within the
 // bound of the whole formula of a midpoint (found by a search over 6.8 million consecutive
 // widths): long double decides, and every result is its single.
