@@ -13,24 +13,9 @@ void WriteCells(JsonWriter& json, const std::vector<Cell>& cells, bool with_comp
     json.BeginObject();
     for (const Cell& c : cells) {
         json.Key(c.key);
-        json.BeginObject();
-        json.Key("label");
-        json.String(c.label);
-        json.Key("value");
-        json.Number(c.value);
-        json.Key("unit");
-        json.String(c.unit);
-        json.Key("shown");
-        if (c.on_screen) {
-            json.String(c.number);
-        } else {
-            json.Null();
-        }
-        if (with_computed) {
-            json.Key("computed");
-            json.Bool(c.computed);
-        }
-        json.EndObject();
+        WriteQuantity(json, c.label, c.value, c.unit,
+                      c.on_screen ? std::optional<std::string_view>(c.number) : std::nullopt,
+                      with_computed ? std::optional<bool>(c.computed) : std::nullopt);
     }
     json.EndObject();
 }

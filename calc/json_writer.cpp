@@ -105,4 +105,26 @@ void JsonWriter::Null() {
     out_ << "null";
 }
 
+void WriteQuantity(JsonWriter& json, std::string_view label, float value, std::string_view unit,
+                   std::optional<std::string_view> shown, std::optional<bool> computed) {
+    json.BeginObject();
+    json.Key("label");
+    json.String(label);
+    json.Key("value");
+    json.Number(value);
+    json.Key("unit");
+    json.String(unit);
+    json.Key("shown");
+    if (shown) {
+        json.String(*shown);
+    } else {
+        json.Null();
+    }
+    if (computed) {
+        json.Key("computed");
+        json.Bool(*computed);
+    }
+    json.EndObject();
+}
+
 }  // namespace quarven::calc

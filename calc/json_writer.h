@@ -3,6 +3,7 @@
 // reads back to the same single. Standard library only.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -46,5 +47,11 @@ class JsonWriter {
     std::vector<bool> empty_;  // per open bracket: nothing written inside it yet
     bool after_key_ = false;
 };
+
+// One quantity of a calculation as an object of its own: label, value, unit and the text the
+// screen shows (null where no screen shows it), and "computed" where the caller gives it (the
+// inputs: whether the calculation solved the value rather than took it as given).
+void WriteQuantity(JsonWriter& json, std::string_view label, float value, std::string_view unit,
+                   std::optional<std::string_view> shown, std::optional<bool> computed);
 
 }  // namespace quarven::calc

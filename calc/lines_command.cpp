@@ -281,20 +281,8 @@ void WriteJsonCells(JsonWriter& json, std::string_view name, const std::vector<L
     json.BeginObject();
     for (const LineCell& c : cells) {
         json.Key(c.key);
-        json.BeginObject();
-        json.Key("label");
-        json.String(c.label);
-        json.Key("value");
-        json.Number(c.value);
-        json.Key("unit");
-        json.String(c.unit);
-        json.Key("shown");
-        json.String(Shown(c.value));
-        if (with_computed) {
-            json.Key("computed");
-            json.Bool(c.computed);
-        }
-        json.EndObject();
+        WriteQuantity(json, c.label, c.value, c.unit, Shown(c.value),
+                      with_computed ? std::optional<bool>(c.computed) : std::nullopt);
     }
     json.EndObject();
 }

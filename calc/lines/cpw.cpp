@@ -49,17 +49,21 @@ CoplanarStatic CpwStatic(Real w, Real s, Real h, Real t, Real er) {
     return {kEta0 / std::sqrt((filled + walls) * (air + walls)), (filled + walls) / (air + walls)};
 }
 
-ModeResult Cpw(const LineInput& in) {
-    const CoplanarStatic line = CpwStatic(in.w_mm, in.s_mm, in.h_mm, in.t_mm, in.er);
-    const ModePair loss = WheelerConductorLoss(in, {line.zo, line.zo}, 0,
-                                               [](Real w, Real s, Real h, Real t) -> ModePair {
-                                                   const Real zo = CpwStatic(w, s, h, t, 1.0).zo;
+ModeResult CoplanarLine(const LineInput& in, CoplanarModel model, int planes) {
+    const CoplanarStatic line = model(in.w_mm, in.s_mm, in.h_mm, in.t_mm, in.er);
+    const ModePair loss = WheelerConductorLoss(in, {line.zo, line.zo}, planes,
+                                               [model](Real w, Real s, Real h, Real t) -> ModePair {
+                                                   const Real zo = model(w, s, h, t, 1.0).zo;
                                                    return {zo, zo};
                                                });
     const Real dielectric =
         DielectricLoss(static_cast<Real>(in.freq_mhz) * 1e6, in.er, line.effective_er, in.tand);
     return {Store(line.zo), Store(line.effective_er), Store(loss.even * kDbPerNeper),
             Store(dielectric * kDbPerNeper)};
+}
+
+ModeResult Cpw(const LineInput& in) {
+    return CoplanarLine(in, CpwStatic, 0);
 }
 
 }  // namespace quarven::lines

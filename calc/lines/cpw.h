@@ -29,7 +29,13 @@ struct CoplanarStatic {
 };
 CoplanarStatic CpwStatic(Real w, Real s, Real h, Real t, Real er);
 
-// The whole line: impedance, effective permittivity and both losses at the test frequency.
+// The whole line from a static model of a coplanar line (CpwStatic, GcpwStatic): impedance,
+// effective permittivity, Wheeler's conductor loss on the model's air impedance (`planes` as
+// WheelerConductorLoss takes it) and the dielectric loss at the test frequency.
+using CoplanarModel = CoplanarStatic (*)(Real w, Real s, Real h, Real t, Real er);
+ModeResult CoplanarLine(const LineInput& in, CoplanarModel model, int planes);
+
+// The whole coplanar waveguide.
 ModeResult Cpw(const LineInput& in);
 
 }  // namespace quarven::lines

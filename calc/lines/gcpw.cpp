@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "calc/lines/conductor_loss.h"
 #include "calc/lines/microstrip_single.h"
 
 namespace quarven::lines {
@@ -71,16 +70,7 @@ CoplanarStatic GcpwStatic(Real w, Real s, Real h, Real t, Real er) {
 }
 
 ModeResult Gcpw(const LineInput& in) {
-    const CoplanarStatic line = GcpwStatic(in.w_mm, in.s_mm, in.h_mm, in.t_mm, in.er);
-    const ModePair loss = WheelerConductorLoss(in, {line.zo, line.zo}, 1,
-                                               [](Real w, Real s, Real h, Real t) -> ModePair {
-                                                   const Real zo = GcpwStatic(w, s, h, t, 1.0).zo;
-                                                   return {zo, zo};
-                                               });
-    const Real dielectric =
-        DielectricLoss(static_cast<Real>(in.freq_mhz) * 1e6, in.er, line.effective_er, in.tand);
-    return {Store(line.zo), Store(line.effective_er), Store(loss.even * kDbPerNeper),
-            Store(dielectric * kDbPerNeper)};
+    return CoplanarLine(in, GcpwStatic, 1);
 }
 
 }  // namespace quarven::lines
