@@ -126,8 +126,11 @@ struct Job {
     const std::vector<InputArray>& inputs;
     const Indexer& indexer;
     const calc::Request& shared;  // the request of element 0
-    std::vector<int> entry_rows;  // per input: its menu row, or 0 where it is not an entry
-    bool parse_each = false;      // an input other than an entry varies
+    // Where only entries vary: the entries of every element, and the inputs that vary with
+    // their menu rows, whose texts are written for each element.
+    calc::Entries entries;
+    std::vector<std::pair<std::size_t, int>> varying_entries;
+    bool parse_each = false;  // an input other than an entry varies
     bool stop_at_refusal = false;
     // Where only entries vary: the entries before the first varying one, made once.
     const calc::SharedCalculation* shared_steps = nullptr;
@@ -148,19 +151,37 @@ std::vector<FieldColumn> Columns(const std::vector<Cell>& cells, std::size_t cou
     return columns;
 }
 
+// Cell `c` of an element into its column.
+template <typename Cell>
+void GatherCell(const Cell& cell, std::size_t c, std::size_t element,
+                std::vector<FieldColumn>& fields) {
+    // The cells of one request come in one order; look a key up only where they do not.
+    FieldColumn* field = c < fields.size() && fields[c].key == cell.key ? &fields[c] : nullptr;
+    for (std::size_t f = 0; !field && f < fields.size(); ++f) {
+        if (fields[f].key == cell.key) field = &fields[f];
+    }
+    if (field) field->values[element] = cell.value;
+}
+
 // The cells of an accepted element into the columns; the columns are made from the first.
 template <typename Cell>
 void Gather(const std::vector<Cell>& cells, std::size_t element, std::size_t count,
             std::vector<FieldColumn>& fields) {
     if (fields.empty()) fields = Columns(cells, count);
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-        // The cells of one request come in one order; look a key up only where they do not.
-        const Cell& cell = cells[c];
-        FieldColumn* field = c < fields.size() && fields[c].key == cell.key ? &fields[c] : nullptr;
-        for (std::size_t f = 0; !field && f < fields.size(); ++f) {
-            if (fields[f].key == cell.key) field = &fields[f];
-        }
-        if (field) field->values[element] = cell.value;
+    for (std::size_t c = 0; c < cells.size(); ++c)
+        GatherCell(cells[c], c, element, fields);
+}
+
+// The same of a sheet, whose cells are read where they are rather than gathered into one
+// list by AllCells: the columns, made from AllCells, show that the order is the same.
+void Gather(const calc::Sheet& sheet, std::size_t element, std::size_t count,
+            std::vector<FieldColumn>& fields) {
+    if (fields.empty()) fields = Columns(calc::AllCells(sheet), count);
+    std::size_t c = 0;
+    for (const std::vector<calc::Cell>* part :
+         {&sheet.inputs, &sheet.data, &sheet.length, &sheet.field}) {
+        for (const calc::Cell& cell : *part)
+            GatherCell(cell, c++, element, fields);
     }
 }
 
@@ -195,6 +216,7 @@ bool RunLine(const Job& job, const std::vector<std::size_t>& at, std::size_t ele
 void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& out,
               std::vector<FieldColumn>& fields) {
     std::vector<std::size_t> at(job.inputs.size(), 0);
+    calc::Entries entries = job.entries;
     for (std::size_t element = begin; element < end; ++element) {
         job.indexer.At(element, at);
         ElementText& text = out.texts[element];
@@ -217,15 +239,13 @@ void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
             }
             request = &own.request;
         }
-        calc::Entries entries = request->entries;
         if (!job.parse_each) {
-            for (std::size_t i = 0; i < job.inputs.size(); ++i) {
-                if (job.entry_rows[i] != 0)
-                    calc::EntryAt(entries, job.entry_rows[i]) = TextAt(job.inputs[i], at[i]);
-            }
+            for (const auto& [input, row] : job.varying_entries)
+                calc::EntryAt(entries, row) = TextAt(job.inputs[input], at[input]);
         }
-        calc::Outcome outcome = job.shared_steps ? job.shared_steps->Calculate(entries)
-                                                 : calc::Calculate(*request, entries);
+        const calc::Entries& given = job.parse_each ? request->entries : entries;
+        calc::Outcome outcome = job.shared_steps ? job.shared_steps->Calculate(given)
+                                                 : calc::Calculate(*request, given);
         if (request->insulator_index)
             text.insulator = static_cast<std::int16_t>(*request->insulator_index);
         if (outcome.refusal) {
@@ -238,7 +258,7 @@ void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
         text.caption = IsWaveguide(request->line_type) ? sheet.caption : std::string();
         text.metal_index = static_cast<std::int8_t>(outcome.engine.metal_index);
         text.notes = std::move(outcome.notes);
-        Gather(calc::AllCells(sheet), element - begin, end - begin, fields);
+        Gather(sheet, element - begin, end - begin, fields);
     }
 }
 
@@ -366,15 +386,17 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
     }
 
     const Indexer indexer(out.shape, inputs);
-    Job job{type, inputs, indexer, request, {}, kind.has_value(), stop_at_refusal};
+    Job job{type, inputs, indexer, request, {}, {}, kind.has_value(), stop_at_refusal};
     job.kind = kind;
     std::vector<int> varying_rows;
-    for (const InputArray& input : inputs) {
-        if (kind) break;
-        const int row = input.is_switch ? 0 : calc::InputRow(request.line_type, input.name);
-        job.entry_rows.push_back(row);
+    // The request of element 0 holds its entries; each element writes its own varying ones.
+    job.entries = request.entries;
+    for (std::size_t i = 0; i < inputs.size() && !kind; ++i) {
+        const InputArray& input = inputs[i];
         if (ElementCount(input.shape) <= 1) continue;
+        const int row = input.is_switch ? 0 : calc::InputRow(request.line_type, input.name);
         if (row == 0) job.parse_each = true;
+        job.varying_entries.emplace_back(i, row);
         varying_rows.push_back(row);
     }
     std::optional<calc::SharedCalculation> shared_steps;
@@ -418,8 +440,9 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
         }
     }
 
-    // Each range made the columns of its own elements.
-    for (unsigned t = 0; t < used; ++t) {
+    // Each range made the columns of its own elements; one range made them all.
+    if (used == 1) out.fields = std::move(parts[0]);
+    for (unsigned t = 0; used > 1 && t < used; ++t) {
         if (parts[t].empty()) continue;
         if (out.fields.empty()) {
             for (const FieldColumn& part : parts[t]) {
