@@ -210,19 +210,19 @@ bool RunLine(const Job& job, const std::vector<std::size_t>& at, std::size_t ele
     return true;
 }
 
-// Elements [begin, end) into `out`, whose vectors are sized already, and into `fields`, the
-// columns of this range alone; they may be empty and are then made from its first accepted
-// element.
-void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& out,
-              std::vector<FieldColumn>& fields) {
+// Elements [begin, end) into `out`, whose vectors are sized already. Its columns may be
+// empty, and are then made from the first accepted element; where they are not, several
+// ranges may be run at once, as each writes only its own elements.
+void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& out) {
+    std::vector<FieldColumn>& fields = out.fields;
+    const std::size_t count = out.refused.size();
     std::vector<std::size_t> at(job.inputs.size(), 0);
     calc::Entries entries = job.entries;
     for (std::size_t element = begin; element < end; ++element) {
         job.indexer.At(element, at);
         ElementText& text = out.texts[element];
         if (job.kind) {
-            if (!RunLine(job, at, element - begin, end - begin, out.refused[element], text,
-                         fields) &&
+            if (!RunLine(job, at, element, count, out.refused[element], text, fields) &&
                 job.stop_at_refusal)
                 return;
             continue;
@@ -258,7 +258,7 @@ void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
         text.caption = IsWaveguide(request->line_type) ? sheet.caption : std::string();
         text.metal_index = static_cast<std::int8_t>(outcome.engine.metal_index);
         text.notes = std::move(outcome.notes);
-        Gather(sheet, element - begin, end - begin, fields);
+        Gather(sheet, element, count, fields);
     }
 }
 
@@ -405,13 +405,23 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
         job.shared_steps = &*shared_steps;
     }
 
+    // The columns of the line's layout, all NaN: those of every element, as the layout
+    // follows the request alone.
+    const auto layout = [&] {
+        return kind ? Columns(calc::AllCells(first_line.request,
+                                             calc::LineLayoutOf(first_line.request, {})),
+                              count)
+                    : Columns(calc::AllCells(calc::LayoutOf(request, {})), count);
+    };
     out.refused.assign(count, 0);
     out.texts.assign(count, {});
     const unsigned used = count == 0 ? 1 : ThreadCount(count, threads);
-    std::vector<std::vector<FieldColumn>> parts(used);
     if (used == 1) {
-        RunRange(job, 0, count, out, parts[0]);
+        RunRange(job, 0, count, out);
     } else {
+        // The columns are made before the workers start, and each writes its elements into
+        // them: no copies afterwards, and no memory of the workers' own that outlives them.
+        out.fields = layout();
         // A failure on a worker (out of memory) is carried to the caller once all have ended;
         // so is one in starting a worker, after the ones started have ended.
         std::vector<std::exception_ptr> failures(used);
@@ -422,7 +432,7 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
                 const std::size_t end = count * (t + 1) / used;
                 workers.emplace_back([&, t, begin, end] {
                     try {
-                        RunRange(job, begin, end, out, parts[t]);
+                        RunRange(job, begin, end, out);
                     } catch (...) {
                         failures[t] = std::current_exception();
                     }
@@ -439,36 +449,8 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
             if (failure) std::rethrow_exception(failure);
         }
     }
-
-    // Each range made the columns of its own elements; one range made them all.
-    if (used == 1) out.fields = std::move(parts[0]);
-    for (unsigned t = 0; used > 1 && t < used; ++t) {
-        if (parts[t].empty()) continue;
-        if (out.fields.empty()) {
-            for (const FieldColumn& part : parts[t]) {
-                out.fields.push_back(
-                    {part.key, part.unit,
-                     std::vector<float>(count, std::numeric_limits<float>::quiet_NaN())});
-            }
-        }
-        const std::size_t begin = count * t / used;
-        for (FieldColumn& into : out.fields) {
-            for (const FieldColumn& from : parts[t]) {
-                if (from.key != into.key) continue;
-                std::copy(from.values.begin(), from.values.end(),
-                          into.values.begin() + static_cast<std::ptrdiff_t>(begin));
-            }
-        }
-        parts[t].clear();
-        parts[t].shrink_to_fit();
-    }
-    if (out.fields.empty()) {
-        // Every element refused, or none there: the columns of the line's layout, all NaN.
-        out.fields = kind ? Columns(calc::AllCells(first_line.request,
-                                                   calc::LineLayoutOf(first_line.request, {})),
-                                    count)
-                          : Columns(calc::AllCells(calc::LayoutOf(request, {})), count);
-    }
+    // Every element refused, or none there.
+    if (out.fields.empty()) out.fields = layout();
     for (std::size_t i = 0; i < count; ++i) {
         if (out.refused[i]) {
             out.first_refused = i;

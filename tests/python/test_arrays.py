@@ -172,7 +172,7 @@ def test_results_are_read_only():
 # before shared ones (the microstrip's width before its thickness, given with a unit), the
 # insulator's figures following a varying frequency, both orders of a TEM line's dimensions,
 # a design, a waveguide size, two arrays broadcast together, a varying option (read per
-# element), and a PCB line.
+# element), and a PCB line; on one thread, and shared among threads.
 @pytest.mark.parametrize("line_type, constant, varying", [
     ("microstrip", dict(b="62mil", t="35um", er=4.8, tand=0.01, freq="1GHz"), dict(a=(0.01, 60.0))),
     ("microstrip", dict(b=1.5, zo=50, insulator="ptfe"), dict(freq=(0.1, 90000.0))),
@@ -185,7 +185,8 @@ def test_results_are_read_only():
     ("balanced", dict(), dict(metal=["copper", "gold", "tin", "lead"], a=(0.5, 8.0))),
     ("cpw", dict(h=1.6, t=0.035), dict(w=(0.002, 300.0), s=(0.001, 200.0))),
 ])
-def test_random_arrays_equal_their_elements_bit_for_bit(line_type, constant, varying):
+@pytest.mark.parametrize("jobs", [1, 3])
+def test_random_arrays_equal_their_elements_bit_for_bit(line_type, constant, varying, jobs):
     rng = numpy.random.default_rng(sum(map(ord, line_type + str(sorted(varying)))))
     count = 40
     arrays = {}
@@ -202,7 +203,7 @@ def test_random_arrays_equal_their_elements_bit_for_bit(line_type, constant, var
     if len(numeric) == 2 and "metal" not in arrays:
         arrays[numeric[0]] = arrays[numeric[0]][:8].reshape(8, 1)
         arrays[numeric[1]] = arrays[numeric[1]][:5]
-    r = quarven.calculate(line_type, **constant, **arrays)
+    r = quarven.calculate(line_type, jobs=jobs, **constant, **arrays)
     shape = numpy.broadcast_shapes(*(a.shape for a in arrays.values()))
     assert r.shape == shape
     elements = {n: numpy.broadcast_to(a, shape) for n, a in arrays.items()}
@@ -220,6 +221,7 @@ def test_random_arrays_equal_their_elements_bit_for_bit(line_type, constant, var
         assert r.message[index] == one.message
         assert list(r.notes[index]) == one.notes
         assert r.metal[index] == one.metal
+        assert r.keys == one.keys
         for key in r.keys:
             assert numpy.array_equal(r[key][index], single(one[key]), equal_nan=True), (index, key)
     # Wide enough spreads that both kinds of element are there.
