@@ -4,6 +4,7 @@
 #include "python/calculations.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -138,57 +139,85 @@ struct Job {
     std::optional<lines::LineKind> kind = std::nullopt;
 };
 
-// One column of NaN per cell, in the order of the calculator's JSON and CSV: AllCells is the
-// one list of what a sheet (or a PCB line's outcome) holds: inputs, results, the length and
-// what later parts add.
-template <typename Cell>
-std::vector<FieldColumn> Columns(const std::vector<Cell>& cells, std::size_t count) {
-    std::vector<FieldColumn> columns;
-    for (const Cell& cell : cells) {
-        columns.push_back({std::string(cell.key), std::string(cell.unit),
-                           std::vector<float>(count, std::numeric_limits<float>::quiet_NaN())});
+// The columns of the cells, in the order of the calculator's JSON and CSV, all NaN: AllCells
+// is the one list of what a sheet (or a PCB line's outcome) holds: inputs, results, the
+// length and what later parts add.
+template <typename Cells>
+void MakeColumns(const Cells& cells, Calculations& out) {
+    out.fields.clear();
+    out.fields.reserve(cells.size());
+    for (const auto& cell : cells)
+        out.fields.push_back({std::string(cell.key), std::string(cell.unit)});
+    out.values.assign(out.fields.size() * out.refused.size(),
+                      std::numeric_limits<float>::quiet_NaN());
+}
+
+// The cells of a sheet where they are, in the order in which AllCells lists them, without
+// copying them into one list.
+struct SheetCells {
+    const calc::Sheet& sheet;
+    std::array<const std::vector<calc::Cell>*, 4> parts{&sheet.inputs, &sheet.data, &sheet.length,
+                                                        &sheet.field};
+
+    std::size_t size() const {
+        std::size_t count = 0;
+        for (const std::vector<calc::Cell>* part : parts)
+            count += part->size();
+        return count;
     }
-    return columns;
+    template <typename Visit>
+    void ForEach(Visit visit) const {
+        std::size_t c = 0;
+        for (const std::vector<calc::Cell>* part : parts) {
+            for (const calc::Cell& cell : *part)
+                visit(cell, c++);
+        }
+    }
+};
+
+void MakeColumns(const SheetCells& cells, Calculations& out) {
+    out.fields.clear();
+    out.fields.reserve(cells.size());
+    cells.ForEach([&out](const calc::Cell& cell, std::size_t) {
+        out.fields.push_back({std::string(cell.key), std::string(cell.unit)});
+    });
+    out.values.assign(out.fields.size() * out.refused.size(),
+                      std::numeric_limits<float>::quiet_NaN());
 }
 
 // Cell `c` of an element into its column.
 template <typename Cell>
-void GatherCell(const Cell& cell, std::size_t c, std::size_t element,
-                std::vector<FieldColumn>& fields) {
+void GatherCell(const Cell& cell, std::size_t c, std::size_t element, Calculations& out) {
     // The cells of one request come in one order; look a key up only where they do not.
-    FieldColumn* field = c < fields.size() && fields[c].key == cell.key ? &fields[c] : nullptr;
-    for (std::size_t f = 0; !field && f < fields.size(); ++f) {
-        if (fields[f].key == cell.key) field = &fields[f];
+    const std::vector<FieldColumn>& fields = out.fields;
+    std::size_t f = c < fields.size() && fields[c].key == cell.key ? c : fields.size();
+    for (std::size_t k = 0; f == fields.size() && k < fields.size(); ++k) {
+        if (fields[k].key == cell.key) f = k;
     }
-    if (field) field->values[element] = cell.value;
+    if (f < fields.size()) out.values[f * out.refused.size() + element] = cell.value;
 }
 
 // The cells of an accepted element into the columns; the columns are made from the first.
 template <typename Cell>
-void Gather(const std::vector<Cell>& cells, std::size_t element, std::size_t count,
-            std::vector<FieldColumn>& fields) {
-    if (fields.empty()) fields = Columns(cells, count);
+void Gather(const std::vector<Cell>& cells, std::size_t element, Calculations& out) {
+    if (out.fields.empty()) MakeColumns(cells, out);
     for (std::size_t c = 0; c < cells.size(); ++c)
-        GatherCell(cells[c], c, element, fields);
+        GatherCell(cells[c], c, element, out);
 }
 
-// The same of a sheet, whose cells are read where they are rather than gathered into one
-// list by AllCells: the columns, made from AllCells, show that the order is the same.
-void Gather(const calc::Sheet& sheet, std::size_t element, std::size_t count,
-            std::vector<FieldColumn>& fields) {
-    if (fields.empty()) fields = Columns(calc::AllCells(sheet), count);
-    std::size_t c = 0;
-    for (const std::vector<calc::Cell>* part :
-         {&sheet.inputs, &sheet.data, &sheet.length, &sheet.field}) {
-        for (const calc::Cell& cell : *part)
-            GatherCell(cell, c++, element, fields);
-    }
+// The same of a sheet.
+void Gather(const calc::Sheet& sheet, std::size_t element, Calculations& out) {
+    const SheetCells cells{sheet};
+    if (out.fields.empty()) MakeColumns(cells, out);
+    cells.ForEach(
+        [&](const calc::Cell& cell, std::size_t c) { GatherCell(cell, c, element, out); });
 }
 
-// One element of a PCB line into `fields` at `element` (of `count`); false when refused.
+// One element of a PCB line into `out`; false when refused.
 bool RunLine(const Job& job, const std::vector<std::size_t>& at, std::size_t element,
-             std::size_t count, std::uint8_t& refused, ElementText& text,
-             std::vector<FieldColumn>& fields) {
+             Calculations& out) {
+    std::uint8_t& refused = out.refused[element];
+    ElementText& text = out.texts[element];
     const calc::ParsedLines parsed = ParseLine(*job.kind, job.type, job.inputs, at);
     if (!parsed.error.empty()) {
         refused = 1;
@@ -205,7 +234,7 @@ bool RunLine(const Job& job, const std::vector<std::size_t>& at, std::size_t ele
         return false;
     }
     text.metal_index = static_cast<std::int8_t>(request.metal_index);
-    Gather(calc::AllCells(request, outcome), element, count, fields);
+    Gather(calc::AllCells(request, outcome), element, out);
     text.notes = std::move(outcome.notes);
     return true;
 }
@@ -214,17 +243,13 @@ bool RunLine(const Job& job, const std::vector<std::size_t>& at, std::size_t ele
 // empty, and are then made from the first accepted element; where they are not, several
 // ranges may be run at once, as each writes only its own elements.
 void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& out) {
-    std::vector<FieldColumn>& fields = out.fields;
-    const std::size_t count = out.refused.size();
     std::vector<std::size_t> at(job.inputs.size(), 0);
     calc::Entries entries = job.entries;
     for (std::size_t element = begin; element < end; ++element) {
         job.indexer.At(element, at);
         ElementText& text = out.texts[element];
         if (job.kind) {
-            if (!RunLine(job, at, element, count, out.refused[element], text, fields) &&
-                job.stop_at_refusal)
-                return;
+            if (!RunLine(job, at, element, out) && job.stop_at_refusal) return;
             continue;
         }
         calc::ParsedArguments own;
@@ -258,7 +283,7 @@ void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
         text.caption = IsWaveguide(request->line_type) ? sheet.caption : std::string();
         text.metal_index = static_cast<std::int8_t>(outcome.engine.metal_index);
         text.notes = std::move(outcome.notes);
-        Gather(sheet, element, count, fields);
+        Gather(sheet, element, out);
     }
 }
 
@@ -302,6 +327,10 @@ std::optional<Shape> BroadcastShape(const std::vector<InputArray>& inputs, std::
         }
     }
     return shape;
+}
+
+const float* FieldValues(const Calculations& calculations, std::size_t index) {
+    return calculations.values.data() + index * calculations.refused.size();
 }
 
 std::string MetalName(const ElementText& text) {
@@ -408,10 +437,13 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
     // The columns of the line's layout, all NaN: those of every element, as the layout
     // follows the request alone.
     const auto layout = [&] {
-        return kind ? Columns(calc::AllCells(first_line.request,
-                                             calc::LineLayoutOf(first_line.request, {})),
-                              count)
-                    : Columns(calc::AllCells(calc::LayoutOf(request, {})), count);
+        if (kind) {
+            MakeColumns(
+                calc::AllCells(first_line.request, calc::LineLayoutOf(first_line.request, {})),
+                out);
+        } else {
+            MakeColumns(calc::AllCells(calc::LayoutOf(request, {})), out);
+        }
     };
     out.refused.assign(count, 0);
     out.texts.assign(count, {});
@@ -421,7 +453,7 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
     } else {
         // The columns are made before the workers start, and each writes its elements into
         // them: no copies afterwards, and no memory of the workers' own that outlives them.
-        out.fields = layout();
+        layout();
         // A failure on a worker (out of memory) is carried to the caller once all have ended;
         // so is one in starting a worker, after the ones started have ended.
         std::vector<std::exception_ptr> failures(used);
@@ -450,7 +482,7 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
         }
     }
     // Every element refused, or none there.
-    if (out.fields.empty()) out.fields = layout();
+    if (out.fields.empty()) layout();
     for (std::size_t i = 0; i < count; ++i) {
         if (out.refused[i]) {
             out.first_refused = i;
