@@ -19,6 +19,7 @@
 #include "calc/option_names.h"
 #include "calc/request.h"
 #include "calc/sheet.h"
+#include "python/workers.h"
 
 namespace quarven::python {
 namespace {
@@ -439,32 +440,18 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
     if (used == 1) {
         RunRange(job, 0, count, out);
     } else {
-        // The columns are made before the workers start, and each writes its elements into
-        // them: no copies afterwards, and no memory of the workers' own that outlives them.
+        // The columns are made before the ranges run, and each writes its elements into
+        // them: no copies afterwards.
         layout();
-        // A failure on a worker (out of memory) is carried to the caller once all have ended;
-        // so is one in starting a worker, after the ones started have ended.
+        // A failure in a range (out of memory) is carried to the caller once all have ended.
         std::vector<std::exception_ptr> failures(used);
-        std::vector<std::thread> workers;
-        try {
-            for (unsigned t = 0; t < used; ++t) {
-                const std::size_t begin = count * t / used;
-                const std::size_t end = count * (t + 1) / used;
-                workers.emplace_back([&, t, begin, end] {
-                    try {
-                        RunRange(job, begin, end, out);
-                    } catch (...) {
-                        failures[t] = std::current_exception();
-                    }
-                });
+        SharedWorkerPool().Run(used, [&](unsigned t) {
+            try {
+                RunRange(job, count * t / used, count * (t + 1) / used, out);
+            } catch (...) {
+                failures[t] = std::current_exception();
             }
-        } catch (...) {
-            for (std::thread& worker : workers)
-                worker.join();
-            throw;
-        }
-        for (std::thread& worker : workers)
-            worker.join();
+        });
         for (const std::exception_ptr& failure : failures) {
             if (failure) std::rethrow_exception(failure);
         }

@@ -1,5 +1,8 @@
 # Arrays: broadcasting as numpy does, refused elements as NaN with r.refused, errors="raise",
 # and the calculation running without the interpreter's lock.
+import os
+import select
+import signal
 import threading
 import time
 
@@ -226,3 +229,35 @@ def test_random_arrays_equal_their_elements_bit_for_bit(line_type, constant, var
             assert numpy.array_equal(r[key][index], single(one[key]), equal_nan=True), (index, key)
     # Wide enough spreads that both kinds of element are there.
     assert r.refused.any() and not r.refused.all(), line_type
+
+
+def test_a_forked_child_calculates_arrays_on_threads_of_its_own():
+    # The threads that share array work are kept between calls; a child made by fork() has
+    # none of them, and must neither wait for them nor fail. The child writes its results to
+    # a pipe; one that hangs is killed after the wait below.
+    widths = numpy.linspace(0.5, 5.0, 64)
+    parent = quarven.calculate("microstrip", a=widths, jobs=4)
+    expected = parent.zo_ohm.tobytes()
+    reader, writer = os.pipe()
+    child = os.fork()
+    if child == 0:
+        try:
+            os.close(reader)
+            r = quarven.calculate("microstrip", a=widths, jobs=4)
+            os.write(writer, r.zo_ohm.tobytes())
+        finally:
+            os._exit(0)
+    os.close(writer)
+    received = b""
+    deadline = time.monotonic() + 30
+    while len(received) < len(expected) and time.monotonic() < deadline:
+        if select.select([reader], [], [], 0.1)[0]:
+            chunk = os.read(reader, 65536)
+            if not chunk:
+                break
+            received += chunk
+    os.close(reader)
+    if len(received) < len(expected):
+        os.kill(child, signal.SIGKILL)
+    os.waitpid(child, 0)
+    assert received == expected
