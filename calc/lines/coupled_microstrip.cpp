@@ -1,10 +1,12 @@
 // Kirschning and Jansen, "Accurate wide-range design equations for the frequency-dependent
 // characteristic of parallel coupled microstrip lines", IEEE Trans. MTT-32, January 1984,
-// pp. 83-90; their P and Q terms keep their names here. The text of their corrections
-// (MTT-33, March 1985, p. 288) was not at hand: the static forms are checked against the
-// field solution (0.6 % at zero thickness), the dispersion terms only for their limits (the
-// static values as f -> 0, permittivities rising towards Er). u = W/H, g = S/H, fn = f H in
-// GHz mm.
+// pp. 83-90, and their corrections, MTT-33, March 1985, p. 288; their P and Q terms keep
+// their names here. The note of corrections itself was not at hand: the equations are those
+// of the reprint in the Qucs technical documentation ("Parallel coupled microstrip lines",
+// which gives both papers as its source), read as formulas, term by term. It differs from
+// the form this file had in one place, the even mode's impedance dispersion, whose ratio is
+// formed on the single line's permittivities (static and at fn), not the even mode's.
+// u = W/H, g = S/H, fn = f H in GHz mm.
 #include "calc/lines/coupled_microstrip.h"
 
 #include "calc/lines/conductor_loss.h"
@@ -215,8 +217,10 @@ Mode EvenMode(const Args& a, const SingleLine& l) {
                     1.275 * (1.0 - std::exp(-0.004625 * pe * PowOfLog(a.ler, 1.674) *
                                             PowOfLog(a.lfn - std::log(18.365), 2.745))) -
                     q12 + q16 - q17 + q18 + q20;
+    // The ratio is formed on the single line's permittivities, static and at fn, as in the
+    // single line's impedance dispersion with R8 and R9 replaced by Ce and de.
     const Real ratio =
-        (0.9408 * Pow(er_at_f, ce) - 0.9603) / ((0.9408 - de) * Pow(er_static, ce) - 0.9603);
+        (0.9408 * Pow(l.er_at_f, ce) - 0.9603) / ((0.9408 - de) * Pow(l.er_static, ce) - 0.9603);
     return {zo_static * Pow(ratio, l.r17), er_at_f};
 }
 
