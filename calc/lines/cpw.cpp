@@ -14,28 +14,41 @@ Real CoplanarWallCapacitance(Real t, Real s) {
     return t > 0.0 ? 4.0 * 0.7 * t / s : 0.0;
 }
 
-CoplanarStatic CpwStatic(Real w, Real s, Real h, Real t, Real er) {
-    // Ghione and Naldi, "Analytical formulas for coplanar lines in hybrid and monolithic
-    // MICs", Electronics Letters 20, 1984, pp. 179-181; Simons, "Coplanar Waveguide
-    // Circuits, Components and Systems", Wiley 2001, section 2.2.3:
-    // k0 = a / b, k1 = sinh(pi a / 2H) / sinh(pi b / 2H), a = W/2, b = W/2 + S,
-    // Eeff = 1 + (Er - 1)/2 K(k1)/K(k1') K(k0')/K(k0), Zo = (eta0 / 4) / sqrt(Eeff) K(k0')/K(k0).
-    // On a half-space k1 = k0 and Eeff = (Er + 1)/2 exactly.
-    const Real a = w / 2.0;
-    const Real b = w / 2.0 + s;
-    const Modulus k0 = CoplanarModulus(a, b);
-    // k1'^2 = (sb^2 - sa^2) / sb^2, with sinh xb - sinh xa = 2 cosh((xa + xb)/2)
-    // sinh((xb - xa)/2), which keeps its digits where the gap is narrow against the track.
+Real CoplanarAirRatio(Real w, Real s) {
+    const Modulus k0 = CoplanarModulus(w / 2.0, w / 2.0 + s);
+    return EllipticRatio(k0.k, k0.k_complement);
+}
+
+namespace {
+
+// K(k1)/K(k1') of the substrate of height H under slots from a to b:
+// k1'^2 = (sb^2 - sa^2) / sb^2, with sinh xb - sinh xa = 2 cosh((xa + xb)/2)
+// sinh((xb - xa)/2), which keeps its digits where the gap is narrow against the track.
+Real SubstrateRatio(Real a, Real b, Real h) {
     const Real xa = kPi * a / (2.0 * h);
     const Real xb = kPi * b / (2.0 * h);
     const Real difference = 2.0 * std::cosh((xa + xb) / 2.0) * std::sinh((xb - xa) / 2.0);
     const Real sa = std::sinh(xa);
     const Real sb = std::sinh(xb);
-    const Real k1 = sa / sb;
-    const Real k1_complement = std::sqrt(difference * (sb + sa)) / sb;
-    const Real q0 = EllipticRatio(k0.k, k0.k_complement);
-    const Real q1 = EllipticRatio(k1, k1_complement);
-    const Real effective_er = 1.0 + (er - 1.0) / 2.0 * q1 / q0;
+    return EllipticRatio(sa / sb, std::sqrt(difference * (sb + sa)) / sb);
+}
+
+}  // namespace
+
+CoplanarStatic CpwStatic(Real w, Real s, Real h, Real t, Real er) {
+    return CpwStaticOnRatio(w, s, h, t, er, CoplanarAirRatio(w, s));
+}
+
+CoplanarStatic CpwStaticOnRatio(Real w, Real s, Real h, Real t, Real er, Real q0) {
+    // Ghione and Naldi, "Analytical formulas for coplanar lines in hybrid and monolithic
+    // MICs", Electronics Letters 20, 1984, pp. 179-181; Simons, "Coplanar Waveguide
+    // Circuits, Components and Systems", Wiley 2001, section 2.2.3:
+    // k0 = a / b, k1 = sinh(pi a / 2H) / sinh(pi b / 2H), a = W/2, b = W/2 + S,
+    // Eeff = 1 + (Er - 1)/2 K(k1)/K(k1') K(k0')/K(k0), Zo = (eta0 / 4) / sqrt(Eeff) K(k0')/K(k0).
+    // On a half-space k1 = k0 and Eeff = (Er + 1)/2 exactly. In air the substrate's ratio
+    // drops out (Eeff = 1 exactly).
+    const Real effective_er =
+        er == 1.0 ? 1.0 : 1.0 + (er - 1.0) / 2.0 * SubstrateRatio(w / 2.0, w / 2.0 + s, h) / q0;
 
     // Metal of thickness t: the field between the walls of the slots, in air. Gupta et al.'s
     // permittivity correction holds it as the air capacitance 4 e0 (0.7 t/S); here it is

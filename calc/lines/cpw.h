@@ -29,6 +29,11 @@ struct CoplanarStatic {
 };
 CoplanarStatic CpwStatic(Real w, Real s, Real h, Real t, Real er);
 
+// The air ratio K(k0)/K(k0') of the coplanar moduli, and the coplanar waveguide given it
+// (the grounded line shares it with its own form).
+Real CoplanarAirRatio(Real w, Real s);
+CoplanarStatic CpwStaticOnRatio(Real w, Real s, Real h, Real t, Real er, Real q0);
+
 // The whole line from a static model of a coplanar line (CpwStatic, GcpwStatic): impedance,
 // effective permittivity, Wheeler's conductor loss on the model's air impedance (`planes` as
 // WheelerConductorLoss takes it) and the dielectric loss at the test frequency.
