@@ -11,7 +11,16 @@ Modulus CoplanarModulus(Real a, Real b) {
 }
 
 Real CoplanarWallCapacitance(Real t, Real s) {
-    return t > 0.0 ? 4.0 * 0.7 * t / s : 0.0;
+    if (!(t > 0.0)) return 0.0;
+    // The two slots' walls face each other as parallel plates, 2 t/S in all (exact where the
+    // metal is thick against the slot), and the corners of the metal add fringing that grows
+    // more slowly than t: 0.22 (t/S)^(1/4). The corner term is a fit of our own to the field
+    // solution, to the ratio Zo(t) / Zo(0) of the field over W 0.1 to 3, S 0.05 to 1,
+    // H 0.25 to 1.6 mm and t/S 0.018 to 1.4 (within 2.1 % there): the published forms
+    // measured worse, Gupta et al.'s 4 (0.7 t/S) 4.6 % off in Zo at 35 um and their widened
+    // track 14 %.
+    const Real ratio = t / s;
+    return 2.0 * ratio + 0.22 * std::sqrt(std::sqrt(ratio));
 }
 
 Real CoplanarAirRatio(Real w, Real s) {
@@ -51,11 +60,11 @@ CoplanarStatic CpwStaticOnRatio(Real w, Real s, Real h, Real t, Real er, Real q0
         er == 1.0 ? 1.0 : 1.0 + (er - 1.0) / 2.0 * SubstrateRatio(w / 2.0, w / 2.0 + s, h) / q0;
 
     // Metal of thickness t: the field between the walls of the slots, in air. Gupta et al.'s
-    // permittivity correction holds it as the air capacitance 4 e0 (0.7 t/S); here it is
-    // added to both capacitances, C = 4 e0 q0 Eeff + x and Ca = 4 e0 q0 + x, which gives
-    // their Eeff,t exactly and the impedance of the same cross-section. (Their impedance
-    // takes the track widened by delta instead, which counts the thickness twice: 14 % low
-    // against the field at t/S = 0.23, where this form is within 2 %.)
+    // permittivity correction holds it as an air capacitance x (theirs 4 e0 (0.7 t/S)); here
+    // x is added to both capacitances, C = 4 e0 q0 Eeff + x and Ca = 4 e0 q0 + x, which
+    // gives their form of Eeff,t and the impedance of the same cross-section. (Their
+    // impedance takes the track widened by delta instead, which counts the thickness twice:
+    // 14 % low against the field at t/S = 0.23.)
     const Real air = 4.0 * q0;
     const Real filled = air * effective_er;
     const Real walls = CoplanarWallCapacitance(t, s);

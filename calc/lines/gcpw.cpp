@@ -56,7 +56,7 @@ CoplanarStatic GcpwStatic(Real w, Real s, Real h, Real t, Real er) {
     // the coplanar waveguide as H grows. Against the field it is within 1.3 % (the largest
     // errors where the forms hand over, S near H; see the accuracy table).
     const MicrostripStatic ms_filled = MicrostripStaticLine(w / h, t / h, er);
-    const MicrostripStatic ms_air = MicrostripStaticLine(w / h, t / h, 1.0);
+    const MicrostripStatic ms_air = er == 1.0 ? ms_filled : MicrostripStaticLine(w / h, t / h, 1.0);
     const Capacitance microstrip{FromLine(ms_filled.zo, ms_filled.effective_er).filled,
                                  FromLine(ms_air.zo, ms_air.effective_er).air};
     const Real q0 = CoplanarAirRatio(w, s);

@@ -37,8 +37,8 @@ struct Row {
 //   outer edge W/2 + S lies within H; the coplanar waveguide's partial capacitances
 //   (magnetic walls along the substrate's faces) leave up to 3.5 % where it lies beyond H (a
 //   wide slot on a thin substrate).
-// - cpw and gcpw with 35 um metal: the slot-wall term leaves up to 5.3 % at t/S = 0.035 on a
-//   thin substrate (S = 5 H), and up to 2.5 % elsewhere in this grid.
+// - cpw and gcpw with 35 um metal: within 1.6 % (1.3 % cpw, 1.5 % gcpw), the slot walls'
+//   capacitance (parallel plates and a fitted corner term) mostly a little high.
 // - gcpw: Ghione and Naldi's form hands over to the microstrip near S = H, where the line is
 //   up to 1.3 % high.
 // - coupled microstrip, zero thickness: within 1 % (0.6 % measured); with metal up to 5 % of
@@ -47,7 +47,7 @@ struct Row {
 //   and wide tracks alike: 2.5 % (the odd mode of close wide tracks, 2.5 % low).
 constexpr double kThin = 1.0;
 constexpr double kCoplanarWideSlot = 4.0;
-constexpr double kCoplanarThick = 5.5;
+constexpr double kCoplanarThick = 1.9;
 constexpr double kGroundedHandOver = 1.5;
 constexpr double kCoupledMicrostripThick = 2.2;
 constexpr double kStriplineThick = 2.8;
