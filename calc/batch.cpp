@@ -91,6 +91,12 @@ RowResult RunRow(const std::vector<OptionValue>& base, const BatchFields& fields
         result.message = parsed.error;
         return result;
     }
+    if (parsed.request.board) {
+        result.refused = true;
+        result.message =
+            "unknown line type " + std::string(lines::LineKindName(parsed.request.board->kind));
+        return result;
+    }
     parsed.request.batch.reset();
     result.request = parsed.request;
     result.outcome = Calculate(parsed.request, parsed.request.entries);

@@ -107,39 +107,8 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     return RunCommand(args, nothing, out, err);
 }
 
-namespace {
-
-// The coplanar and coupled lines, which have no line screen, when the TYPE word names one.
-std::optional<int> RunLinesCommand(const std::vector<std::string>& args, std::istream& in,
-                                   std::ostream& out, std::ostream& err) {
-    std::string error;
-    const std::vector<OptionValue> options = OptionsOfArguments(args, error);
-    if (!error.empty()) return std::nullopt;  // the usual reading reports it
-    std::optional<lines::LineKind> kind;
-    for (const OptionValue& o : options) {
-        if (o.name == "help") return std::nullopt;
-        if (o.name == "list-insulators") return std::nullopt;
-        if (o.name == "type" && o.value && !kind) {
-            kind = LineKindOf(*o.value);
-            if (!kind) return std::nullopt;
-        }
-    }
-    if (!kind) return std::nullopt;
-    const ParsedLines parsed = ParseLineOptions(*kind, options);
-    if (!parsed.error.empty()) {
-        err << "quarven-calc: " << parsed.error << "\nTry 'quarven-calc --help'.\n";
-        return kExitUsage;
-    }
-    if (parsed.request.batch)
-        return RunLinesBatch(parsed.request, options, in, out, err, TerminalProgress(err));
-    return RunLines(parsed.request, out, err, TerminalProgress(err));
-}
-
-}  // namespace
-
 int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                std::ostream& err) {
-    if (const std::optional<int> status = RunLinesCommand(args, in, out, err)) return *status;
     const ParsedArguments parsed = ParseArguments(args);
     if (!parsed.error.empty()) {
         err << "quarven-calc: " << parsed.error << "\nTry 'quarven-calc --help'.\n";
@@ -153,6 +122,15 @@ int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostr
     if (request.list_insulators) {
         out << InsulatorList();
         return kExitDone;
+    }
+    if (request.board) {
+        const LinesRequest lines = LinesRequestOf(request);
+        if (request.batch) {
+            std::string ignored;  // none: the command line has been read once already
+            return RunLinesBatch(lines, OptionsOfArguments(args, ignored), in, out, err,
+                                 TerminalProgress(err));
+        }
+        return RunLines(lines, out, err, TerminalProgress(err));
     }
     if (request.batch) return RunBatch(request, args, in, out, err, TerminalProgress(err));
     if (request.sweep) return RunSweep(request, out, err);

@@ -91,169 +91,120 @@ lines::LineInput DefaultLineInput(LineKind kind) {
     return kDefaults[static_cast<std::size_t>(kind)];
 }
 
-ParsedLines ParseLineOptions(LineKind kind, const std::vector<OptionValue>& options) {
-    ParsedLines parsed;
-    LinesRequest& r = parsed.request;
-    r.kind = kind;
-    r.input = DefaultLineInput(kind);
-    auto fail = [&parsed](std::string message) {
-        parsed.error = std::move(message);
-        return parsed;
-    };
+std::string ReadBoardInputs(const Arguments& a, Request& r) {
+    BoardLine& board = *r.board;
+    const LineKind kind = board.kind;
     const std::string type_name(lines::LineKindName(kind));
     std::array<bool, lines::kFieldCount> given{};
-    bool solve_given = false;
-    bool json = false;
-    bool csv = false;
-    std::optional<std::string> length, degrees, sweep, field_tolerance, plot, plot_y;
-    bool field = false;
-    bool type_seen = false;
-    for (const OptionValue& o : options) {
-        const std::string& name = o.name;
-        const std::string value = o.value.value_or("");
-        if (name == "type") {
-            if (type_seen) return fail("unexpected argument " + value);
-            type_seen = true;
-            continue;
-        }
+    for (const auto& [name, value] : a.inputs) {
         if (IsScreenOnly(name)) {
-            return fail("--" + name + " does not apply to " + type_name +
-                        " (inputs: " + InputList(kind) + ")");
+            return "--" + name + " does not apply to " + type_name +
+                   " (inputs: " + InputList(kind) + ")";
         }
         if (const std::optional<Field> field = FieldNamed(kind, name)) {
-            const std::size_t i = static_cast<std::size_t>(*field);
-            if (given[i]) return fail("--" + name + " given twice");
+            bool& was_given = given[static_cast<std::size_t>(*field)];
+            if (was_given) return "--" + name + " given twice";
+            was_given = true;
             std::string error;
             const std::optional<float> v = ValueOf(name, UnitOf(kind, *field), value, error);
-            if (!v) return fail(error);
-            lines::ValueOf(r.input, *field) = *v;
-            given[i] = true;
+            if (!v) return error;
+            lines::ValueOf(board.input, *field) = *v;
             continue;
         }
         if (const std::optional<lines::DesignTarget> target = TargetNamed(kind, name)) {
-            std::optional<float>& goal = GoalOf(r.goal, *target);
-            if (goal) return fail("--" + name + " given twice");
+            std::optional<float>& goal = GoalOf(board.goal, *target);
+            if (goal) return "--" + name + " given twice";
             std::string error;
             goal = ValueOf(name, "ohm", value, error);
-            if (!goal) return fail(error);
+            if (!goal) return error;
             continue;
         }
-        if (name == "er" || name == "tand" || name == "freq" || name == "zo" || name == "a" ||
-            name == "b" || name == "h" || name == "t" || name == "w" || name == "s" ||
-            name == "zdiff" || name == "zcomm") {
-            return fail("--" + name + " is not an input of " + type_name +
-                        " (inputs: " + InputList(kind) + ")");
-        }
-        if (name == "metal") {
-            const std::optional<int> metal = MetalIndexOf(value);
-            if (!metal) return fail("unknown metal " + value + " (" + MetalNameList() + ")");
-            r.metal_index = *metal;
-        } else if (name == "solve") {
-            if (value != "w" && value != "s") return fail("--solve takes w or s on " + type_name);
-            r.goal.solve = value == "w" ? lines::SolveFor::kWidth : lines::SolveFor::kGap;
-            solve_given = true;
-        } else if (name == "insulator") {
-            const InsulatorMatch match = FindInsulator(value);
-            if (!match.error.empty()) return fail("--insulator " + value + ": " + match.error);
-            r.insulator_index = match.index;
-        } else if (name == "json" || name == "csv" || name == "ascii") {
-            (name == "json" ? json : name == "csv" ? csv : r.ascii) = true;
-        } else if (name == "length") {
-            length = value;
-        } else if (name == "degrees") {
-            degrees = value;
-        } else if (name == "sweep") {
-            sweep = value;
-        } else if (name == "batch") {
-            r.batch = value;
-        } else if (name == "plot") {
-            plot = value;
-        } else if (name == "plot-y") {
-            plot_y = value;
-        } else if (name == "field") {
-            field = true;
-        } else if (name == "field-tolerance") {
-            field_tolerance = value;
-        } else if (name == "jobs") {
-            if (std::string error = ReadJobs(value, r.jobs); !error.empty()) return fail(error);
-        } else if (name == "list-insulators" || name == "help") {
-            continue;  // answered before the type is looked at
-        } else {
-            return fail("unknown option --" + name);
-        }
+        return "--" + name + " is not an input of " + type_name + " (inputs: " + InputList(kind) +
+               ")";
     }
-    if (json && csv) return fail("--json and --csv exclude each other");
-    if (r.batch && sweep) return fail("--batch and --sweep exclude each other");
-    if (r.batch && (plot || plot_y)) return fail("--plot draws a sweep, not a batch");
-    if (field_tolerance && !field) return fail("--field-tolerance needs --field");
-    if (field) {
-        double percent = Request{}.field_tolerance_percent;
-        if (field_tolerance) {
-            if (std::string error = ReadFieldTolerance(*field_tolerance, percent); !error.empty())
-                return fail(error);
-        }
-        r.field_tolerance_percent = percent;
+    return {};
+}
+
+std::string ReadBoardChoices(const Arguments& a, Request& r) {
+    BoardLine& board = *r.board;
+    const std::string type_name(lines::LineKindName(board.kind));
+    if (a.Given("wr")) {
+        return "--wr does not apply to " + type_name + " (inputs: " + InputList(board.kind) + ")";
     }
-    r.format = json ? OutputFormat::kJson : csv ? OutputFormat::kCsv : OutputFormat::kText;
-    if (length && degrees) return fail("--length and --degrees exclude each other");
-    if (length || degrees) {
-        LengthRequest& l = r.length.emplace();
-        l.by_degrees = degrees.has_value();
-        std::string error;
-        const std::optional<long double> v = NumberWithUnit(
-            degrees ? *degrees : *length, degrees ? Quantity::kPlain : Quantity::kLength, error);
-        const std::string option = degrees ? "--degrees " : "--length ";
-        if (!v) return fail(option + error);
-        if (*v < 0) return fail(option + (degrees ? *degrees : *length) + " is negative");
-        l.value = *v;
+    if (const std::optional<std::string>& solve = a.Value("solve")) {
+        if (*solve != "w" && *solve != "s") return "--solve takes w or s on " + type_name;
+        board.goal.solve = *solve == "w" ? lines::SolveFor::kWidth : lines::SolveFor::kGap;
     }
-    if (r.insulator_index && (given[static_cast<std::size_t>(Field::kEr)] ||
-                              given[static_cast<std::size_t>(Field::kTand)]))
-        return fail("--insulator sets Er and the loss tangent: leave out --er and --tand");
-    if (sweep) {
-        const std::size_t equals = sweep->find('=');
-        if (equals == std::string::npos) return fail("--sweep reads NAME=START:STOP:STEP");
-        const std::string name = sweep->substr(0, equals);
-        LinesSweep s;
-        std::string unit = "ohm";
-        if (const std::optional<Field> field = FieldNamed(kind, name)) {
-            if (given[static_cast<std::size_t>(*field)])
-                return fail("--" + name + " is both given and swept");
-            s.field = *field;
-            unit = std::string(UnitOf(kind, *field));
-        } else if (const std::optional<lines::DesignTarget> target = TargetNamed(kind, name)) {
-            if (GoalOf(r.goal, *target)) return fail("--" + name + " is both given and swept");
-            s.target = target;
-            GoalOf(r.goal, *target) = 0.0f;  // a design; each point sets it
-        } else {
-            return fail("--sweep " + name + " is not an input of " + type_name +
-                        " (inputs: " + InputList(kind) + ")");
-        }
-        std::string error;
-        s.point_texts =
-            SweepPoints(std::string_view(*sweep).substr(equals + 1), QuantityOf(name, unit), error);
-        if (!error.empty()) return fail("--sweep: " + error);
-        s.logarithmic = s.point_texts.size() > 1 && IsLogarithmic(*sweep);
-        r.sweep = std::move(s);
+    return {};
+}
+
+std::string ReadBoardSweep(const std::string& name, const Arguments& a, Request& r,
+                           Quantity& quantity) {
+    BoardLine& board = *r.board;
+    const LineKind kind = board.kind;
+    std::string unit = "ohm";
+    if (const std::optional<Field> field = FieldNamed(kind, name)) {
+        if (a.HasInput(name)) return "--" + name + " is both given and swept";
+        board.swept_field = *field;
+        unit = std::string(UnitOf(kind, *field));
+    } else if (const std::optional<lines::DesignTarget> target = TargetNamed(kind, name)) {
+        if (GoalOf(board.goal, *target)) return "--" + name + " is both given and swept";
+        board.swept_target = target;
+        GoalOf(board.goal, *target) = 0.0f;  // a design; each point sets it
+    } else {
+        return "--sweep " + name + " is not an input of " + std::string(lines::LineKindName(kind)) +
+               " (inputs: " + InputList(kind) + ")";
     }
-    if (std::string error = ReadPlotRequest(plot, plot_y, r.sweep.has_value(), r.plot);
-        !error.empty())
-        return fail(error);
-    const bool coupled = lines::IsCoupled(kind);
-    const bool design = coupled ? r.goal.zdiff_ohm.has_value() : r.goal.zo_ohm.has_value();
-    if (r.goal.zcomm_ohm && !r.goal.zdiff_ohm) return fail("--zcomm needs --zdiff");
-    if (solve_given && !design)
-        return fail(coupled ? "--solve needs --zdiff" : "--solve needs --zo");
-    if (solve_given && r.goal.zcomm_ohm)
-        return fail("--zdiff with --zcomm solves both W and S: leave out --solve");
-    const bool solves_w = design && (r.goal.zcomm_ohm || r.goal.solve == lines::SolveFor::kWidth);
-    const bool solves_s = design && (r.goal.zcomm_ohm || r.goal.solve == lines::SolveFor::kGap);
+    quantity = QuantityOf(name, unit);
+    return {};
+}
+
+std::string CheckBoardLine(const Arguments& a, const Request& r) {
+    const BoardLine& board = *r.board;
+    const lines::DesignGoal& goal = board.goal;
+    const bool coupled = lines::IsCoupled(board.kind);
+    const bool design = IsBoardDesign(board);
+    if (goal.zcomm_ohm && !goal.zdiff_ohm) return "--zcomm needs --zdiff";
+    const bool solve_given = a.Given("solve");
+    if (solve_given && !design) return coupled ? "--solve needs --zdiff" : "--solve needs --zo";
+    if (solve_given && goal.zcomm_ohm)
+        return "--zdiff with --zcomm solves both W and S: leave out --solve";
+    const bool solves_w = design && (goal.zcomm_ohm || goal.solve == lines::SolveFor::kWidth);
+    const bool solves_s = design && (goal.zcomm_ohm || goal.solve == lines::SolveFor::kGap);
     const std::string target = coupled ? "--zdiff" : "--zo";
-    if (solves_w && given[static_cast<std::size_t>(Field::kW)])
-        return fail(target + " solves the track width: leave out --w");
-    if (solves_s && given[static_cast<std::size_t>(Field::kS)])
-        return fail(target + " solves the gap: leave out --s");
-    return parsed;
+    if (solves_w && a.HasInput("w")) return target + " solves the track width: leave out --w";
+    if (solves_s && a.HasInput("s")) return target + " solves the gap: leave out --s";
+    return {};
+}
+
+bool IsBoardDesign(const BoardLine& board) {
+    return lines::IsCoupled(board.kind) ? board.goal.zdiff_ohm.has_value()
+                                        : board.goal.zo_ohm.has_value();
+}
+
+LinesRequest LinesRequestOf(const Request& request) {
+    const BoardLine& board = *request.board;
+    LinesRequest r;
+    r.kind = board.kind;
+    r.input = board.input;
+    r.goal = board.goal;
+    if (request.sweep) {
+        LinesSweep& sweep = r.sweep.emplace();
+        sweep.field = board.swept_field;
+        sweep.target = board.swept_target;
+        sweep.point_texts = request.sweep->point_texts;
+        sweep.logarithmic = request.sweep->logarithmic;
+    }
+    r.length = request.length;
+    r.plot = request.plot;
+    if (request.metal_index) r.metal_index = *request.metal_index;
+    r.insulator_index = request.insulator_index;
+    r.batch = request.batch;
+    if (request.field) r.field_tolerance_percent = request.field_tolerance_percent;
+    r.format = request.format;
+    r.ascii = request.ascii;
+    r.jobs = request.jobs;
+    return r;
 }
 
 namespace {
@@ -502,10 +453,12 @@ int RunLinesBatch(const LinesRequest& request, const std::vector<OptionValue>& o
             std::string problem = row_options.problem;
             Row row{request, {}};
             if (problem.empty()) {
-                const ParsedLines parsed = ParseLineOptions(request.kind, row_options.options);
+                const ParsedArguments parsed = ParseOptions(row_options.options);
                 problem = parsed.error;
-                row.request = parsed.request;
-                row.request.format = request.format;
+                if (problem.empty()) {
+                    row.request = LinesRequestOf(parsed.request);
+                    row.request.format = request.format;
+                }
             }
             if (problem.empty()) {
                 row.outcome = CalculateLine(row.request, row.request.goal, row.request.input);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/arguments.h"
 #include "calc/lines/analysis.h"
 #include "calc/parallel.h"
 #include "calc/request.h"
@@ -46,13 +47,27 @@ struct LinesRequest {
     int jobs = 0;  // --jobs; 0: one per core
 };
 
+// The board line's part of reading the options (calc/request.cpp reads the common ones):
+// its inputs, its choices (--solve), the input or target that --sweep NAME steps with the
+// quantity its bounds read as, and the checks of its design once everything is read. Each
+// returns the usage error, or nothing.
+std::string ReadBoardInputs(const Arguments& a, Request& r);
+std::string ReadBoardChoices(const Arguments& a, Request& r);
+std::string ReadBoardSweep(const std::string& name, const Arguments& a, Request& r,
+                           Quantity& quantity);
+std::string CheckBoardLine(const Arguments& a, const Request& r);
+
+// Whether the board line solves its dimensions for a target (given or swept).
+bool IsBoardDesign(const BoardLine& board);
+
+// The board line's request of a request read by ParseOptions (request.board set).
+LinesRequest LinesRequestOf(const Request& request);
+
+// A board line's request with the usage error of its options; empty when usable.
 struct ParsedLines {
     LinesRequest request;
-    std::string error;  // a usage error; empty when the options are usable
+    std::string error;
 };
-
-// Reads the options (the type included) of one of the four kinds.
-ParsedLines ParseLineOptions(lines::LineKind kind, const std::vector<OptionValue>& options);
 
 // Runs the request: exit status kExitDone, kExitUsage or kExitRefused (command.h).
 // A sweep's points are calculated on request.jobs threads, with `progress` shown.
