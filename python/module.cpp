@@ -60,6 +60,12 @@ std::optional<InputArray> ToInput(const std::string& name, py::handle value, boo
     InputArray input;
     input.name = name;
     if (value.is_none()) return std::nullopt;
+    // A Python float or int (not a bool, which is an int too) first: the common case, and
+    // one that needs no look at numpy's types.
+    if (PyFloat_CheckExact(value.ptr()) || PyLong_CheckExact(value.ptr())) {
+        input.numbers.push_back(value.cast<double>());
+        return input;
+    }
     if (PyBool_Check(value.ptr()) || py::isinstance(value, Numpy().bool_)) {
         if (!value.cast<bool>()) return std::nullopt;
         input.is_switch = true;
@@ -270,6 +276,7 @@ Result Calculate(const py::object& type, const py::kwargs& keywords) {
     std::string errors;
     unsigned jobs = 0;
     std::vector<InputArray> inputs;
+    inputs.reserve(keywords.size());
     bool scalar = true;
     for (const auto& [key, value] : keywords) {
         const std::string name = py::str(key).cast<std::string>();
