@@ -111,6 +111,9 @@ void WireLineStep(Engine& engine, bool design);  // the wire lines
 void StriplineStep(Engine& engine, bool design);
 // The Zo of a trial width of the stripline design at the present b, t and sqrt(Er).
 float StriplineTrialZo(Engine& engine, float width_mm);
+// One step of the stripline design loop: the next trial width W Z(W) / Zo from the target
+// Zo and the Z(W) of the width, and whether Zo / Z(W) passes the stop test.
+bool StriplineDesignStep(Engine& engine, float zo, float achieved, float& trial_width);
 void MicrostripStep(Engine& engine, bool design);
 
 // Waveguide steps of the recalculation.
