@@ -14,7 +14,9 @@
 #include "calc/help.h"
 #include "calc/insulator_lookup.h"
 #include "calc/json_output.h"
+#include "calc/line_family.h"
 #include "calc/lines_command.h"
+#include "calc/lines_output.h"
 #include "calc/parallel.h"
 #include "calc/plot.h"
 #include "calc/request.h"
@@ -57,45 +59,74 @@ Writers WritersOf(OutputFormat format) {
     return {WriteText, WriteSweepText};
 }
 
-int RunOne(const Request& request, std::ostream& out, std::ostream& err) {
-    const Outcome outcome = Calculate(request, request.entries);
-    if (outcome.refusal) {
-        err << "quarven-calc: refused: " << RefusalMessage(*outcome.refusal, request.ascii) << '\n';
-        return kExitRefused;
-    }
-    for (const std::string& note : outcome.notes)
-        err << "quarven-calc: note: " << note << '\n';
-    WritersOf(request.format).one(out, request, outcome);
-    return kExitDone;
+// The nine screen types: each point a calculation of its own, from a freshly opened line
+// screen.
+LineFamily<SweepPoint> ScreenFamily(const Request& request) {
+    LineFamily<SweepPoint> family;
+    family.calculate = [&request](std::optional<std::size_t> i) {
+        if (!i) return SweepPoint{"", Calculate(request, request.entries)};
+        const std::string& text = request.sweep->point_texts[*i];
+        Entries entries = request.entries;
+        EntryAt(entries, request.sweep->row) = text;
+        return SweepPoint{text, Calculate(request, entries)};
+    };
+    family.refusal = [&request](const SweepPoint& p) -> std::optional<std::string> {
+        if (!p.outcome.refusal) return std::nullopt;
+        return RefusalMessage(*p.outcome.refusal, request.ascii);
+    };
+    family.notes = [](const SweepPoint& p) -> const std::vector<std::string>& {
+        return p.outcome.notes;
+    };
+    family.write = [&request](std::ostream& out, const std::vector<SweepPoint>& points,
+                              bool sweep) {
+        const Writers writers = WritersOf(request.format);
+        if (sweep) {
+            writers.sweep(out, request, points);
+        } else {
+            writers.one(out, request, points.front().outcome);
+        }
+    };
+    family.plot = [&request](const std::vector<SweepPoint>& points, std::string& error) {
+        const std::vector<std::string> fields =
+            PlotFields(request, LayoutOf(request, points), error);
+        return error.empty() ? PlotSvg(request, points, fields) : std::string();
+    };
+    return family;
 }
 
-// Each point is a calculation of its own, from a freshly opened line screen.
-int RunSweep(const Request& request, std::ostream& out, std::ostream& err) {
-    const std::vector<std::string>& texts = request.sweep->point_texts;
+// One calculation, or one per point of the sweep, of either family: a refused calculation
+// says why on `err` and writes nothing; a sweep writes a row for each refused point.
+template <typename Point>
+int RunCalculations(const LineFamily<Point>& family, const Request& request, std::ostream& out,
+                    std::ostream& err) {
+    if (!request.sweep) {
+        const Point point = family.calculate(std::nullopt);
+        if (const std::optional<std::string> refusal = family.refusal(point)) {
+            err << "quarven-calc: refused: " << *refusal << '\n';
+            return kExitRefused;
+        }
+        for (const std::string& note : family.notes(point))
+            err << "quarven-calc: note: " << note << '\n';
+        family.write(out, {point}, false);
+        return kExitDone;
+    }
     // The points are calculated at once on --jobs threads and kept in their order.
-    const std::vector<SweepPoint> points = ParallelMap<SweepPoint>(
-        texts.size(), request.jobs,
-        [&](std::size_t i) {
-            Entries entries = request.entries;
-            EntryAt(entries, request.sweep->row) = texts[i];
-            return SweepPoint{texts[i], Calculate(request, entries)};
-        },
-        TerminalProgress(err));
+    const std::vector<Point> points = ParallelMap<Point>(
+        request.sweep->point_texts.size(), request.jobs,
+        [&](std::size_t i) { return family.calculate(i); }, TerminalProgress(err));
     bool any_refused = false;
-    for (const SweepPoint& p : points)
-        any_refused = any_refused || p.outcome.refusal.has_value();
+    for (const Point& p : points)
+        any_refused = any_refused || family.refusal(p).has_value();
     std::string svg;
     if (request.plot) {
         std::string error;
-        const std::vector<std::string> fields =
-            PlotFields(request, LayoutOf(request, points), error);
+        svg = family.plot(points, error);
         if (!error.empty()) {
             err << "quarven-calc: " << error << "\nTry 'quarven-calc --help'.\n";
             return kExitUsage;
         }
-        svg = PlotSvg(request, points, fields);
     }
-    WritersOf(request.format).sweep(out, request, points);
+    family.write(out, points, true);
     if (request.plot && !WritePlotFile(*request.plot, svg, err)) return kExitUsage;
     return any_refused ? kExitRefused : kExitDone;
 }
@@ -107,39 +138,8 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     return RunCommand(args, nothing, out, err);
 }
 
-namespace {
-
-// The coplanar and coupled lines, which have no line screen, when the TYPE word names one.
-std::optional<int> RunLinesCommand(const std::vector<std::string>& args, std::istream& in,
-                                   std::ostream& out, std::ostream& err) {
-    std::string error;
-    const std::vector<OptionValue> options = OptionsOfArguments(args, error);
-    if (!error.empty()) return std::nullopt;  // the usual reading reports it
-    std::optional<lines::LineKind> kind;
-    for (const OptionValue& o : options) {
-        if (o.name == "help") return std::nullopt;
-        if (o.name == "list-insulators") return std::nullopt;
-        if (o.name == "type" && o.value && !kind) {
-            kind = LineKindOf(*o.value);
-            if (!kind) return std::nullopt;
-        }
-    }
-    if (!kind) return std::nullopt;
-    const ParsedLines parsed = ParseLineOptions(*kind, options);
-    if (!parsed.error.empty()) {
-        err << "quarven-calc: " << parsed.error << "\nTry 'quarven-calc --help'.\n";
-        return kExitUsage;
-    }
-    if (parsed.request.batch)
-        return RunLinesBatch(parsed.request, options, in, out, err, TerminalProgress(err));
-    return RunLines(parsed.request, out, err, TerminalProgress(err));
-}
-
-}  // namespace
-
 int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                std::ostream& err) {
-    if (const std::optional<int> status = RunLinesCommand(args, in, out, err)) return *status;
     const ParsedArguments parsed = ParseArguments(args);
     if (!parsed.error.empty()) {
         err << "quarven-calc: " << parsed.error << "\nTry 'quarven-calc --help'.\n";
@@ -155,8 +155,11 @@ int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostr
         return kExitDone;
     }
     if (request.batch) return RunBatch(request, args, in, out, err, TerminalProgress(err));
-    if (request.sweep) return RunSweep(request, out, err);
-    return RunOne(request, out, err);
+    if (request.board) {
+        const LinesRequest lines = LinesRequestOf(request);
+        return RunCalculations(BoardFamily(lines), request, out, err);
+    }
+    return RunCalculations(ScreenFamily(request), request, out, err);
 }
 
 }  // namespace quarven::calc

@@ -1,19 +1,16 @@
-// quarven-calc for the coplanar and coupled lines: options, sweeps, batches and the three
-// output forms. The calculation and its cells are calc/lines_outcome; the metal and
-// insulator tables and the unit suffixes are those of the other types.
+// The board lines' part of quarven-calc: their inputs, choices and checks of the options,
+// their request, and the family that the one driver of a calculation or sweep runs. The
+// calculation and its cells are calc/lines_outcome, the writers and the family of the one
+// calculation driver calc/lines_output; the metal and insulator tables and the unit suffixes
+// are those of the other types.
 #include "calc/lines_command.h"
 
 #include <array>
 #include <cmath>
 #include <cstdio>
 
-#include "calc/batch.h"
-#include "calc/command.h"
 #include "calc/insulator_lookup.h"
-#include "calc/json_writer.h"
 #include "calc/lines_outcome.h"
-#include "calc/lines_plot.h"
-#include "calc/plot.h"
 #include "calc/typed_names.h"
 #include "calc/units.h"
 #include "engine/parameters.h"
@@ -91,467 +88,120 @@ lines::LineInput DefaultLineInput(LineKind kind) {
     return kDefaults[static_cast<std::size_t>(kind)];
 }
 
-ParsedLines ParseLineOptions(LineKind kind, const std::vector<OptionValue>& options) {
-    ParsedLines parsed;
-    LinesRequest& r = parsed.request;
-    r.kind = kind;
-    r.input = DefaultLineInput(kind);
-    auto fail = [&parsed](std::string message) {
-        parsed.error = std::move(message);
-        return parsed;
-    };
+std::string ReadBoardInputs(const Arguments& a, Request& r) {
+    BoardLine& board = *r.board;
+    const LineKind kind = board.kind;
     const std::string type_name(lines::LineKindName(kind));
     std::array<bool, lines::kFieldCount> given{};
-    bool solve_given = false;
-    bool json = false;
-    bool csv = false;
-    std::optional<std::string> length, degrees, sweep, field_tolerance, plot, plot_y;
-    bool field = false;
-    bool type_seen = false;
-    for (const OptionValue& o : options) {
-        const std::string& name = o.name;
-        const std::string value = o.value.value_or("");
-        if (name == "type") {
-            if (type_seen) return fail("unexpected argument " + value);
-            type_seen = true;
-            continue;
-        }
+    for (const auto& [name, value] : a.inputs) {
         if (IsScreenOnly(name)) {
-            return fail("--" + name + " does not apply to " + type_name +
-                        " (inputs: " + InputList(kind) + ")");
+            return "--" + name + " does not apply to " + type_name +
+                   " (inputs: " + InputList(kind) + ")";
         }
         if (const std::optional<Field> field = FieldNamed(kind, name)) {
-            const std::size_t i = static_cast<std::size_t>(*field);
-            if (given[i]) return fail("--" + name + " given twice");
+            bool& was_given = given[static_cast<std::size_t>(*field)];
+            if (was_given) return "--" + name + " given twice";
+            was_given = true;
             std::string error;
             const std::optional<float> v = ValueOf(name, UnitOf(kind, *field), value, error);
-            if (!v) return fail(error);
-            lines::ValueOf(r.input, *field) = *v;
-            given[i] = true;
+            if (!v) return error;
+            lines::ValueOf(board.input, *field) = *v;
             continue;
         }
         if (const std::optional<lines::DesignTarget> target = TargetNamed(kind, name)) {
-            std::optional<float>& goal = GoalOf(r.goal, *target);
-            if (goal) return fail("--" + name + " given twice");
+            std::optional<float>& goal = GoalOf(board.goal, *target);
+            if (goal) return "--" + name + " given twice";
             std::string error;
             goal = ValueOf(name, "ohm", value, error);
-            if (!goal) return fail(error);
+            if (!goal) return error;
             continue;
         }
-        if (name == "er" || name == "tand" || name == "freq" || name == "zo" || name == "a" ||
-            name == "b" || name == "h" || name == "t" || name == "w" || name == "s" ||
-            name == "zdiff" || name == "zcomm") {
-            return fail("--" + name + " is not an input of " + type_name +
-                        " (inputs: " + InputList(kind) + ")");
-        }
-        if (name == "metal") {
-            const std::optional<int> metal = MetalIndexOf(value);
-            if (!metal) return fail("unknown metal " + value + " (" + MetalNameList() + ")");
-            r.metal_index = *metal;
-        } else if (name == "solve") {
-            if (value != "w" && value != "s") return fail("--solve takes w or s on " + type_name);
-            r.goal.solve = value == "w" ? lines::SolveFor::kWidth : lines::SolveFor::kGap;
-            solve_given = true;
-        } else if (name == "insulator") {
-            const InsulatorMatch match = FindInsulator(value);
-            if (!match.error.empty()) return fail("--insulator " + value + ": " + match.error);
-            r.insulator_index = match.index;
-        } else if (name == "json" || name == "csv" || name == "ascii") {
-            (name == "json" ? json : name == "csv" ? csv : r.ascii) = true;
-        } else if (name == "length") {
-            length = value;
-        } else if (name == "degrees") {
-            degrees = value;
-        } else if (name == "sweep") {
-            sweep = value;
-        } else if (name == "batch") {
-            r.batch = value;
-        } else if (name == "plot") {
-            plot = value;
-        } else if (name == "plot-y") {
-            plot_y = value;
-        } else if (name == "field") {
-            field = true;
-        } else if (name == "field-tolerance") {
-            field_tolerance = value;
-        } else if (name == "jobs") {
-            if (std::string error = ReadJobs(value, r.jobs); !error.empty()) return fail(error);
-        } else if (name == "list-insulators" || name == "help") {
-            continue;  // answered before the type is looked at
-        } else {
-            return fail("unknown option --" + name);
-        }
+        return "--" + name + " is not an input of " + type_name + " (inputs: " + InputList(kind) +
+               ")";
     }
-    if (json && csv) return fail("--json and --csv exclude each other");
-    if (r.batch && sweep) return fail("--batch and --sweep exclude each other");
-    if (r.batch && (plot || plot_y)) return fail("--plot draws a sweep, not a batch");
-    if (field_tolerance && !field) return fail("--field-tolerance needs --field");
-    if (field) {
-        double percent = Request{}.field_tolerance_percent;
-        if (field_tolerance) {
-            if (std::string error = ReadFieldTolerance(*field_tolerance, percent); !error.empty())
-                return fail(error);
-        }
-        r.field_tolerance_percent = percent;
+    return {};
+}
+
+std::string ReadBoardChoices(const Arguments& a, Request& r) {
+    BoardLine& board = *r.board;
+    const std::string type_name(lines::LineKindName(board.kind));
+    if (a.Given("wr")) {
+        return "--wr does not apply to " + type_name + " (inputs: " + InputList(board.kind) + ")";
     }
-    r.format = json ? OutputFormat::kJson : csv ? OutputFormat::kCsv : OutputFormat::kText;
-    if (length && degrees) return fail("--length and --degrees exclude each other");
-    if (length || degrees) {
-        LengthRequest& l = r.length.emplace();
-        l.by_degrees = degrees.has_value();
-        std::string error;
-        const std::optional<long double> v = NumberWithUnit(
-            degrees ? *degrees : *length, degrees ? Quantity::kPlain : Quantity::kLength, error);
-        const std::string option = degrees ? "--degrees " : "--length ";
-        if (!v) return fail(option + error);
-        if (*v < 0) return fail(option + (degrees ? *degrees : *length) + " is negative");
-        l.value = *v;
+    if (const std::optional<std::string>& solve = a.Value("solve")) {
+        if (*solve != "w" && *solve != "s") return "--solve takes w or s on " + type_name;
+        board.goal.solve = *solve == "w" ? lines::SolveFor::kWidth : lines::SolveFor::kGap;
     }
-    if (r.insulator_index && (given[static_cast<std::size_t>(Field::kEr)] ||
-                              given[static_cast<std::size_t>(Field::kTand)]))
-        return fail("--insulator sets Er and the loss tangent: leave out --er and --tand");
-    if (sweep) {
-        const std::size_t equals = sweep->find('=');
-        if (equals == std::string::npos) return fail("--sweep reads NAME=START:STOP:STEP");
-        const std::string name = sweep->substr(0, equals);
-        LinesSweep s;
-        std::string unit = "ohm";
-        if (const std::optional<Field> field = FieldNamed(kind, name)) {
-            if (given[static_cast<std::size_t>(*field)])
-                return fail("--" + name + " is both given and swept");
-            s.field = *field;
-            unit = std::string(UnitOf(kind, *field));
-        } else if (const std::optional<lines::DesignTarget> target = TargetNamed(kind, name)) {
-            if (GoalOf(r.goal, *target)) return fail("--" + name + " is both given and swept");
-            s.target = target;
-            GoalOf(r.goal, *target) = 0.0f;  // a design; each point sets it
-        } else {
-            return fail("--sweep " + name + " is not an input of " + type_name +
-                        " (inputs: " + InputList(kind) + ")");
-        }
-        std::string error;
-        s.point_texts =
-            SweepPoints(std::string_view(*sweep).substr(equals + 1), QuantityOf(name, unit), error);
-        if (!error.empty()) return fail("--sweep: " + error);
-        s.logarithmic = s.point_texts.size() > 1 && IsLogarithmic(*sweep);
-        r.sweep = std::move(s);
+    return {};
+}
+
+std::string ReadBoardSweep(const std::string& name, const Arguments& a, Request& r,
+                           Quantity& quantity) {
+    BoardLine& board = *r.board;
+    const LineKind kind = board.kind;
+    std::string unit = "ohm";
+    if (const std::optional<Field> field = FieldNamed(kind, name)) {
+        if (a.HasInput(name)) return "--" + name + " is both given and swept";
+        board.swept_field = *field;
+        unit = std::string(UnitOf(kind, *field));
+    } else if (const std::optional<lines::DesignTarget> target = TargetNamed(kind, name)) {
+        if (GoalOf(board.goal, *target)) return "--" + name + " is both given and swept";
+        board.swept_target = target;
+        GoalOf(board.goal, *target) = 0.0f;  // a design; each point sets it
+    } else {
+        return "--sweep " + name + " is not an input of " + std::string(lines::LineKindName(kind)) +
+               " (inputs: " + InputList(kind) + ")";
     }
-    if (std::string error = ReadPlotRequest(plot, plot_y, r.sweep.has_value(), r.plot);
-        !error.empty())
-        return fail(error);
-    const bool coupled = lines::IsCoupled(kind);
-    const bool design = coupled ? r.goal.zdiff_ohm.has_value() : r.goal.zo_ohm.has_value();
-    if (r.goal.zcomm_ohm && !r.goal.zdiff_ohm) return fail("--zcomm needs --zdiff");
-    if (solve_given && !design)
-        return fail(coupled ? "--solve needs --zdiff" : "--solve needs --zo");
-    if (solve_given && r.goal.zcomm_ohm)
-        return fail("--zdiff with --zcomm solves both W and S: leave out --solve");
-    const bool solves_w = design && (r.goal.zcomm_ohm || r.goal.solve == lines::SolveFor::kWidth);
-    const bool solves_s = design && (r.goal.zcomm_ohm || r.goal.solve == lines::SolveFor::kGap);
+    quantity = QuantityOf(name, unit);
+    return {};
+}
+
+std::string CheckBoardLine(const Arguments& a, const Request& r) {
+    const BoardLine& board = *r.board;
+    const lines::DesignGoal& goal = board.goal;
+    const bool coupled = lines::IsCoupled(board.kind);
+    const bool design = IsBoardDesign(board);
+    if (goal.zcomm_ohm && !goal.zdiff_ohm) return "--zcomm needs --zdiff";
+    const bool solve_given = a.Given("solve");
+    if (solve_given && !design) return coupled ? "--solve needs --zdiff" : "--solve needs --zo";
+    if (solve_given && goal.zcomm_ohm)
+        return "--zdiff with --zcomm solves both W and S: leave out --solve";
+    const bool solves_w = design && (goal.zcomm_ohm || goal.solve == lines::SolveFor::kWidth);
+    const bool solves_s = design && (goal.zcomm_ohm || goal.solve == lines::SolveFor::kGap);
     const std::string target = coupled ? "--zdiff" : "--zo";
-    if (solves_w && given[static_cast<std::size_t>(Field::kW)])
-        return fail(target + " solves the track width: leave out --w");
-    if (solves_s && given[static_cast<std::size_t>(Field::kS)])
-        return fail(target + " solves the gap: leave out --s");
-    return parsed;
+    if (solves_w && a.HasInput("w")) return target + " solves the track width: leave out --w";
+    if (solves_s && a.HasInput("s")) return target + " solves the gap: leave out --s";
+    return {};
 }
 
-namespace {
-
-std::string UnitText(const std::string& unit, bool ascii) {
-    if (unit == "ohm") return ascii ? "ohm" : "\u03a9";
-    if (unit == "um") return ascii ? "um" : "\u00b5m";
-    return unit;
+bool IsBoardDesign(const BoardLine& board) {
+    return lines::IsCoupled(board.kind) ? board.goal.zdiff_ohm.has_value()
+                                        : board.goal.zo_ohm.has_value();
 }
 
-void WriteTextCells(std::ostream& out, const std::vector<LineCell>& cells, bool ascii) {
-    for (const LineCell& c : cells) {
-        std::string label = c.label;
-        if (label.size() < 16) label.resize(16, ' ');
-        out << label << ' ' << Shown(c.value);
-        if (!c.unit.empty()) out << ' ' << UnitText(c.unit, ascii);
-        if (c.computed) out << '*';
-        out << '\n';
+LinesRequest LinesRequestOf(const Request& request) {
+    const BoardLine& board = *request.board;
+    LinesRequest r;
+    r.kind = board.kind;
+    r.input = board.input;
+    r.goal = board.goal;
+    if (request.sweep) {
+        LinesSweep& sweep = r.sweep.emplace();
+        sweep.field = board.swept_field;
+        sweep.target = board.swept_target;
+        sweep.point_texts = request.sweep->point_texts;
+        sweep.logarithmic = request.sweep->logarithmic;
     }
-}
-
-void WriteJsonCells(JsonWriter& json, std::string_view name, const std::vector<LineCell>& cells,
-                    bool with_computed) {
-    json.Key(name);
-    json.BeginObject();
-    for (const LineCell& c : cells) {
-        json.Key(c.key);
-        WriteQuantity(json, c.label, c.value, c.unit, Shown(c.value),
-                      with_computed ? std::optional<bool>(c.computed) : std::nullopt);
-    }
-    json.EndObject();
-}
-
-void WriteJsonOutcome(JsonWriter& json, const LinesRequest& request, const LineOutcome& o) {
-    json.Key("type");
-    json.String(lines::LineKindName(request.kind));
-    json.Key("line");
-    json.String(kLineTitles[static_cast<std::size_t>(request.kind)]);
-    json.Key("status");
-    json.String(o.refused ? "refused" : "ok");
-    if (o.refused) {
-        json.Key("message");
-        json.String(o.message);
-        return;
-    }
-    json.Key("mode");
-    json.String(o.design ? "design" : "analysis");
-    json.Key("metal");
-    json.String(LineMetalName(request));
-    WriteJsonCells(json, "inputs", InputCells(request, o), true);
-    WriteJsonCells(json, "data", DataCells(request, o), true);
-    if (request.length) WriteJsonCells(json, "length", LengthCells(request, o), false);
-    if (o.field) {
-        WriteJsonCells(json, "field", FieldCells(request, o), false);
-        json.Key("field_converged");
-        json.Bool(o.field->converged);
-    }
-    json.Key("notes");
-    json.BeginArray();
-    for (const std::string& note : o.notes)
-        json.String(note);
-    json.EndArray();
-}
-
-std::string JoinedNotes(const std::vector<std::string>& notes) {
-    std::string joined;
-    for (const std::string& note : notes)
-        joined += (joined.empty() ? "" : "; ") + note;
-    return joined;
-}
-
-// The CSV rows of outcomes; `header` adds the header line first, of the columns of an
-// accepted line of the kind (the default's, when every point was refused).
-void WriteCsvRows(std::ostream& out, const LinesRequest& request,
-                  const std::vector<LineOutcome>& rows, bool header) {
-    const std::vector<LineCell> columns = AllCells(request, LineLayoutOf(request, rows));
-    if (header) {
-        for (const LineCell& c : columns)
-            out << c.key << ',';
-        out << "status,message\n";
-    }
-    for (const LineOutcome& o : rows) {
-        if (o.refused) {
-            for (std::size_t i = 0; i < columns.size(); ++i)
-                out << ',';
-            out << "refused," << CsvField(o.message) << '\n';
-            continue;
-        }
-        for (const LineCell& c : AllCells(request, o))
-            out << ShortestText(c.value) << ',';
-        out << "ok," << CsvField(JoinedNotes(o.notes)) << '\n';
-    }
-}
-
-void WriteText(std::ostream& out, const LinesRequest& request, const LineOutcome& o) {
-    out << kLineTitles[static_cast<std::size_t>(request.kind)] << "\n\n";
-    WriteTextCells(out, InputCells(request, o), request.ascii);
-    out << "\nElectrical data " << LineMetalName(request) << '\n';
-    WriteTextCells(out, DataCells(request, o), request.ascii);
-    if (request.length) {
-        out << '\n';
-        WriteTextCells(out, LengthCells(request, o), request.ascii);
-    }
-    if (!o.field) return;
-    out << "\nField solution\n";
-    const std::vector<LineCell> cells = FieldCells(request, o);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const LineCell& c = cells[i];
-        std::string label = c.label;
-        if (label.size() < 16) label.resize(16, ' ');
-        out << label << ' ' << Shown(c.value) << ' ' << UnitText(c.unit, request.ascii);
-        // The formula's difference stands beside its figure.
-        if (i + 1 < cells.size() && cells[i + 1].label == "Formula's") {
-            char text[48];
-            std::snprintf(text, sizeof text, "  (formula %+.2f %%)",
-                          static_cast<double>(cells[i + 1].value));
-            out << text;
-            ++i;
-        }
-        out << '\n';
-    }
-}
-
-}  // namespace
-
-int RunLines(const LinesRequest& request, std::ostream& out, std::ostream& err,
-             const Progress& progress) {
-    if (!request.sweep) {
-        const LineOutcome o = CalculateLine(request, request.goal, request.input);
-        if (o.refused) {
-            err << "quarven-calc: refused: " << o.message << '\n';
-            return kExitRefused;
-        }
-        for (const std::string& note : o.notes)
-            err << "quarven-calc: note: " << note << '\n';
-        switch (request.format) {
-            case OutputFormat::kText:
-                WriteText(out, request, o);
-                break;
-            case OutputFormat::kJson: {
-                JsonWriter json(out, 1);
-                json.BeginObject();
-                WriteJsonOutcome(json, request, o);
-                json.EndObject();
-                out << '\n';
-                break;
-            }
-            case OutputFormat::kCsv:
-                WriteCsvRows(out, request, {o}, true);
-                break;
-        }
-        return kExitDone;
-    }
-    // A sweep: each point a calculation of its own.
-    const LinesSweep& sweep = *request.sweep;
-    // The points are calculated at once on --jobs threads and kept in their order.
-    const std::vector<LineOutcome> rows = ParallelMap<LineOutcome>(
-        sweep.point_texts.size(), request.jobs,
-        [&](std::size_t i) {
-            lines::DesignGoal goal = request.goal;
-            lines::LineInput input = request.input;
-            const float value = std::stof(sweep.point_texts[i]);
-            if (sweep.target) {
-                GoalOf(goal, *sweep.target) = value;
-            } else {
-                lines::ValueOf(input, sweep.field) = value;
-            }
-            return CalculateLine(request, goal, input);
-        },
-        progress);
-    bool any_refused = false;
-    for (const LineOutcome& o : rows)
-        any_refused = any_refused || o.refused;
-    std::string svg;
-    if (request.plot) {
-        std::string error;
-        const std::vector<std::string> fields =
-            LinePlotFields(request, LineLayoutOf(request, rows), error);
-        if (!error.empty()) {
-            err << "quarven-calc: " << error << "\nTry 'quarven-calc --help'.\n";
-            return kExitUsage;
-        }
-        svg = LinePlotSvg(request, rows, fields);
-    }
-    switch (request.format) {
-        case OutputFormat::kCsv:
-            WriteCsvRows(out, request, rows, true);
-            break;
-        case OutputFormat::kJson: {
-            JsonWriter json(out, 1);
-            json.BeginArray();
-            for (const LineOutcome& o : rows) {
-                json.BeginObject();
-                WriteJsonOutcome(json, request, o);
-                json.EndObject();
-            }
-            json.EndArray();
-            out << '\n';
-            break;
-        }
-        case OutputFormat::kText:
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                if (i > 0) out << '\n';
-                if (rows[i].refused) {
-                    out << "refused: " << rows[i].message << '\n';
-                    continue;
-                }
-                WriteText(out, request, rows[i]);
-                for (const std::string& note : rows[i].notes)
-                    out << "note: " << note << '\n';
-            }
-            break;
-    }
-    if (request.plot && !WritePlotFile(*request.plot, svg, err)) return kExitUsage;
-    return any_refused ? kExitRefused : kExitDone;
-}
-
-int RunLinesBatch(const LinesRequest& request, const std::vector<OptionValue>& options,
-                  std::istream& in, std::ostream& out, std::ostream& err,
-                  const Progress& progress) {
-    // The command line's options apply to every row; a row's own follow them.
-    std::vector<OptionValue> base = options;
-    std::erase_if(base, [](const OptionValue& o) { return o.name == "batch"; });
-    const std::string type_name(lines::LineKindName(request.kind));
-    std::vector<BatchFields> rows;
-    const int status = ReadBatchRows(
-        *request.batch, in, err,
-        [&] {
-            if (request.format != OutputFormat::kCsv) return;
-            out << "row,type,";
-            for (const LineCell& c : AllCells(request, LineLayoutOf(request, {})))
-                out << c.key << ',';
-            out << "status,message\n";
-        },
-        rows);
-    if (status != kExitDone) return status;
-    // The rows are calculated at once on --jobs threads, then written in their order.
-    struct Row {
-        LinesRequest request;
-        LineOutcome outcome;
-    };
-    const std::vector<Row> results = ParallelMap<Row>(
-        rows.size(), request.jobs,
-        [&](std::size_t i) {
-            const RowOptions row_options = OptionsOfRow(base, rows[i]);
-            std::string problem = row_options.problem;
-            Row row{request, {}};
-            if (problem.empty()) {
-                const ParsedLines parsed = ParseLineOptions(request.kind, row_options.options);
-                problem = parsed.error;
-                row.request = parsed.request;
-                row.request.format = request.format;
-            }
-            if (problem.empty()) {
-                row.outcome = CalculateLine(row.request, row.request.goal, row.request.input);
-            } else {
-                row.outcome.refused = true;
-                row.outcome.message = problem;
-            }
-            return row;
-        },
-        progress);
-    bool any_refused = false;
-    long number = 0;
-    for (const Row& result : results) {
-        ++number;
-        const LinesRequest& row = result.request;
-        const LineOutcome& o = result.outcome;
-        any_refused = any_refused || o.refused;
-        switch (request.format) {
-            case OutputFormat::kCsv:
-                out << number << ',' << type_name << ',';
-                WriteCsvRows(out, row, {o}, false);
-                break;
-            case OutputFormat::kJson: {
-                JsonWriter json(out, 0);
-                json.BeginObject();
-                json.Key("row");
-                json.Integer(number);
-                WriteJsonOutcome(json, row, o);
-                json.EndObject();
-                out << '\n';
-                break;
-            }
-            case OutputFormat::kText:
-                if (o.refused) {
-                    out << "row " << number << " refused: " << o.message << "\n\n";
-                    break;
-                }
-                out << "row " << number << ": ";
-                WriteText(out, row, o);
-                for (const std::string& note : o.notes)
-                    out << "note: " << note << '\n';
-                out << '\n';
-                break;
-        }
-    }
-    return any_refused ? kExitRefused : kExitDone;
+    r.length = request.length;
+    r.plot = request.plot;
+    if (request.metal_index) r.metal_index = *request.metal_index;
+    r.insulator_index = request.insulator_index;
+    r.batch = request.batch;
+    if (request.field) r.field_tolerance_percent = request.field_tolerance_percent;
+    r.format = request.format;
+    r.ascii = request.ascii;
+    r.jobs = request.jobs;
+    return r;
 }
 
 }  // namespace quarven::calc

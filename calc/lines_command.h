@@ -1,18 +1,16 @@
 // quarven-calc for the coplanar and coupled lines (cpw, gcpw, coupled-microstrip,
-// coupled-stripline), which have no line screen: their options read from kOptions, the
-// line models of calc/lines, and the text, JSON and CSV of the other types, for one line,
-// a design or a sweep. Never include anything of engine/, screen/ or ui/ beyond the tables.
+// coupled-stripline), which have no line screen: their part of reading the options of
+// kOptions, and their request for the line models of calc/lines. Never include anything of
+// engine/, screen/ or ui/ beyond the tables.
 #pragma once
 
-#include <istream>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "calc/arguments.h"
 #include "calc/lines/analysis.h"
-#include "calc/parallel.h"
 #include "calc/request.h"
 
 namespace quarven::calc {
@@ -46,24 +44,26 @@ struct LinesRequest {
     int jobs = 0;  // --jobs; 0: one per core
 };
 
+// The board line's part of reading the options (calc/request.cpp reads the common ones):
+// its inputs, its choices (--solve), the input or target that --sweep NAME steps with the
+// quantity its bounds read as, and the checks of its design once everything is read. Each
+// returns the usage error, or nothing.
+std::string ReadBoardInputs(const Arguments& a, Request& r);
+std::string ReadBoardChoices(const Arguments& a, Request& r);
+std::string ReadBoardSweep(const std::string& name, const Arguments& a, Request& r,
+                           Quantity& quantity);
+std::string CheckBoardLine(const Arguments& a, const Request& r);
+
+// Whether the board line solves its dimensions for a target (given or swept).
+bool IsBoardDesign(const BoardLine& board);
+
+// The board line's request of a request read by ParseOptions (request.board set).
+LinesRequest LinesRequestOf(const Request& request);
+
+// A board line's request with the usage error of its options; empty when usable.
 struct ParsedLines {
     LinesRequest request;
-    std::string error;  // a usage error; empty when the options are usable
+    std::string error;
 };
-
-// Reads the options (the type included) of one of the four kinds.
-ParsedLines ParseLineOptions(lines::LineKind kind, const std::vector<OptionValue>& options);
-
-// Runs the request: exit status kExitDone, kExitUsage or kExitRefused (command.h).
-// A sweep's points are calculated on request.jobs threads, with `progress` shown.
-int RunLines(const LinesRequest& request, std::ostream& out, std::ostream& err,
-             const Progress& progress = {});
-
-// --batch: one line per row of the file (or `in` for "-"), each row's columns added to the
-// command line's `options`; the rows are of the command line's type, calculated on
-// request.jobs threads with `progress` shown and written in their order.
-int RunLinesBatch(const LinesRequest& request, const std::vector<OptionValue>& options,
-                  std::istream& in, std::ostream& out, std::ostream& err,
-                  const Progress& progress = {});
 
 }  // namespace quarven::calc

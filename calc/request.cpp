@@ -10,8 +10,10 @@
 #include <functional>
 #include <string_view>
 
+#include "calc/arguments.h"
 #include "calc/insulator_lookup.h"
 #include "calc/line_keys.h"
+#include "calc/lines_command.h"
 #include "calc/option_names.h"
 #include "calc/typed_names.h"
 #include "calc/units.h"
@@ -229,6 +231,7 @@ std::string ReadJobs(const std::string& text, int& jobs) {
 }
 
 bool IsDesign(const Request& request) {
+    if (request.board) return IsBoardDesign(*request.board);
     if (IsWaveguide(request.line_type)) return false;
     return EntryAt(request.entries, row::kZo).has_value() ||
            (request.sweep && request.sweep->row == row::kZo);
@@ -256,28 +259,6 @@ std::vector<std::string_view> BatchColumns() {
 
 namespace {
 
-// The index in kOptions of an option named in this file; no build for a name not in it.
-struct OptionIndex {
-    consteval OptionIndex(const char* name) : index(0) {
-        while (kOptions[index].name != name)
-            ++index;  // beyond the table: no constant, no build
-    }
-    std::size_t index;
-};
-
-// The options as given, before they are checked against the line type: the value of each
-// option of the table ("" for a switch), and the inputs in order.
-struct Arguments {
-    std::optional<LineType> line_type;
-    std::vector<std::pair<std::string, std::string>> inputs;  // name without "--", text
-    std::array<std::optional<std::string>, kOptions.size()> values;
-
-    const std::optional<std::string>& Value(OptionIndex option) const {
-        return values[option.index];
-    }
-    bool Given(OptionIndex option) const { return values[option.index].has_value(); }
-};
-
 // Takes one option into Arguments, --help into the request. Returns why it cannot be taken,
 // or nothing.
 std::string TakeOption(const OptionValue& given, Arguments& a, Request& r) {
@@ -301,9 +282,10 @@ std::string TakeOption(const OptionValue& given, Arguments& a, Request& r) {
     const std::string& value = *given.value;
     switch (option->kind) {
         case OptionKind::kTypeWord:
-            if (a.line_type) return "unexpected argument " + value;
+            if (a.line_type || a.line_kind) return "unexpected argument " + value;
             a.line_type = LineTypeOf(value);
-            if (!a.line_type) return "unknown line type " + value;
+            if (!a.line_type) a.line_kind = LineKindOf(value);
+            if (!a.line_type && !a.line_kind) return "unknown line type " + value;
             return {};
         case OptionKind::kInput:
             a.inputs.emplace_back(name, value);
@@ -382,9 +364,8 @@ std::string ReadField(const Arguments& a, Request& r) {
     return {};
 }
 
-// The inputs of the line type, each on its row, and the options that choose from a table:
-// the metal, the solved dimension, the standard waveguide size and the insulator.
-std::string ReadInputsAndChoices(const Arguments& a, Request& r) {
+// The inputs of a screen type, each on its row.
+std::string ReadScreenInputs(const Arguments& a, Request& r) {
     const std::string type_name(kTypeKeys[Index(r.line_type)]);
     for (const auto& [name, text] : a.inputs) {
         const int row = InputRow(r.line_type, name);
@@ -395,10 +376,12 @@ std::string ReadInputsAndChoices(const Arguments& a, Request& r) {
         if (EntryAt(r.entries, row)) return "--" + name + " given twice";
         EntryAt(r.entries, row) = text;
     }
-    if (const std::optional<std::string>& metal = a.Value("metal")) {
-        r.metal_index = MetalIndexOf(*metal);
-        if (!r.metal_index) return "unknown metal " + *metal + " (" + MetalNameList() + ")";
-    }
+    return {};
+}
+
+// The choices of a screen type from its tables: the solved dimension and the standard
+// waveguide size.
+std::string ReadScreenChoices(const Arguments& a, Request& r) {
     if (const std::optional<std::string>& solve = a.Value("solve")) {
         if (*solve != "a" && *solve != "b") return "--solve takes a or b";
         r.solve_row = *solve == "a" ? row::kDimensionA : row::kDimensionB;
@@ -408,39 +391,74 @@ std::string ReadInputsAndChoices(const Arguments& a, Request& r) {
         r.catalogue_index = CatalogueIndexOf(*wr);
         if (!r.catalogue_index) return "no standard waveguide WR " + *wr + " (" + WrList() + ")";
     }
-    if (const std::optional<std::string>& insulator = a.Value("insulator")) {
-        if (IsWaveguide(r.line_type)) return "--insulator applies to types 1-8";
-        const InsulatorMatch match = FindInsulator(*insulator);
-        if (!match.error.empty()) return "--insulator " + *insulator + ": " + match.error;
-        r.insulator_index = match.index;
-        if (EntryAt(r.entries, row::kPermittivity) || EntryAt(r.entries, row::kLossTangent))
-            return "--insulator sets Er and the loss tangent: leave out --er and --tand";
-    }
     return {};
 }
 
-// --sweep NAME=START:STOP:STEP into the points of the swept row.
-std::string ReadSweep(const std::string& sweep, Request& r) {
-    const std::size_t equals = sweep.find('=');
-    if (equals == std::string::npos) return "--sweep reads NAME=START:STOP:STEP";
-    const std::string name = sweep.substr(0, equals);
-    Sweep s;
+// The swept input of a screen type: its row and the quantity its bounds are read as.
+std::string ReadScreenSweep(const std::string& name, const Arguments& a, Request& r,
+                            Quantity& quantity) {
+    Sweep& s = *r.sweep;
     s.row = InputRow(r.line_type, name);
     if (s.row == 0) {
         return "--sweep " + name + " is not an input of " +
                std::string(kTypeKeys[Index(r.line_type)]) + " (inputs: " + OptionList(r.line_type) +
                ")";
     }
-    if (EntryAt(r.entries, s.row)) return "--" + name + " is both given and swept";
+    if (a.HasInput(name)) return "--" + name + " is both given and swept";
     if (r.insulator_index && s.row <= row::kLossTangent)
         return "--insulator sets " + name + ": it cannot be swept as well";
     const InputKey& key = InputKeyOf(r.line_type, s.row);
+    quantity = QuantityOf(key.name, key.unit);
+    return {};
+}
+
+// The checks of a screen type once everything is read.
+std::string CheckScreenLine(const Request& r) {
+    if (r.field && IsWaveguide(r.line_type))
+        return "--field applies to types 1-8: the waveguide's figures are exact already";
+    const bool swept_a = r.sweep && r.sweep->row == DimensionARow(r.line_type);
+    const bool swept_b = r.sweep && r.sweep->row == DimensionBRow(r.line_type);
+    return CombinationError(r, swept_a, swept_b);
+}
+
+// --metal, for every type.
+std::string ReadMetal(const Arguments& a, Request& r) {
+    if (const std::optional<std::string>& metal = a.Value("metal")) {
+        r.metal_index = MetalIndexOf(*metal);
+        if (!r.metal_index) return "unknown metal " + *metal + " (" + MetalNameList() + ")";
+    }
+    return {};
+}
+
+// --insulator, for every type with an insulator: it sets Er and the loss tangent.
+std::string ReadInsulator(const Arguments& a, Request& r) {
+    const std::optional<std::string>& insulator = a.Value("insulator");
+    if (!insulator) return {};
+    if (!r.board && IsWaveguide(r.line_type)) return "--insulator applies to types 1-8";
+    const InsulatorMatch match = FindInsulator(*insulator);
+    if (!match.error.empty()) return "--insulator " + *insulator + ": " + match.error;
+    r.insulator_index = match.index;
+    if (a.HasInput("er") || a.HasInput("tand"))
+        return "--insulator sets Er and the loss tangent: leave out --er and --tand";
+    return {};
+}
+
+// --sweep NAME=START:STOP:STEP into the points of the swept input; the family of the line
+// says which input NAME is and how its bounds read.
+std::string ReadSweep(const std::string& sweep, const Arguments& a, Request& r) {
+    const std::size_t equals = sweep.find('=');
+    if (equals == std::string::npos) return "--sweep reads NAME=START:STOP:STEP";
+    const std::string name = sweep.substr(0, equals);
+    r.sweep.emplace();
+    Quantity quantity = Quantity::kPlain;
+    if (std::string error =
+            r.board ? ReadBoardSweep(name, a, r, quantity) : ReadScreenSweep(name, a, r, quantity);
+        !error.empty())
+        return error;
     std::string error;
-    s.point_texts = SweepPoints(std::string_view(sweep).substr(equals + 1),
-                                QuantityOf(key.name, key.unit), error);
+    r.sweep->point_texts = SweepPoints(std::string_view(sweep).substr(equals + 1), quantity, error);
     if (!error.empty()) return "--sweep: " + error;
-    s.logarithmic = s.point_texts.size() > 1 && IsLogarithmic(sweep);
-    r.sweep = std::move(s);
+    r.sweep->logarithmic = r.sweep->point_texts.size() > 1 && IsLogarithmic(sweep);
     return {};
 }
 
@@ -463,26 +481,33 @@ ParsedArguments Check(const Arguments& a, ParsedArguments parsed) {
         if (a.Given("plot") || a.Given("plot-y")) return fail("--plot draws a sweep, not a batch");
         r.batch = *batch;
         // The rows give the line type, and so the inputs that follow it.
-        if (!a.line_type) {
+        if (!a.line_type && !a.line_kind) {
             r.type_per_row = true;
             return parsed;
         }
     }
-    if (!a.line_type) return fail("no line type given");
-    r.line_type = *a.line_type;
-    if (std::string error = ReadInputsAndChoices(a, r); !error.empty()) return fail(error);
+    if (!a.line_type && !a.line_kind) return fail("no line type given");
+    if (a.line_kind) {
+        r.board.emplace();
+        r.board->kind = *a.line_kind;
+        r.board->input = DefaultLineInput(*a.line_kind);
+    } else {
+        r.line_type = *a.line_type;
+    }
+    // The common options are read once; each family reads its own inputs and choices.
+    for (std::string (*read)(const Arguments&, Request&) :
+         {r.board ? ReadBoardInputs : ReadScreenInputs, ReadMetal,
+          r.board ? ReadBoardChoices : ReadScreenChoices, ReadInsulator}) {
+        if (std::string error = read(a, r); !error.empty()) return fail(error);
+    }
     if (sweep) {
-        if (std::string error = ReadSweep(*sweep, r); !error.empty()) return fail(error);
+        if (std::string error = ReadSweep(*sweep, a, r); !error.empty()) return fail(error);
     }
     if (std::string error =
             ReadPlotRequest(a.Value("plot"), a.Value("plot-y"), r.sweep.has_value(), r.plot);
         !error.empty())
         return fail(error);
-    if (r.field && IsWaveguide(r.line_type))
-        return fail("--field applies to types 1-8: the waveguide's figures are exact already");
-    const bool swept_a = r.sweep && r.sweep->row == DimensionARow(r.line_type);
-    const bool swept_b = r.sweep && r.sweep->row == DimensionBRow(r.line_type);
-    if (std::string error = CombinationError(r, swept_a, swept_b); !error.empty())
+    if (std::string error = r.board ? CheckBoardLine(a, r) : CheckScreenLine(r); !error.empty())
         return fail(error);
     return parsed;
 }

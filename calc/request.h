@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/lines/analysis.h"
 #include "calc/units.h"
 #include "engine/parameters.h"
 
@@ -20,7 +21,7 @@ enum class OutputFormat { kText, kJson, kCsv };
 using Entries = std::array<std::optional<std::string>, 7>;
 
 struct Sweep {
-    int row = 0;                           // menu row of the swept input
+    int row = 0;                           // menu row of the swept input; 0 on a board line
     std::vector<std::string> point_texts;  // entry text of each point, in order
     bool logarithmic = false;              // START:STOP:xN
 };
@@ -37,9 +38,20 @@ struct PlotRequest {
     std::vector<std::string> fields;  // empty: Zo, or what a Zo sweep solves
 };
 
+// A board line (cpw, gcpw and the coupled pairs), which has no line screen: its inputs as
+// numbers, the targets of a design, and the input or target that a sweep steps.
+struct BoardLine {
+    lines::LineKind kind = lines::LineKind::kCpw;
+    lines::LineInput input;
+    lines::DesignGoal goal;
+    lines::Field swept_field = lines::Field::kW;  // or the target `swept_target`
+    std::optional<lines::DesignTarget> swept_target;
+};
+
 struct Request {
     LineType line_type = LineType::kCoaxial;
-    bool type_per_row = false;  // a batch whose rows name their types
+    std::optional<BoardLine> board;  // a board line instead of line_type
+    bool type_per_row = false;       // a batch whose rows name their types
     Entries entries;
     std::optional<int> metal_index;
     std::optional<int> solve_row;        // row::kDimensionA or kDimensionB, from --solve a|b

@@ -51,17 +51,6 @@ bool IsOneCalculation(const calc::Request& r) {
            r.format == calc::OutputFormat::kText;
 }
 
-// The same of a PCB line's request, which answers --help and --list-insulators before its
-// type is read and so has no word of them.
-bool IsOneCalculation(const calc::LinesRequest& r, const std::vector<InputArray>& inputs) {
-    const bool answered_first = std::any_of(inputs.begin(), inputs.end(), [](const InputArray& i) {
-        const calc::Option* option = calc::FindOption(i.name);
-        return option && (option->kind == calc::OptionKind::kHelp || i.name == "list-insulators");
-    });
-    return !answered_first && !r.batch && !r.sweep && !r.plot && !r.ascii &&
-           r.format == calc::OutputFormat::kText;
-}
-
 // Why a call is not one calculation: it names an option of the output part of the table.
 std::string NotOneCalculation(const std::vector<InputArray>& inputs) {
     std::string names;
@@ -83,13 +72,12 @@ calc::ParsedArguments Parse(std::string_view type, const std::vector<InputArray>
     return parsed;
 }
 
-calc::ParsedLines ParseLine(lines::LineKind kind, std::string_view type,
+calc::ParsedLines ParseLine(lines::LineKind, std::string_view type,
                             const std::vector<InputArray>& inputs,
                             const std::vector<std::size_t>& at) {
-    calc::ParsedLines parsed = calc::ParseLineOptions(kind, Options(type, inputs, at));
-    if (parsed.error.empty() && !IsOneCalculation(parsed.request, inputs))
-        parsed.error = NotOneCalculation(inputs);
-    return parsed;
+    const calc::ParsedArguments parsed = Parse(type, inputs, at);
+    if (!parsed.error.empty()) return {{}, parsed.error};
+    return {calc::LinesRequestOf(parsed.request), {}};
 }
 
 // The element of each input that broadcasts to element `flat` of `shape`.

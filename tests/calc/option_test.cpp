@@ -64,6 +64,40 @@ const PairCase kPairCases[] = {
      {"coax", "--wall", "1"},
      {{"type", "coax"}, {"wall", "1"}},
      "--wall is not an input of coax (inputs: --er --tand --freq --zo --a --b)"},
+    // The board lines read the same common options, and their inputs by their own table.
+    {"board line design",
+     {"coupled-stripline", "--zdiff", "90", "--b=0.5mm", "--metal", "gold", "--csv"},
+     {{"type", "coupled-stripline"},
+      {"zdiff", "90"},
+      {"b", "0.5mm"},
+      {"metal", "gold"},
+      {"csv", {}}},
+     ""},
+    {"switch with a value on a board line",
+     {"cpw", "--json=yes"},
+     {{"type", "cpw"}, {"json", "yes"}},
+     "--json takes no value"},
+    {"board line option without value",
+     {"gcpw", "--zo"},
+     {{"type", "gcpw"}, {"zo", {}}},
+     "--zo needs a value"},
+    {"given twice on a board line",
+     {"gcpw", "--metal", "gold", "--metal", "silver"},
+     {{"type", "gcpw"}, {"metal", "gold"}, {"metal", "silver"}},
+     "--metal given twice"},
+    {"a board line and a screen type",
+     {"cpw", "coax"},
+     {{"type", "cpw"}, {"type", "coax"}},
+     "unexpected argument coax"},
+    {"screen input on a board line",
+     {"coupled-microstrip", "--wall", "1"},
+     {{"type", "coupled-microstrip"}, {"wall", "1"}},
+     "--wall does not apply to coupled-microstrip (inputs: --er --tand --freq --w --s --h --t "
+     "--zdiff --zcomm)"},
+    {"board input on a screen type",
+     {"stripline", "--zdiff", "100"},
+     {{"type", "stripline"}, {"zdiff", "100"}},
+     "--zdiff is not an input of stripline (inputs: --er --tand --freq --zo --a --b --t)"},
 };
 
 TEST(CalcOptions, PairsReadAsTheSameCommandLine) {
@@ -78,6 +112,12 @@ TEST(CalcOptions, PairsReadAsTheSameCommandLine) {
         EXPECT_EQ(pairs.request.metal_index, words.request.metal_index) << c.name;
         EXPECT_EQ(pairs.request.format, words.request.format) << c.name;
         EXPECT_EQ(pairs.request.sweep.has_value(), words.request.sweep.has_value()) << c.name;
+        ASSERT_EQ(pairs.request.board.has_value(), words.request.board.has_value()) << c.name;
+        if (!words.request.board) continue;
+        EXPECT_EQ(pairs.request.board->kind, words.request.board->kind) << c.name;
+        EXPECT_EQ(pairs.request.board->input.h_mm, words.request.board->input.h_mm) << c.name;
+        EXPECT_EQ(pairs.request.board->goal.zdiff_ohm, words.request.board->goal.zdiff_ohm)
+            << c.name;
     }
 }
 

@@ -172,8 +172,10 @@ TEST(PcbLines, UsageErrors) {
         std::vector<std::string> args;
         std::string message;
     };
-    const std::array<Case, 7> cases{{
+    const std::array<Case, 9> cases{{
         {{"cpw", "--a", "1"}, "--a does not apply to cpw"},
+        {{"gcpw", "-x"}, "unknown option -x"},
+        {{"coupled-stripline", "--w", "0.1", "--bogus"}, "unknown option --bogus"},
         {{"cpw", "--b", "1"}, "--b is not an input of cpw"},
         {{"coupled-stripline", "--h", "1"}, "--h is not an input of coupled-stripline"},
         {{"cpw", "--zdiff", "100"}, "--zdiff is not an input of cpw"},
@@ -186,6 +188,19 @@ TEST(PcbLines, UsageErrors) {
         const CommandRun run = RunInProcess(c.args);
         EXPECT_EQ(run.status, kExitUsage) << c.args[0];
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+// --help and --list-insulators answer alone, whatever the line type beside them.
+TEST(PcbLines, HelpAndInsulatorsAnswerAsOnEveryType) {
+    for (const char* option : {"--help", "--list-insulators"}) {
+        const CommandRun alone = RunInProcess({option});
+        ASSERT_EQ(alone.status, kExitDone) << option;
+        for (const char* type : {"cpw", "gcpw", "coupled-microstrip", "coupled-stripline"}) {
+            const CommandRun run = RunInProcess({type, "--w", "0.3", option});
+            EXPECT_EQ(run.status, kExitDone) << type << ' ' << option << run.err;
+            EXPECT_EQ(run.out, alone.out) << type << ' ' << option;
+        }
     }
 }
 
