@@ -342,7 +342,8 @@ errors: "raise" raises ValueError with the calculator's message at the first ref
     default is "raise" for one calculation and "nan" for arrays.
 jobs: how many threads share the elements of arrays (at most one per element, and 64); by
     default one per 1024 elements, at most 8 and at most one per processor. The work runs
-    without the interpreter's lock.
+    without the interpreter's lock, the calling thread taking one share; the other threads
+    are kept for later calls.
 
 The result's fields carry the keys of quarven-calc --json: r.zo_ohm, r.a_mm,
 r.loss_db_per_m, ... (r.keys lists them, r.units gives their units, r.to_dict() all of
