@@ -355,9 +355,12 @@ ModePair AirModes(Real u, Real g, const GapTerms& gap) {
 // Jansen, "High-speed computation of single and coupled microstrip parameters including
 // dispersion, high-order modes, loss and finite strip thickness", IEEE Trans. MTT-26, 1978,
 // pp. 75-82: the single line's widening du (Hammerstad and Jensen's) is shared by the pair as
-// du_e = du (1 - 0.5 exp(-0.69 du / dt)), dt = T / (g Er).
+// du_e = du (1 - 0.5 exp(-0.69 du / dt)), with dt = 2 t H / (S Er) in lengths, as the Qucs
+// technical documentation reprints it, so dt / H = 2 T / (g Er) in the model's ratios.
+// (Without the factor 2 the even mode reads up to 1.7 % low against the field with metal
+// t = H/20; with it, 1.1 %.)
 Real JansenWidening(Real du, Real g, Real thickness_ratio, Real er) {
-    const Real dt = thickness_ratio / (g * er);
+    const Real dt = 2.0 * thickness_ratio / (g * er);
     return du * (1.0 - 0.5 * std::exp(-0.69 * du / dt));
 }
 
