@@ -70,6 +70,7 @@ Real Twelfth(Real x) {
 
 // The single line of width ratio u: static (Hammerstad and Jensen) and at fn.
 struct SingleLine {
+    Real b;  // Hammerstad and Jensen's b(Er), shared with the even mode's permittivity
     Real zo_static;
     Real er_static;
     Real p1;  // the Kirschning-Jansen dispersion terms the coupled modes share
@@ -95,7 +96,8 @@ SingleLine SingleLineAt(const Args& a) {
     const Real er = a.er;
     const Real fn = a.fn;
     SingleLine l{};
-    l.er_static = MicrostripEffectiveEr(u, er);
+    l.b = MicrostripPermittivityB(er);
+    l.er_static = MicrostripEffectiveEr(u, er, l.b);
     l.zo_static = MicrostripAirZo(u) / std::sqrt(l.er_static);
     if (fn <= 0.0) {
         // Static: every dispersion term below vanishes (the ratios become 1).
@@ -156,10 +158,12 @@ struct GapTerms {
     Real q5;
     Real q6;
     Real q9;
+    Real eg;  // exp(-g), in Q4 and in the even mode's width v
 };
 
 GapTerms GapTermsOf(Real g, Real lg) {
     GapTerms t{};
+    t.eg = std::exp(-g);
     t.q2 = 1.0 + 0.7519 * g + 0.189 * PowOfLog(lg, 2.31);
     const Real g10 = Tenth(g);
     t.q3 = 0.1975 + Pow(16.6 + Sixth(8.4 / g), -0.387) +
@@ -174,11 +178,10 @@ GapTerms GapTermsOf(Real g, Real lg) {
 }
 
 // Q4 of the even mode's static impedance, and Q10 of the odd mode's.
-Real KjQ4(Real lu, Real g, const GapTerms& t) {
+Real KjQ4(Real lu, const GapTerms& t) {
     const Real q1 = 0.8695 * PowOfLog(lu, 0.194);
-    const Real eg = std::exp(-g);
     const Real uq3 = PowOfLog(lu, t.q3);
-    return 2.0 * q1 / t.q2 / (eg * uq3 + (2.0 - eg) / uq3);
+    return 2.0 * q1 / t.q2 / (t.eg * uq3 + (2.0 - t.eg) / uq3);
 }
 Real KjQ10(Real lu, Real q4, const GapTerms& t) {
     return q4 - t.q5 / t.q2 * std::exp(t.q6 * lu / PowOfLog(lu, t.q9));
@@ -204,14 +207,8 @@ Mode EvenMode(const Args& a, const SingleLine& l, Real q4) {
 
     // Static even-mode permittivity: the single line's form at the width v.
     const Real g2 = g * g;
-    const Real v = u * (20.0 + g2) / (10.0 + g2) + g * std::exp(-g);
-    const Real v4 = v * v * v * v;
-    const Real v52 = v / 52.0;
-    const Real v181 = v / 18.1;
-    const Real ae = 1.0 + std::log((v4 + v52 * v52) / (v4 + 0.432)) / 49.0 +
-                    std::log(1.0 + v181 * v181 * v181) / 18.7;
-    const Real be = 0.564 * Pow((er - 0.9) / (er + 3.0), 0.053);
-    const Real er_static = (er + 1.0) / 2.0 + (er - 1.0) / 2.0 * Pow(1.0 + 10.0 / v, -ae * be);
+    const Real v = u * (20.0 + g2) / (10.0 + g2) + g * a.gap->eg;
+    const Real er_static = MicrostripEffectiveEr(v, er, l.b);
     const Real zo_static = ModeZo(l, er_static, q4);
     if (fn <= 0.0) return {zo_static, er_static};
 
@@ -334,7 +331,7 @@ ModesAndAir ModesAt(Real u, Real g, Real er, Real fn, const GapTerms& gap) {
         u,   g, er, fn, lu, lg, std::log(er), std::log(er - 1.0), std::log(fn), PowOfLog(lg, 0.84),
         &gap};
     const SingleLine l = SingleLineAt(args);
-    const Real q4 = KjQ4(lu, g, gap);
+    const Real q4 = KjQ4(lu, gap);
     const Real q10 = KjQ10(lu, q4, gap);
     const Mode even = EvenMode(args, l, q4);
     const Mode odd = OddMode(args, l, q10);
@@ -344,10 +341,10 @@ ModesAndAir ModesAt(Real u, Real g, Real er, Real fn, const GapTerms& gap) {
 }
 
 // The static impedances of both modes in air alone.
-ModePair AirModes(Real u, Real g, const GapTerms& gap) {
+ModePair AirModes(Real u, const GapTerms& gap) {
     const Real lu = std::log(u);
     const Real z01 = MicrostripAirZo(u);
-    const Real q4 = KjQ4(lu, g, gap);
+    const Real q4 = KjQ4(lu, gap);
     const Real q10 = KjQ10(lu, q4, gap);
     return {z01 / (1.0 - z01 / kEta0 * q4), z01 / (1.0 - z01 / kEta0 * q10)};
 }
@@ -387,14 +384,14 @@ CoupledModes CoupledMicrostripModes(Real w, Real s, Real h, Real t, Real er, Rea
     const bool in_air = er == 1.0 && fn <= 0.0;
     ModesAndAir at_r{};
     if (in_air) {
-        at_r.air = AirModes(ur, g, gap);
+        at_r.air = AirModes(ur, gap);
         at_r.modes = {at_r.air.even, at_r.air.odd, 1.0, 1.0};
     } else {
         at_r = ModesAt(ur, g, er, fn, gap);
     }
     const ModePair air_r = at_r.air;
     const CoupledModes filled = at_r.modes;
-    const ModePair air_1 = in_air ? air_r : AirModes(u1, g, gap);
+    const ModePair air_1 = in_air ? air_r : AirModes(u1, gap);
     const Real even_ratio = air_1.even / air_r.even;
     const Real odd_ratio = air_1.odd / air_r.odd;
     CoupledModes m{filled.even_zo, filled.odd_zo, filled.even_er * even_ratio * even_ratio,
