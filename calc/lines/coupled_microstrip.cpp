@@ -130,8 +130,9 @@ SingleLine SingleLineAt(const Args& a) {
     l.r5 = Twelfth(fn / 28.843);
     l.exp_r6 = std::exp(-22.2 * PowOfLog(a.lu, 1.92));
     const Real r7 = 1.206 - 0.3144 * std::exp(-r1) * (1.0 - std::exp(-r2));
-    l.r8 = 1.0 + 1.275 * (1.0 - std::exp(-0.004625 * l.r3 * PowOfLog(a.ler, 1.674) *
-                                         PowOfLog(a.lfn - std::log(18.365), 2.745)));
+    l.r8 = 1.0 +
+           1.275 * (1.0 - std::exp(-0.004625 * l.r3 *
+                                   std::exp(1.674 * a.ler + 2.745 * (a.lfn - std::log(18.365)))));
     const Real r9 = 5.086 * r4 * l.r5 / (0.3838 + 0.386 * r4) * l.exp_r6 / (1.0 + 1.2992 * l.r5) *
                     l.er1_6_share;
     const Real r10 = 0.00044 * PowOfLog(a.ler, 2.136) + 0.0184;
@@ -216,8 +217,9 @@ Mode EvenMode(const Args& a, const SingleLine& l, Real q4) {
     const Real er15_3 = Cube(er / 15.0);
     const Real p5 = 0.334 * std::exp(-3.3 * er15_3) + 0.746;
     const Real p6 = p5 * std::exp(-PowOfLog(a.lfn - std::log(18.0), 0.368));
-    const Real p7 = 1.0 + 4.069 * p6 * PowOfLog(a.lg, 0.479) *
-                              std::exp(-1.347 * PowOfLog(a.lg, 0.595) - 0.17 * g2 * std::sqrt(g));
+    const Real p7 =
+        1.0 + 4.069 * p6 *
+                  std::exp(0.479 * a.lg - 1.347 * PowOfLog(a.lg, 0.595) - 0.17 * g2 * std::sqrt(g));
     const Real fe = l.p1 * l.p2 * PowOfLog(std::log(l.p3 * l.p4 + 0.1844 * p7) + a.lfn, 1.5763);
     const Real er_at_f = er - (er - er_static) / (1.0 + fe);
 
@@ -225,11 +227,11 @@ Mode EvenMode(const Args& a, const SingleLine& l, Real q4) {
     const Real er1 = er - 1.0;
     const Real q11 = 0.893 * (1.0 - 0.3 / (1.0 + 0.7 * er1));
     const Real f20 = PowOfLog(a.lfn - std::log(20.0), 4.91);
-    const Real q12 = 2.121 * f20 / (1.0 + q11 * f20) * std::exp(-2.87 * g) * PowOfLog(a.lg, 0.902);
+    const Real q12 = 2.121 * f20 / (1.0 + q11 * f20) * std::exp(0.902 * a.lg - 2.87 * g);
     const Real q13 = 1.0 + 0.038 * PowOfLog(a.ler - std::log(8.0), 5.1);
     const Real er15 = er15_3 * (er / 15.0);
     const Real q14 = 1.0 + 1.203 * er15 / (1.0 + er15);
-    const Real q15 = 1.887 * std::exp(-1.5 * a.g084) * PowOfLog(a.lg, q14) /
+    const Real q15 = 1.887 * std::exp(q14 * a.lg - 1.5 * a.g084) /
                      (1.0 + 0.41 * Cube(fn / 15.0) * PowOfLog(a.lu, 2.0 / q13) /
                                 (0.125 + PowOfLog(a.lu, 1.626 / q13)));
     const Real q16 = q15 * (1.0 + 9.0 / (1.0 + 0.403 * er1 * er1));
@@ -242,8 +244,8 @@ Mode EvenMode(const Args& a, const SingleLine& l, Real q4) {
         ((1.0 + 0.18 * PowOfLog(a.lg, 4.9)) * (1.0 + 0.1 * u * u) * (1.0 + Cube(fn / 24.0)));
     const Real q20 = q19 * (0.09 + 1.0 / (1.0 + 0.1 * PowOfLog(a.ler1, 2.7)));
     const Real u25 = u * u * std::sqrt(u);
-    const Real q21 = std::fabs(1.0 - 42.54 * PowOfLog(a.lg, 0.133) * std::exp(-0.812 * g) * u25 /
-                                         (1.0 + 0.033 * u25));
+    const Real q21 =
+        std::fabs(1.0 - 42.54 * std::exp(0.133 * a.lg - 0.812 * g) * u25 / (1.0 + 0.033 * u25));
     // re, pe and the first term of Ce are the single line's R5, R3 and R8.
     const Real qe = 0.016 + Pow(0.0514 * er * q21, 4.524);
     const Real de = 5.086 * qe * l.r5 / (0.3838 + 0.386 * qe) * l.exp_r6 / (1.0 + 1.2992 * l.r5) *
