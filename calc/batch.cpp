@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
+#include <set>
 
 #include "calc/calculation.h"
 #include "calc/command.h"
@@ -16,6 +16,8 @@
 #include "calc/json_output.h"
 #include "calc/json_writer.h"
 #include "calc/line_keys.h"
+#include "calc/lines_command.h"
+#include "calc/lines_output.h"
 #include "calc/parallel.h"
 #include "calc/text_output.h"
 
@@ -69,35 +71,82 @@ std::vector<OptionValue> BaseOptions(const std::vector<std::string>& args) {
     return base;
 }
 
+// The options of a batch row: the command line's `base` with the row's fields after them,
+// or why the row is refused (a line that cannot be read, a row of empty fields, a line type
+// in the row beside the command line's).
+struct RowOptions {
+    std::vector<OptionValue> options;
+    std::string problem;
+};
+
+RowOptions OptionsOfRow(const std::vector<OptionValue>& base, const BatchFields& fields) {
+    RowOptions row;
+    if (!fields.error.empty()) {
+        row.problem = fields.error;
+        return row;
+    }
+    // A row without a value would be the defaults alone, which nobody asked for.
+    if (std::all_of(fields.fields.begin(), fields.fields.end(),
+                    [](const auto& field) { return field.second.empty(); })) {
+        row.problem = "an empty row: none of its fields holds a value";
+        return row;
+    }
+    const auto base_type = std::find_if(
+        base.begin(), base.end(), [](const OptionValue& option) { return option.name == "type"; });
+    row.options = base;
+    for (const auto& [name, value] : fields.fields) {
+        if (name == "type" && base_type != base.end() && base_type->value) {
+            row.problem = "the line type is given twice: " + *base_type->value +
+                          " on the command line and " + value + " in the type column";
+            return row;
+        }
+        // A type must be a type, before anything else of the row is read.
+        if (name == "type" && (value.empty() || value[0] == '-')) {
+            row.problem = "unknown line type " + value;
+            return row;
+        }
+        row.options.push_back({name, value});
+    }
+    return row;
+}
+
+// A row's request and outcome, of the line family its type is of: a screen type's, or a
+// board line's. A row refused before it was read has the board line of the command line, if
+// any, and no request otherwise.
 struct RowResult {
     std::optional<Request> request;
     std::optional<Outcome> outcome;
+    std::optional<LinesRequest> line;
+    std::optional<LineOutcome> line_outcome;
     std::string message;  // why the row was refused
     bool refused = false;
 };
 
-RowResult RunRow(const std::vector<OptionValue>& base, const BatchFields& fields) {
+RowResult RunRow(const std::vector<OptionValue>& base, const BatchFields& fields,
+                 const std::optional<LinesRequest>& command_line) {
     RowResult result;
+    auto refuse = [&](const std::string& message) {
+        result.refused = true;
+        result.message = message;
+        if (!command_line) return result;
+        result.line = command_line;
+        result.line_outcome.emplace();
+        result.line_outcome->refused = true;
+        result.line_outcome->message = message;
+        return result;
+    };
     RowOptions row = OptionsOfRow(base, fields);
-    if (!row.problem.empty()) {
-        result.refused = true;
-        result.message = row.problem;
-        return result;
-    }
-    const std::vector<OptionValue>& options = row.options;
-    ParsedArguments parsed = ParseOptions(options);
-    if (!parsed.error.empty()) {
-        result.refused = true;
-        result.message = parsed.error;
-        return result;
-    }
-    if (parsed.request.board) {
-        result.refused = true;
-        result.message =
-            "unknown line type " + std::string(lines::LineKindName(parsed.request.board->kind));
-        return result;
-    }
+    if (!row.problem.empty()) return refuse(row.problem);
+    ParsedArguments parsed = ParseOptions(row.options);
+    if (!parsed.error.empty()) return refuse(parsed.error);
     parsed.request.batch.reset();
+    if (parsed.request.board) {
+        const LinesRequest& line = result.line.emplace(LinesRequestOf(parsed.request));
+        result.line_outcome = CalculateLine(line, line.goal, line.input);
+        result.refused = result.line_outcome->refused;
+        result.message = result.line_outcome->message;
+        return result;
+    }
     result.request = parsed.request;
     result.outcome = Calculate(parsed.request, parsed.request.entries);
     if (result.outcome->refusal) {
@@ -107,10 +156,14 @@ RowResult RunRow(const std::vector<OptionValue>& base, const BatchFields& fields
     return result;
 }
 
+// The type of a row, as its CSV line names it; "" for a row refused before it was read.
+std::string TypeOf(const RowResult& row) {
+    if (row.line) return std::string(lines::LineKindName(row.line->kind));
+    return row.request ? std::string(kTypeKeys[Index(row.request->line_type)]) : "";
+}
+
 void WriteRow(std::ostream& out, const Request& base, const CsvColumns& columns, long number,
               const RowResult& row) {
-    const std::string type =
-        row.request ? std::string(kTypeKeys[Index(row.request->line_type)]) : "";
     switch (base.format) {
         case OutputFormat::kText:
             if (row.refused) {
@@ -118,8 +171,12 @@ void WriteRow(std::ostream& out, const Request& base, const CsvColumns& columns,
                 return;
             }
             out << "row " << number << ": ";
-            WriteText(out, *row.request, *row.outcome);
-            for (const std::string& note : row.outcome->notes)
+            if (row.line) {
+                WriteLineText(out, *row.line, *row.line_outcome);
+            } else {
+                WriteText(out, *row.request, *row.outcome);
+            }
+            for (const std::string& note : row.line ? row.line_outcome->notes : row.outcome->notes)
                 out << "note: " << note << '\n';
             out << '\n';
             return;
@@ -128,21 +185,27 @@ void WriteRow(std::ostream& out, const Request& base, const CsvColumns& columns,
             json.BeginObject();
             json.Key("row");
             json.Integer(number);
-            json.Key("status");
-            json.String(row.refused ? "refused" : "ok");
-            if (row.refused) {
-                json.Key("message");
-                json.String(row.message);
+            if (row.line) {
+                WriteLineJson(json, *row.line, *row.line_outcome);
             } else {
-                WriteJsonCalculation(json, *row.request, *row.outcome);
+                json.Key("status");
+                json.String(row.refused ? "refused" : "ok");
+                if (row.refused) {
+                    json.Key("message");
+                    json.String(row.message);
+                } else {
+                    WriteJsonCalculation(json, *row.request, *row.outcome);
+                }
             }
             json.EndObject();
             out << '\n';
             return;
         }
         case OutputFormat::kCsv: {
-            const std::string lead = std::to_string(number) + "," + type + ",";
-            if (row.outcome) {
+            const std::string lead = std::to_string(number) + "," + TypeOf(row) + ",";
+            if (row.line) {
+                WriteLineCsvRow(out, columns, *row.line, *row.line_outcome, lead);
+            } else if (row.outcome) {
                 WriteCsvRow(out, columns, *row.request, "", *row.outcome, lead);
             } else {
                 WriteCsvRefusedRow(out, columns, row.message, lead);
@@ -150,6 +213,37 @@ void WriteRow(std::ostream& out, const Request& base, const CsvColumns& columns,
             return;
         }
     }
+}
+
+// The CSV columns of a batch: those of the command line's type, or, when the rows name
+// their types, those of every screen type and after them those of each board line that a
+// row names.
+CsvColumns ColumnsOfBatch(const Request& request, const std::vector<RowResult>& rows) {
+    if (request.board) {
+        const LinesRequest line = LinesRequestOf(request);
+        return LineColumnsOf(line, LineLayoutOf(line, {}));
+    }
+    if (!request.type_per_row) return ColumnsOf(LayoutOf(request, {}));
+    CsvColumns columns = ColumnsOfEveryType(request);
+    std::set<std::string> seen(columns.keys.begin(), columns.keys.end());
+    for (int kind = 0; kind < lines::kLineKindCount; ++kind) {
+        const auto named = std::find_if(rows.begin(), rows.end(), [&](const RowResult& row) {
+            return row.line && static_cast<int>(row.line->kind) == kind;
+        });
+        if (named == rows.end()) continue;
+        // The columns of the kind's default line, with the command line's --length and
+        // --field, as every screen type's are.
+        Request plain = request;
+        plain.type_per_row = false;
+        plain.board.emplace();
+        plain.board->kind = static_cast<lines::LineKind>(kind);
+        plain.board->input = DefaultLineInput(plain.board->kind);
+        const LinesRequest line = LinesRequestOf(plain);
+        for (const std::string& key : LineColumnsOf(line, LineLayoutOf(line, {})).keys) {
+            if (seen.insert(key).second) columns.keys.push_back(key);
+        }
+    }
+    return columns;
 }
 
 // The file that --batch names, or standard input for "-"; nullptr, and why on `err`, when
@@ -211,38 +305,49 @@ BatchFields FieldsOf(std::string_view text, const std::optional<std::vector<std:
     return fields;
 }
 
-}  // namespace
-
-RowOptions OptionsOfRow(const std::vector<OptionValue>& base, const BatchFields& fields) {
-    RowOptions row;
-    if (!fields.error.empty()) {
-        row.problem = fields.error;
-        return row;
-    }
-    // A row without a value would be the defaults alone, which nobody asked for.
-    if (std::all_of(fields.fields.begin(), fields.fields.end(),
-                    [](const auto& field) { return field.second.empty(); })) {
-        row.problem = "an empty row: none of its fields holds a value";
-        return row;
-    }
-    const auto base_type = std::find_if(
-        base.begin(), base.end(), [](const OptionValue& option) { return option.name == "type"; });
-    row.options = base;
-    for (const auto& [name, value] : fields.fields) {
-        if (name == "type" && base_type != base.end() && base_type->value) {
-            row.problem = "the line type is given twice: " + *base_type->value +
-                          " on the command line and " + value + " in the type column";
-            return row;
+// Reads the batch `name` ("-" for `in`): sets `opened` once the source is open, then adds
+// each row (numbered 1, 2, ... by its place) to `rows`, or the reason it cannot be read among
+// its fields. Returns kExitUsage, with the reason on `err`, when the source or its header
+// cannot be read; kExitDone otherwise.
+int ReadBatchRows(const std::string& name, std::istream& in, std::ostream& err, bool& opened,
+                  std::vector<BatchFields>& rows) {
+    std::ifstream file;
+    std::istream* source = OpenSource(name, in, file, err);
+    if (source == nullptr) return kExitUsage;
+    opened = true;
+    std::optional<std::vector<std::string>> header;  // CSV columns; none for JSON lines
+    bool json_lines = false;
+    std::string line;
+    bool too_long = false;
+    for (long line_number = 1; ReadLine(*source, line, too_long); ++line_number) {
+        const std::string_view text = Stripped(line);
+        if (text.empty() || text[0] == '#') continue;
+        // The first line tells JSON lines from CSV, whose first line is the header.
+        if (!header && !json_lines) {
+            json_lines = text[0] == '{';
+            if (!json_lines) {
+                if (const std::string problem = ReadHeader(text, header); !problem.empty()) {
+                    err << "quarven-calc: --batch line " << line_number << ": " << problem
+                        << " (columns: " << ColumnList() << ")\n";
+                    return kExitUsage;
+                }
+                continue;
+            }
         }
-        // A type must be a type, before anything else of the row is read.
-        if (name == "type" && (value.empty() || value[0] == '-')) {
-            row.problem = "unknown line type " + value;
-            return row;
+        BatchFields fields;
+        if (too_long) {
+            fields.error = "longer than " + std::to_string(kMaxLineBytes) + " bytes";
+        } else {
+            fields = FieldsOf(text, header);
         }
-        row.options.push_back({name, value});
+        if (!fields.error.empty())
+            fields.error = "line " + std::to_string(line_number) + ": " + fields.error;
+        rows.push_back(std::move(fields));
     }
-    return row;
+    return kExitDone;
 }
+
+}  // namespace
 
 std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line) {
     std::vector<std::string> fields;
@@ -277,62 +382,29 @@ std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line) {
     return fields;
 }
 
-int ReadBatchRows(const std::string& name, std::istream& in, std::ostream& err,
-                  const std::function<void()>& opened, std::vector<BatchFields>& rows) {
-    std::ifstream file;
-    std::istream* source = OpenSource(name, in, file, err);
-    if (source == nullptr) return kExitUsage;
-    opened();
-    std::optional<std::vector<std::string>> header;  // CSV columns; none for JSON lines
-    bool json_lines = false;
-    std::string line;
-    bool too_long = false;
-    for (long line_number = 1; ReadLine(*source, line, too_long); ++line_number) {
-        const std::string_view text = Stripped(line);
-        if (text.empty() || text[0] == '#') continue;
-        // The first line tells JSON lines from CSV, whose first line is the header.
-        if (!header && !json_lines) {
-            json_lines = text[0] == '{';
-            if (!json_lines) {
-                if (const std::string problem = ReadHeader(text, header); !problem.empty()) {
-                    err << "quarven-calc: --batch line " << line_number << ": " << problem
-                        << " (columns: " << ColumnList() << ")\n";
-                    return kExitUsage;
-                }
-                continue;
-            }
-        }
-        BatchFields fields;
-        if (too_long) {
-            fields.error = "line " + std::to_string(line_number) + " is too long";
-        } else {
-            fields = FieldsOf(text, header);
-        }
-        if (!fields.error.empty())
-            fields.error = "line " + std::to_string(line_number) + ": " + fields.error;
-        rows.push_back(std::move(fields));
-    }
-    return kExitDone;
-}
-
 int RunBatch(const Request& request, const std::vector<std::string>& args, std::istream& in,
              std::ostream& out, std::ostream& err, const Progress& progress) {
     const std::vector<OptionValue> base = BaseOptions(args);
-    CsvColumns columns;
     std::vector<BatchFields> rows;
-    const int status = ReadBatchRows(
-        *request.batch, in, err,
-        [&] {
-            if (request.format != OutputFormat::kCsv) return;
-            columns = !request.type_per_row ? ColumnsOf(LayoutOf(request, {}))
-                                            : ColumnsOfEveryType(request);
-            WriteCsvHeader(out, columns, "row,type,");
-        },
-        rows);
-    if (status != kExitDone) return status;
+    bool opened = false;
+    const int status = ReadBatchRows(*request.batch, in, err, opened, rows);
+    const bool csv = request.format == OutputFormat::kCsv;
+    // The CSV header stands first even when the batch's own header cannot be read.
+    if (status != kExitDone) {
+        if (opened && csv) WriteCsvHeader(out, ColumnsOfBatch(request, {}), "row,type,");
+        return status;
+    }
+    const std::optional<LinesRequest> command_line =
+        request.board ? std::optional<LinesRequest>(LinesRequestOf(request)) : std::nullopt;
     // The rows are calculated at once on --jobs threads, then written in their order.
     const std::vector<RowResult> results = ParallelMap<RowResult>(
-        rows.size(), request.jobs, [&](std::size_t i) { return RunRow(base, rows[i]); }, progress);
+        rows.size(), request.jobs,
+        [&](std::size_t i) { return RunRow(base, rows[i], command_line); }, progress);
+    CsvColumns columns;
+    if (csv) {
+        columns = ColumnsOfBatch(request, results);
+        WriteCsvHeader(out, columns, "row,type,");
+    }
     bool any_refused = false;
     long number = 0;
     for (const RowResult& row : results) {

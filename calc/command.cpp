@@ -14,7 +14,9 @@
 #include "calc/help.h"
 #include "calc/insulator_lookup.h"
 #include "calc/json_output.h"
+#include "calc/line_family.h"
 #include "calc/lines_command.h"
+#include "calc/lines_output.h"
 #include "calc/parallel.h"
 #include "calc/plot.h"
 #include "calc/request.h"
@@ -57,45 +59,74 @@ Writers WritersOf(OutputFormat format) {
     return {WriteText, WriteSweepText};
 }
 
-int RunOne(const Request& request, std::ostream& out, std::ostream& err) {
-    const Outcome outcome = Calculate(request, request.entries);
-    if (outcome.refusal) {
-        err << "quarven-calc: refused: " << RefusalMessage(*outcome.refusal, request.ascii) << '\n';
-        return kExitRefused;
-    }
-    for (const std::string& note : outcome.notes)
-        err << "quarven-calc: note: " << note << '\n';
-    WritersOf(request.format).one(out, request, outcome);
-    return kExitDone;
+// The nine screen types: each point a calculation of its own, from a freshly opened line
+// screen.
+LineFamily<SweepPoint> ScreenFamily(const Request& request) {
+    LineFamily<SweepPoint> family;
+    family.calculate = [&request](std::optional<std::size_t> i) {
+        if (!i) return SweepPoint{"", Calculate(request, request.entries)};
+        const std::string& text = request.sweep->point_texts[*i];
+        Entries entries = request.entries;
+        EntryAt(entries, request.sweep->row) = text;
+        return SweepPoint{text, Calculate(request, entries)};
+    };
+    family.refusal = [&request](const SweepPoint& p) -> std::optional<std::string> {
+        if (!p.outcome.refusal) return std::nullopt;
+        return RefusalMessage(*p.outcome.refusal, request.ascii);
+    };
+    family.notes = [](const SweepPoint& p) -> const std::vector<std::string>& {
+        return p.outcome.notes;
+    };
+    family.write = [&request](std::ostream& out, const std::vector<SweepPoint>& points,
+                              bool sweep) {
+        const Writers writers = WritersOf(request.format);
+        if (sweep) {
+            writers.sweep(out, request, points);
+        } else {
+            writers.one(out, request, points.front().outcome);
+        }
+    };
+    family.plot = [&request](const std::vector<SweepPoint>& points, std::string& error) {
+        const std::vector<std::string> fields =
+            PlotFields(request, LayoutOf(request, points), error);
+        return error.empty() ? PlotSvg(request, points, fields) : std::string();
+    };
+    return family;
 }
 
-// Each point is a calculation of its own, from a freshly opened line screen.
-int RunSweep(const Request& request, std::ostream& out, std::ostream& err) {
-    const std::vector<std::string>& texts = request.sweep->point_texts;
+// One calculation, or one per point of the sweep, of either family: a refused calculation
+// says why on `err` and writes nothing; a sweep writes a row for each refused point.
+template <typename Point>
+int RunCalculations(const LineFamily<Point>& family, const Request& request, std::ostream& out,
+                    std::ostream& err) {
+    if (!request.sweep) {
+        const Point point = family.calculate(std::nullopt);
+        if (const std::optional<std::string> refusal = family.refusal(point)) {
+            err << "quarven-calc: refused: " << *refusal << '\n';
+            return kExitRefused;
+        }
+        for (const std::string& note : family.notes(point))
+            err << "quarven-calc: note: " << note << '\n';
+        family.write(out, {point}, false);
+        return kExitDone;
+    }
     // The points are calculated at once on --jobs threads and kept in their order.
-    const std::vector<SweepPoint> points = ParallelMap<SweepPoint>(
-        texts.size(), request.jobs,
-        [&](std::size_t i) {
-            Entries entries = request.entries;
-            EntryAt(entries, request.sweep->row) = texts[i];
-            return SweepPoint{texts[i], Calculate(request, entries)};
-        },
-        TerminalProgress(err));
+    const std::vector<Point> points = ParallelMap<Point>(
+        request.sweep->point_texts.size(), request.jobs,
+        [&](std::size_t i) { return family.calculate(i); }, TerminalProgress(err));
     bool any_refused = false;
-    for (const SweepPoint& p : points)
-        any_refused = any_refused || p.outcome.refusal.has_value();
+    for (const Point& p : points)
+        any_refused = any_refused || family.refusal(p).has_value();
     std::string svg;
     if (request.plot) {
         std::string error;
-        const std::vector<std::string> fields =
-            PlotFields(request, LayoutOf(request, points), error);
+        svg = family.plot(points, error);
         if (!error.empty()) {
             err << "quarven-calc: " << error << "\nTry 'quarven-calc --help'.\n";
             return kExitUsage;
         }
-        svg = PlotSvg(request, points, fields);
     }
-    WritersOf(request.format).sweep(out, request, points);
+    family.write(out, points, true);
     if (request.plot && !WritePlotFile(*request.plot, svg, err)) return kExitUsage;
     return any_refused ? kExitRefused : kExitDone;
 }
@@ -123,18 +154,12 @@ int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostr
         out << InsulatorList();
         return kExitDone;
     }
+    if (request.batch) return RunBatch(request, args, in, out, err, TerminalProgress(err));
     if (request.board) {
         const LinesRequest lines = LinesRequestOf(request);
-        if (request.batch) {
-            std::string ignored;  // none: the command line has been read once already
-            return RunLinesBatch(lines, OptionsOfArguments(args, ignored), in, out, err,
-                                 TerminalProgress(err));
-        }
-        return RunLines(lines, out, err, TerminalProgress(err));
+        return RunCalculations(BoardFamily(lines), request, out, err);
     }
-    if (request.batch) return RunBatch(request, args, in, out, err, TerminalProgress(err));
-    if (request.sweep) return RunSweep(request, out, err);
-    return RunOne(request, out, err);
+    return RunCalculations(ScreenFamily(request), request, out, err);
 }
 
 }  // namespace quarven::calc

@@ -1,19 +1,16 @@
 // quarven-calc for the coplanar and coupled lines (cpw, gcpw, coupled-microstrip,
-// coupled-stripline), which have no line screen: their options read from kOptions, the
-// line models of calc/lines, and the text, JSON and CSV of the other types, for one line,
-// a design or a sweep. Never include anything of engine/, screen/ or ui/ beyond the tables.
+// coupled-stripline), which have no line screen: their part of reading the options of
+// kOptions, and their request for the line models of calc/lines. Never include anything of
+// engine/, screen/ or ui/ beyond the tables.
 #pragma once
 
-#include <istream>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "calc/arguments.h"
 #include "calc/lines/analysis.h"
-#include "calc/parallel.h"
 #include "calc/request.h"
 
 namespace quarven::calc {
@@ -68,17 +65,5 @@ struct ParsedLines {
     LinesRequest request;
     std::string error;
 };
-
-// Runs the request: exit status kExitDone, kExitUsage or kExitRefused (command.h).
-// A sweep's points are calculated on request.jobs threads, with `progress` shown.
-int RunLines(const LinesRequest& request, std::ostream& out, std::ostream& err,
-             const Progress& progress = {});
-
-// --batch: one line per row of the file (or `in` for "-"), each row's columns added to the
-// command line's `options`; the rows are of the command line's type, calculated on
-// request.jobs threads with `progress` shown and written in their order.
-int RunLinesBatch(const LinesRequest& request, const std::vector<OptionValue>& options,
-                  std::istream& in, std::ostream& out, std::ostream& err,
-                  const Progress& progress = {});
 
 }  // namespace quarven::calc
