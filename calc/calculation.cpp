@@ -404,6 +404,8 @@ namespace {
 // was accepted and changed nothing that was given, else the first accepted, else the first.
 template <typename OutcomeOf>
 Outcome Chosen(std::size_t orders, OutcomeOf outcome_of) {
+    // One order is chosen whatever its outcome, and taken as it is made.
+    if (orders == 1) return outcome_of(0);
     std::optional<Outcome> first;
     std::optional<Outcome> accepted;
     for (std::size_t i = 0; i < orders; ++i) {
