@@ -5,8 +5,8 @@
 // of the reprint in the Qucs technical documentation ("Parallel coupled microstrip lines",
 // which gives both papers as its source), read as formulas, term by term. In the even mode's
 // impedance dispersion the ratio is formed on the single line's permittivities (static and
-// at fn), not the even mode's own: the other reading moves Zeven by up to 2 % at fn = 12
-// GHz mm (W/H = 0.1, Er = 18). u = W/H, g = S/H, fn = f H in GHz mm.
+// at fn), not the even mode's own: the other reading moves Zeven by 1.9 % at fn = 12
+// GHz mm (W/H = S/H = 0.1, Er = 18). u = W/H, g = S/H, fn = f H in GHz mm.
 #include "calc/lines/coupled_microstrip.h"
 
 #include "calc/lines/conductor_loss.h"
