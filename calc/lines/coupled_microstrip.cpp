@@ -1,10 +1,12 @@
 // Kirschning and Jansen, "Accurate wide-range design equations for the frequency-dependent
 // characteristic of parallel coupled microstrip lines", IEEE Trans. MTT-32, January 1984,
-// pp. 83-90; their P and Q terms keep their names here. The text of their corrections
-// (MTT-33, March 1985, p. 288) was not at hand: the static forms are checked against the
-// field solution (0.6 % at zero thickness), the dispersion terms only for their limits (the
-// static values as f -> 0, permittivities rising towards Er). u = W/H, g = S/H, fn = f H in
-// GHz mm.
+// pp. 83-90, and their corrections, MTT-33, March 1985, p. 288; their P and Q terms keep
+// their names here. The note of corrections itself was not at hand: the equations are those
+// of the reprint in the Qucs technical documentation ("Parallel coupled microstrip lines",
+// which gives both papers as its source), read as formulas, term by term. It differs from
+// the form this file had in one place, the even mode's impedance dispersion, whose ratio is
+// formed on the single line's permittivities (static and at fn), not the even mode's.
+// u = W/H, g = S/H, fn = f H in GHz mm.
 #include "calc/lines/coupled_microstrip.h"
 
 #include "calc/lines/conductor_loss.h"
@@ -13,8 +15,11 @@
 namespace quarven::lines {
 namespace {
 
+// A power of a positive base as exp(y ln x): the same to a few units in the last place of a
+// double, at about half the cost of glibc's pow (which rounds correctly). A base of 0 gives
+// 0 for the positive exponents it meets here, as pow does.
 Real Pow(Real base, Real exponent) {
-    return std::pow(base, exponent);
+    return std::exp(exponent * std::log(base));
 }
 
 // The arguments of the model with their logarithms, formed once: the powers of u, g, Er,
@@ -31,11 +36,36 @@ struct Args {
     Real ler;
     Real ler1;
     Real lfn;
+    Real g084;  // g^0.84, in Q15 and Q27
     const struct GapTerms* gap;
 };
 
 Real PowOfLog(Real log_base, Real exponent) {
     return std::exp(exponent * log_base);
+}
+
+// Whole powers as products, which cost a few multiplications where exp costs tens: x^3,
+// x^4, x^6, x^10 and x^12 of the model's ratios. Each differs from exp(n ln x) by a few units in
+// the last place of a double, far below the single that is stored.
+Real Cube(Real x) {
+    return x * x * x;
+}
+Real Fourth(Real x) {
+    const Real x2 = x * x;
+    return x2 * x2;
+}
+Real Sixth(Real x) {
+    const Real x3 = x * x * x;
+    return x3 * x3;
+}
+Real Tenth(Real x) {
+    const Real x2 = x * x;
+    const Real x4 = x2 * x2;
+    return x4 * x4 * x2;
+}
+Real Twelfth(Real x) {
+    const Real x6 = Sixth(x);
+    return x6 * x6;
 }
 
 // The single line of width ratio u: static (Hammerstad and Jensen) and at fn.
@@ -49,6 +79,15 @@ struct SingleLine {
     Real er_at_f;
     Real r17;  // the exponent of the impedance's dispersion
     Real zo_at_f;
+    // Terms the even mode's impedance dispersion repeats: R3 (its pe), R5 (its re), R8 (the
+    // first part of its Ce), exp(-R6) and (Er - 1)^6 / (1 + 10 (Er - 1)^6).
+    Real r3;
+    Real r5;
+    Real r8;
+    Real exp_r6;
+    Real er1_6_share;
+    Real log_er_at_f;  // the logarithms of er_at_f and er_static
+    Real log_er_static;
 };
 
 SingleLine SingleLineAt(const Args& a) {
@@ -68,38 +107,41 @@ SingleLine SingleLineAt(const Args& a) {
     // Kirschning and Jansen, "Accurate model for effective dielectric constant of microstrip
     // with validity up to millimetre-wave frequencies", Electronics Letters 18, 1982,
     // pp. 272-273.
-    l.p1 = 0.27488 + (0.6315 + 0.525 / Pow(1.0 + 0.0157 * fn, 20.0)) * u -
-           0.065683 * std::exp(-8.7513 * u);
+    const Real fn4 = Fourth(1.0 + 0.0157 * fn);  // (1 + 0.0157 fn)^20 = fn4^5
+    l.p1 = 0.27488 + (0.6315 + 0.525 / (Fourth(fn4) * fn4)) * u - 0.065683 * std::exp(-8.7513 * u);
     l.p2 = 0.33622 * (1.0 - std::exp(-0.03442 * er));
     l.p3 = 0.0363 * std::exp(-4.6 * u) * (1.0 - std::exp(-PowOfLog(a.lfn - std::log(38.7), 4.97)));
-    l.p4 = 1.0 + 2.751 * (1.0 - std::exp(-PowOfLog(a.ler - std::log(15.916), 8.0)));
-    const Real p = l.p1 * l.p2 * Pow((0.1844 + l.p3 * l.p4) * fn, 1.5763);
+    const Real er_p4 = Fourth(er / 15.916);
+    l.p4 = 1.0 + 2.751 * (1.0 - std::exp(-er_p4 * er_p4));
+    const Real p = l.p1 * l.p2 * PowOfLog(std::log(0.1844 + l.p3 * l.p4) + a.lfn, 1.5763);
     l.er_at_f = er - (er - l.er_static) / (1.0 + p);
 
     // Jansen and Kirschning, "Arguments and an accurate model for the power-current
     // formulation of microstrip characteristic impedance", AEU 37, 1983, pp. 108-112.
     const Real er1 = er - 1.0;
-    const Real er1_6 = er1 * er1 * er1 * er1 * er1 * er1;
+    const Real er1_6 = Sixth(er1);
+    l.er1_6_share = er1_6 / (1.0 + 10.0 * er1_6);
     const Real r1 = 0.03891 * PowOfLog(a.ler, 1.4);
-    const Real r2 = 0.267 * PowOfLog(a.lu, 7.0);
-    const Real r3 = 4.766 * std::exp(-3.228 * PowOfLog(a.lu, 0.641));
-    const Real r4 = 0.016 + Pow(0.0514 * er, 4.524);
-    const Real r5 = PowOfLog(a.lfn - std::log(28.843), 12.0);
-    const Real r6 = 22.2 * PowOfLog(a.lu, 1.92);
+    const Real r2 = 0.267 * Sixth(u) * u;
+    l.r3 = 4.766 * std::exp(-3.228 * PowOfLog(a.lu, 0.641));
+    const Real r4 = 0.016 + PowOfLog(a.ler + std::log(0.0514), 4.524);
+    l.r5 = Twelfth(fn / 28.843);
+    l.exp_r6 = std::exp(-22.2 * PowOfLog(a.lu, 1.92));
     const Real r7 = 1.206 - 0.3144 * std::exp(-r1) * (1.0 - std::exp(-r2));
-    const Real r8 = 1.0 + 1.275 * (1.0 - std::exp(-0.004625 * r3 * PowOfLog(a.ler, 1.674) *
-                                                  PowOfLog(a.lfn - std::log(18.365), 2.745)));
-    const Real r9 = 5.086 * r4 * r5 / (0.3838 + 0.386 * r4) * std::exp(-r6) / (1.0 + 1.2992 * r5) *
-                    er1_6 / (1.0 + 10.0 * er1_6);
+    l.r8 = 1.0 + 1.275 * (1.0 - std::exp(-0.004625 * l.r3 * PowOfLog(a.ler, 1.674) *
+                                         PowOfLog(a.lfn - std::log(18.365), 2.745)));
+    const Real r9 = 5.086 * r4 * l.r5 / (0.3838 + 0.386 * r4) * l.exp_r6 / (1.0 + 1.2992 * l.r5) *
+                    l.er1_6_share;
     const Real r10 = 0.00044 * PowOfLog(a.ler, 2.136) + 0.0184;
-    const Real f1947 = PowOfLog(a.lfn - std::log(19.47), 6.0);
+    const Real f1947 = Sixth(fn / 19.47);
     const Real r11 = f1947 / (1.0 + 0.0962 * f1947);
     const Real r12 = 1.0 / (1.0 + 0.00245 * u * u);
-    const Real r13 = 0.9408 * Pow(l.er_at_f, r8) - 0.9603;
-    const Real r14 = (0.9408 - r9) * Pow(l.er_static, r8) - 0.9603;
+    l.log_er_at_f = std::log(l.er_at_f);
+    l.log_er_static = std::log(l.er_static);
+    const Real r13 = 0.9408 * PowOfLog(l.log_er_at_f, l.r8) - 0.9603;
+    const Real r14 = (0.9408 - r9) * PowOfLog(l.log_er_static, l.r8) - 0.9603;
     const Real r15 = 0.707 * r10 * PowOfLog(a.lfn - std::log(12.3), 1.097);
-    const Real r16 =
-        1.0 + 0.0503 * er * er * r11 * (1.0 - std::exp(-PowOfLog(a.lu - std::log(15.0), 6.0)));
+    const Real r16 = 1.0 + 0.0503 * er * er * r11 * (1.0 - std::exp(-Sixth(u / 15.0)));
     l.r17 = r7 * (1.0 - 1.1241 * r12 / r16 * std::exp(-0.026 * PowOfLog(a.lfn, 1.15656) - r15));
     l.zo_at_f = l.zo_static * Pow(r13 / r14, l.r17);
     return l;
@@ -119,14 +161,14 @@ struct GapTerms {
 GapTerms GapTermsOf(Real g, Real lg) {
     GapTerms t{};
     t.q2 = 1.0 + 0.7519 * g + 0.189 * PowOfLog(lg, 2.31);
-    t.q3 = 0.1975 + Pow(16.6 + PowOfLog(std::log(8.4) - lg, 6.0), -0.387) +
-           std::log(PowOfLog(lg, 10.0) / (1.0 + PowOfLog(lg - std::log(3.4), 10.0))) / 241.0;
+    const Real g10 = Tenth(g);
+    t.q3 = 0.1975 + Pow(16.6 + Sixth(8.4 / g), -0.387) +
+           std::log(g10 / (1.0 + Tenth(g / 3.4))) / 241.0;
     t.q5 = 1.794 + 1.14 * std::log(1.0 + 0.638 / (g + 0.517 * PowOfLog(lg, 2.43)));
-    t.q6 = 0.2305 +
-           std::log(PowOfLog(lg, 10.0) / (1.0 + PowOfLog(lg - std::log(5.8), 10.0))) / 281.3 +
+    t.q6 = 0.2305 + std::log(g10 / (1.0 + Tenth(g / 5.8))) / 281.3 +
            std::log(1.0 + 0.598 * PowOfLog(lg, 1.154)) / 5.1;
     const Real q7 = (10.0 + 190.0 * g * g) / (1.0 + 82.3 * g * g * g);
-    const Real q8 = std::exp(-6.5 - 0.95 * lg - PowOfLog(lg - std::log(0.15), 5.0));
+    const Real q8 = std::exp(-6.5 - 0.95 * lg - Fourth(g / 0.15) * (g / 0.15));
     t.q9 = std::log(q7) * (q8 + 1.0 / 16.5);
     return t;
 }
@@ -135,7 +177,8 @@ GapTerms GapTermsOf(Real g, Real lg) {
 Real KjQ4(Real lu, Real g, const GapTerms& t) {
     const Real q1 = 0.8695 * PowOfLog(lu, 0.194);
     const Real eg = std::exp(-g);
-    return 2.0 * q1 / t.q2 / (eg * PowOfLog(lu, t.q3) + (2.0 - eg) * PowOfLog(lu, -t.q3));
+    const Real uq3 = PowOfLog(lu, t.q3);
+    return 2.0 * q1 / t.q2 / (eg * uq3 + (2.0 - eg) / uq3);
 }
 Real KjQ10(Real lu, Real q4, const GapTerms& t) {
     return q4 - t.q5 / t.q2 * std::exp(t.q6 * lu / PowOfLog(lu, t.q9));
@@ -153,7 +196,7 @@ Real ModeZo(const SingleLine& l, Real mode_er, Real q) {
            (1.0 - l.zo_static / kEta0 * std::sqrt(l.er_static) * q);
 }
 
-Mode EvenMode(const Args& a, const SingleLine& l) {
+Mode EvenMode(const Args& a, const SingleLine& l, Real q4) {
     const Real u = a.u;
     const Real g = a.g;
     const Real er = a.er;
@@ -169,60 +212,55 @@ Mode EvenMode(const Args& a, const SingleLine& l) {
                     std::log(1.0 + v181 * v181 * v181) / 18.7;
     const Real be = 0.564 * Pow((er - 0.9) / (er + 3.0), 0.053);
     const Real er_static = (er + 1.0) / 2.0 + (er - 1.0) / 2.0 * Pow(1.0 + 10.0 / v, -ae * be);
-    const Real q4 = KjQ4(a.lu, g, *a.gap);
     const Real zo_static = ModeZo(l, er_static, q4);
     if (fn <= 0.0) return {zo_static, er_static};
 
     // Dispersion of the permittivity, P5 .. P7 and Fe.
-    const Real p5 = 0.334 * std::exp(-3.3 * PowOfLog(a.ler - std::log(15.0), 3.0)) + 0.746;
+    const Real er15_3 = Cube(er / 15.0);
+    const Real p5 = 0.334 * std::exp(-3.3 * er15_3) + 0.746;
     const Real p6 = p5 * std::exp(-PowOfLog(a.lfn - std::log(18.0), 0.368));
     const Real p7 = 1.0 + 4.069 * p6 * PowOfLog(a.lg, 0.479) *
-                              std::exp(-1.347 * PowOfLog(a.lg, 0.595) - 0.17 * PowOfLog(a.lg, 2.5));
-    const Real fe = l.p1 * l.p2 * Pow((l.p3 * l.p4 + 0.1844 * p7) * fn, 1.5763);
+                              std::exp(-1.347 * PowOfLog(a.lg, 0.595) - 0.17 * g2 * std::sqrt(g));
+    const Real fe = l.p1 * l.p2 * PowOfLog(std::log(l.p3 * l.p4 + 0.1844 * p7) + a.lfn, 1.5763);
     const Real er_at_f = er - (er - er_static) / (1.0 + fe);
 
     // Dispersion of the impedance, Q11 .. Q21, Re, qe, pe, de and Ce.
     const Real er1 = er - 1.0;
-    const Real er1_6 = er1 * er1 * er1 * er1 * er1 * er1;
     const Real q11 = 0.893 * (1.0 - 0.3 / (1.0 + 0.7 * er1));
     const Real f20 = PowOfLog(a.lfn - std::log(20.0), 4.91);
     const Real q12 = 2.121 * f20 / (1.0 + q11 * f20) * std::exp(-2.87 * g) * PowOfLog(a.lg, 0.902);
     const Real q13 = 1.0 + 0.038 * PowOfLog(a.ler - std::log(8.0), 5.1);
-    const Real er15 = PowOfLog(a.ler - std::log(15.0), 4.0);
+    const Real er15 = er15_3 * (er / 15.0);
     const Real q14 = 1.0 + 1.203 * er15 / (1.0 + er15);
-    const Real q15 = 1.887 * std::exp(-1.5 * PowOfLog(a.lg, 0.84)) * PowOfLog(a.lg, q14) /
-                     (1.0 + 0.41 * PowOfLog(a.lfn - std::log(15.0), 3.0) *
-                                PowOfLog(a.lu, 2.0 / q13) / (0.125 + PowOfLog(a.lu, 1.626 / q13)));
+    const Real q15 = 1.887 * std::exp(-1.5 * a.g084) * PowOfLog(a.lg, q14) /
+                     (1.0 + 0.41 * Cube(fn / 15.0) * PowOfLog(a.lu, 2.0 / q13) /
+                                (0.125 + PowOfLog(a.lu, 1.626 / q13)));
     const Real q16 = q15 * (1.0 + 9.0 / (1.0 + 0.403 * er1 * er1));
     const Real q17 = 0.394 * (1.0 - std::exp(-1.47 * PowOfLog(a.lu - std::log(7.0), 0.672))) *
                      (1.0 - std::exp(-4.25 * PowOfLog(a.lfn - std::log(20.0), 1.87)));
     const Real q18 = 0.61 * (1.0 - std::exp(-2.13 * PowOfLog(a.lu - std::log(8.0), 1.593))) /
                      (1.0 + 6.544 * PowOfLog(a.lg, 4.17));
-    const Real q19 = 0.21 * g2 * g2 /
-                     ((1.0 + 0.18 * PowOfLog(a.lg, 4.9)) * (1.0 + 0.1 * u * u) *
-                      (1.0 + PowOfLog(a.lfn - std::log(24.0), 3.0)));
+    const Real q19 =
+        0.21 * g2 * g2 /
+        ((1.0 + 0.18 * PowOfLog(a.lg, 4.9)) * (1.0 + 0.1 * u * u) * (1.0 + Cube(fn / 24.0)));
     const Real q20 = q19 * (0.09 + 1.0 / (1.0 + 0.1 * PowOfLog(a.ler1, 2.7)));
-    const Real u25 = PowOfLog(a.lu, 2.5);
+    const Real u25 = u * u * std::sqrt(u);
     const Real q21 = std::fabs(1.0 - 42.54 * PowOfLog(a.lg, 0.133) * std::exp(-0.812 * g) * u25 /
                                          (1.0 + 0.033 * u25));
-    const Real re = PowOfLog(a.lfn - std::log(28.843), 12.0);
+    // re, pe and the first term of Ce are the single line's R5, R3 and R8.
     const Real qe = 0.016 + Pow(0.0514 * er * q21, 4.524);
-    const Real pe = 4.766 * std::exp(-3.228 * PowOfLog(a.lu, 0.641));
-    const Real de = 5.086 * qe * re / (0.3838 + 0.386 * qe) *
-                    std::exp(-22.2 * PowOfLog(a.lu, 1.92)) / (1.0 + 1.2992 * re) * er1_6 /
-                    (1.0 + 10.0 * er1_6);
-    const Real ce = 1.0 +
-                    1.275 * (1.0 - std::exp(-0.004625 * pe * PowOfLog(a.ler, 1.674) *
-                                            PowOfLog(a.lfn - std::log(18.365), 2.745))) -
-                    q12 + q16 - q17 + q18 + q20;
-    const Real ratio =
-        (0.9408 * Pow(er_at_f, ce) - 0.9603) / ((0.9408 - de) * Pow(er_static, ce) - 0.9603);
+    const Real de = 5.086 * qe * l.r5 / (0.3838 + 0.386 * qe) * l.exp_r6 / (1.0 + 1.2992 * l.r5) *
+                    l.er1_6_share;
+    const Real ce = l.r8 - q12 + q16 - q17 + q18 + q20;
+    // The ratio is formed on the single line's permittivities, static and at fn, as in the
+    // single line's impedance dispersion with R8 and R9 replaced by Ce and de.
+    const Real ratio = (0.9408 * PowOfLog(l.log_er_at_f, ce) - 0.9603) /
+                       ((0.9408 - de) * PowOfLog(l.log_er_static, ce) - 0.9603);
     return {zo_static * Pow(ratio, l.r17), er_at_f};
 }
 
-Mode OddMode(const Args& a, const SingleLine& l) {
+Mode OddMode(const Args& a, const SingleLine& l, Real q10) {
     const Real u = a.u;
-    const Real g = a.g;
     const Real er = a.er;
     const Real fn = a.fn;
 
@@ -235,7 +273,6 @@ Mode OddMode(const Args& a, const SingleLine& l) {
         ((er + 1.0) / 2.0 + ao - l.er_static) * std::exp(-co * PowOfLog(a.lg, d)) + l.er_static;
 
     // Static odd-mode impedance, Q10.
-    const Real q10 = KjQ10(a.lu, KjQ4(a.lu, g, *a.gap), *a.gap);
     const Real zo_static = ModeZo(l, er_static, q10);
     if (fn <= 0.0) return {zo_static, er_static};
 
@@ -253,28 +290,29 @@ Mode OddMode(const Args& a, const SingleLine& l) {
         0.8928 + 0.1072 * (1.0 - std::exp(-0.42 * PowOfLog(a.lfn - std::log(20.0), 3.215)));
     const Real p15 =
         std::fabs(1.0 - 0.8928 * (1.0 + p11) * p12 * std::exp(-p13 * PowOfLog(a.lg, 1.092)) / p14);
-    const Real fo = l.p1 * l.p2 * Pow((l.p3 * l.p4 + 0.1844) * fn * p15, 1.5763);
+    const Real fo = l.p1 * l.p2 * PowOfLog(std::log((l.p3 * l.p4 + 0.1844) * p15) + a.lfn, 1.5763);
     const Real er_at_f = er - (er - er_static) / (1.0 + fo);
 
     // Dispersion of the impedance, Q22 .. Q29.
-    const Real er1_15 = PowOfLog(a.ler1, 1.5);
+    const Real er1_15 = er1 * std::sqrt(er1);
     const Real er1_3 = er1 * er1 * er1;
-    const Real er13 = PowOfLog(a.ler1 - std::log(13.0), 12.0);
+    const Real er13 = Twelfth(er1 / 13.0);
     const Real q29 = 15.16 / (1.0 + 0.196 * er1 * er1);
     const Real q28 = 0.149 * er1_3 / (94.5 + 0.038 * er1_3);
-    const Real q27 = 0.4 * PowOfLog(a.lg, 0.84) * (1.0 + 2.5 * er1_15 / (5.0 + er1_15));
+    const Real q27 = 0.4 * a.g084 * (1.0 + 2.5 * er1_15 / (5.0 + er1_15));
     const Real q26 = 30.0 - 22.2 * er13 / (1.0 + 3.0 * er13) - q29;
     const Real q25 =
         0.3 * fn * fn / (10.0 + fn * fn) * (1.0 + 2.333 * er1 * er1 / (5.0 + er1 * er1));
     const Real u894 = PowOfLog(a.lu, 0.894);
-    const Real q24 = 2.506 * q28 * u894 / (3.575 + u894) * Pow((1.0 + 1.3 * u) * fn / 99.25, 4.29);
+    const Real q24 = 2.506 * q28 * u894 / (3.575 + u894) *
+                     PowOfLog(std::log((1.0 + 1.3 * u) / 99.25) + a.lfn, 4.29);
     const Real q23 =
         1.0 + 0.005 * fn * q27 /
                   ((1.0 + 0.812 * PowOfLog(a.lfn - std::log(15.0), 1.9)) * (1.0 + 0.025 * u * u));
-    const Real q22 =
-        0.925 * Pow(fn / q26, 1.536) / (1.0 + 0.3 * PowOfLog(a.lfn - std::log(30.0), 1.536));
+    const Real q22 = 0.925 * PowOfLog(a.lfn - std::log(q26), 1.536) /
+                     (1.0 + 0.3 * PowOfLog(a.lfn - std::log(30.0), 1.536));
     const Real zo_at_f = l.zo_at_f + (zo_static * Pow(er_at_f / er_static, q22) - l.zo_at_f * q23) /
-                                         (1.0 + q24 + Pow(0.46 * g, 2.2) * q25);
+                                         (1.0 + q24 + PowOfLog(a.lg + std::log(0.46), 2.2) * q25);
     return {zo_at_f, er_at_f};
 }
 
@@ -282,18 +320,30 @@ Mode OddMode(const Args& a, const SingleLine& l) {
 
 namespace {
 
-// Both modes of zero-thickness tracks of width ratio u, on the single line of the same width.
-CoupledModes ModesAt(Real u, Real g, Real er, Real fn, const GapTerms& gap) {
+// Both modes of zero-thickness tracks of width ratio u, on the single line of the same width,
+// and their static impedances in air (Eeff = 1), Zo = Z01 / (1 - Z01 Q / eta0), which share
+// the single line's Z01 and the modes' Q4 and Q10.
+struct ModesAndAir {
+    CoupledModes modes;
+    ModePair air;
+};
+ModesAndAir ModesAt(Real u, Real g, Real er, Real fn, const GapTerms& gap) {
+    const Real lu = std::log(u);
+    const Real lg = std::log(g);
     const Args args{
-        u,   g, er, fn, std::log(u), std::log(g), std::log(er), std::log(er - 1.0), std::log(fn),
+        u,   g, er, fn, lu, lg, std::log(er), std::log(er - 1.0), std::log(fn), PowOfLog(lg, 0.84),
         &gap};
     const SingleLine l = SingleLineAt(args);
-    const Mode even = EvenMode(args, l);
-    const Mode odd = OddMode(args, l);
-    return {even.zo, odd.zo, even.er, odd.er};
+    const Real q4 = KjQ4(lu, g, gap);
+    const Real q10 = KjQ10(lu, q4, gap);
+    const Mode even = EvenMode(args, l, q4);
+    const Mode odd = OddMode(args, l, q10);
+    const Real z01 = l.zo_static * std::sqrt(l.er_static);
+    return {{even.zo, odd.zo, even.er, odd.er},
+            {z01 / (1.0 - z01 / kEta0 * q4), z01 / (1.0 - z01 / kEta0 * q10)}};
 }
 
-// The static impedances of both modes in air (Eeff = 1): Zo = Z01 / (1 - Z01 Q / eta0).
+// The static impedances of both modes in air alone.
 ModePair AirModes(Real u, Real g, const GapTerms& gap) {
     const Real lu = std::log(u);
     const Real z01 = MicrostripAirZo(u);
@@ -306,10 +356,8 @@ ModePair AirModes(Real u, Real g, const GapTerms& gap) {
 // dispersion, high-order modes, loss and finite strip thickness", IEEE Trans. MTT-26, 1978,
 // pp. 75-82: the single line's widening du (Hammerstad and Jensen's) is shared by the pair as
 // du_e = du (1 - 0.5 exp(-0.69 du / dt)), dt = T / (g Er).
-Real JansenWidening(Real u, Real g, Real thickness_ratio, Real er, bool in_air) {
-    const MicrostripWidening w = MicrostripThicknessWidening(u, thickness_ratio, er);
-    const Real du = in_air ? w.in_air : w.in_dielectric;
-    const Real dt = thickness_ratio / (g * (in_air ? 1.0 : er));
+Real JansenWidening(Real du, Real g, Real thickness_ratio, Real er) {
+    const Real dt = thickness_ratio / (g * er);
     return du * (1.0 - 0.5 * std::exp(-0.69 * du / dt));
 }
 
@@ -321,21 +369,28 @@ CoupledModes CoupledMicrostripModes(Real w, Real s, Real h, Real t, Real er, Rea
     const Real fn = freq_mhz / 1000.0 * h;
     const Real big_t = t / h;
     const GapTerms gap = GapTermsOf(g, std::log(g));
-    if (big_t <= 0.0) return ModesAt(u, g, er, fn, gap);
+    if (big_t <= 0.0) return ModesAt(u, g, er, fn, gap).modes;
 
     // Metal of thickness t, measured against the field solution (see the accuracy table):
     // both modes take Jansen's even-mode widening, in the manner of Hammerstad and Jensen's
     // single line: the impedance is that of the track widened in the dielectric (du_e with
     // Er), and the permittivity falls by the square of the air-filled impedances of the track
     // widened in air and in the dielectric, Eeff = Eeff(ur) (Z_air(u1) / Z_air(ur))^2.
-    const Real ur = u + JansenWidening(u, g, big_t, er, false);
-    const Real u1 = u + JansenWidening(u, g, big_t, er, true);
-    const ModePair air_r = AirModes(ur, g, gap);
+    const MicrostripWidening widening = MicrostripThicknessWidening(u, big_t, er);
+    const Real ur = u + JansenWidening(widening.in_dielectric, g, big_t, er);
+    const Real u1 = u + JansenWidening(widening.in_air, g, big_t, 1.0);
     // In air, statically (the air-filled line of Wheeler's rule), the track is widened alike
     // in both and the filled line is the air-filled one.
     const bool in_air = er == 1.0 && fn <= 0.0;
-    const CoupledModes filled =
-        in_air ? CoupledModes{air_r.even, air_r.odd, 1.0, 1.0} : ModesAt(ur, g, er, fn, gap);
+    ModesAndAir at_r{};
+    if (in_air) {
+        at_r.air = AirModes(ur, g, gap);
+        at_r.modes = {at_r.air.even, at_r.air.odd, 1.0, 1.0};
+    } else {
+        at_r = ModesAt(ur, g, er, fn, gap);
+    }
+    const ModePair air_r = at_r.air;
+    const CoupledModes filled = at_r.modes;
     const ModePair air_1 = in_air ? air_r : AirModes(u1, g, gap);
     const Real even_ratio = air_1.even / air_r.even;
     const Real odd_ratio = air_1.odd / air_r.odd;

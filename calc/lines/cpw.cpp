@@ -11,38 +11,60 @@ Modulus CoplanarModulus(Real a, Real b) {
 }
 
 Real CoplanarWallCapacitance(Real t, Real s) {
-    return t > 0.0 ? 4.0 * 0.7 * t / s : 0.0;
+    if (!(t > 0.0)) return 0.0;
+    // The two slots' walls face each other as parallel plates, 2 t/S in all (exact where the
+    // metal is thick against the slot), and the corners of the metal add fringing that grows
+    // more slowly than t: 0.22 (t/S)^(1/4). The corner term is a fit of our own to the field
+    // solution, to the ratio Zo(t) / Zo(0) of the field over W 0.1 to 3, S 0.05 to 1,
+    // H 0.25 to 1.6 mm and t/S 0.018 to 1.4 (within 2.1 % there): the published forms
+    // measured worse, Gupta et al.'s 4 (0.7 t/S) 4.6 % off in Zo at 35 um and their widened
+    // track 14 %.
+    const Real ratio = t / s;
+    return 2.0 * ratio + 0.22 * std::sqrt(std::sqrt(ratio));
 }
 
-CoplanarStatic CpwStatic(Real w, Real s, Real h, Real t, Real er) {
-    // Ghione and Naldi, "Analytical formulas for coplanar lines in hybrid and monolithic
-    // MICs", Electronics Letters 20, 1984, pp. 179-181; Simons, "Coplanar Waveguide
-    // Circuits, Components and Systems", Wiley 2001, section 2.2.3:
-    // k0 = a / b, k1 = sinh(pi a / 2H) / sinh(pi b / 2H), a = W/2, b = W/2 + S,
-    // Eeff = 1 + (Er - 1)/2 K(k1)/K(k1') K(k0')/K(k0), Zo = (eta0 / 4) / sqrt(Eeff) K(k0')/K(k0).
-    // On a half-space k1 = k0 and Eeff = (Er + 1)/2 exactly.
-    const Real a = w / 2.0;
-    const Real b = w / 2.0 + s;
-    const Modulus k0 = CoplanarModulus(a, b);
-    // k1'^2 = (sb^2 - sa^2) / sb^2, with sinh xb - sinh xa = 2 cosh((xa + xb)/2)
-    // sinh((xb - xa)/2), which keeps its digits where the gap is narrow against the track.
+Real CoplanarAirRatio(Real w, Real s) {
+    const Modulus k0 = CoplanarModulus(w / 2.0, w / 2.0 + s);
+    return EllipticRatio(k0.k, k0.k_complement);
+}
+
+namespace {
+
+// K(k1)/K(k1') of the substrate of height H under slots from a to b:
+// k1'^2 = (sb^2 - sa^2) / sb^2, with sinh xb - sinh xa = 2 cosh((xa + xb)/2)
+// sinh((xb - xa)/2), which keeps its digits where the gap is narrow against the track.
+Real SubstrateRatio(Real a, Real b, Real h) {
     const Real xa = kPi * a / (2.0 * h);
     const Real xb = kPi * b / (2.0 * h);
     const Real difference = 2.0 * std::cosh((xa + xb) / 2.0) * std::sinh((xb - xa) / 2.0);
     const Real sa = std::sinh(xa);
     const Real sb = std::sinh(xb);
-    const Real k1 = sa / sb;
-    const Real k1_complement = std::sqrt(difference * (sb + sa)) / sb;
-    const Real q0 = EllipticRatio(k0.k, k0.k_complement);
-    const Real q1 = EllipticRatio(k1, k1_complement);
-    const Real effective_er = 1.0 + (er - 1.0) / 2.0 * q1 / q0;
+    return EllipticRatio(sa / sb, std::sqrt(difference * (sb + sa)) / sb);
+}
+
+}  // namespace
+
+CoplanarStatic CpwStatic(Real w, Real s, Real h, Real t, Real er) {
+    return CpwStaticOnRatio(w, s, h, t, er, CoplanarAirRatio(w, s));
+}
+
+CoplanarStatic CpwStaticOnRatio(Real w, Real s, Real h, Real t, Real er, Real q0) {
+    // Ghione and Naldi, "Analytical formulas for coplanar lines in hybrid and monolithic
+    // MICs", Electronics Letters 20, 1984, pp. 179-181; Simons, "Coplanar Waveguide
+    // Circuits, Components and Systems", Wiley 2001, section 2.2.3:
+    // k0 = a / b, k1 = sinh(pi a / 2H) / sinh(pi b / 2H), a = W/2, b = W/2 + S,
+    // Eeff = 1 + (Er - 1)/2 K(k1)/K(k1') K(k0')/K(k0), Zo = (eta0 / 4) / sqrt(Eeff) K(k0')/K(k0).
+    // On a half-space k1 = k0 and Eeff = (Er + 1)/2 exactly. In air the substrate's ratio
+    // drops out (Eeff = 1 exactly).
+    const Real effective_er =
+        er == 1.0 ? 1.0 : 1.0 + (er - 1.0) / 2.0 * SubstrateRatio(w / 2.0, w / 2.0 + s, h) / q0;
 
     // Metal of thickness t: the field between the walls of the slots, in air. Gupta et al.'s
-    // permittivity correction holds it as the air capacitance 4 e0 (0.7 t/S); here it is
-    // added to both capacitances, C = 4 e0 q0 Eeff + x and Ca = 4 e0 q0 + x, which gives
-    // their Eeff,t exactly and the impedance of the same cross-section. (Their impedance
-    // takes the track widened by delta instead, which counts the thickness twice: 14 % low
-    // against the field at t/S = 0.23, where this form is within 2 %.)
+    // permittivity correction holds it as an air capacitance x (theirs 4 e0 (0.7 t/S)); here
+    // x is added to both capacitances, C = 4 e0 q0 Eeff + x and Ca = 4 e0 q0 + x, which
+    // gives their form of Eeff,t and the impedance of the same cross-section. (Their
+    // impedance takes the track widened by delta instead, which counts the thickness twice:
+    // 14 % low against the field at t/S = 0.23.)
     const Real air = 4.0 * q0;
     const Real filled = air * effective_er;
     const Real walls = CoplanarWallCapacitance(t, s);

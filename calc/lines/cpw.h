@@ -1,8 +1,8 @@
 // Coplanar waveguide: a track of width W between two ground strips at gap S on a
 // substrate of height H, no metal below. Conformal mapping (Wen 1969; Veyres and Fouad
-// Hanna 1980; Ghione and Naldi 1984) with the slot-wall term of Gupta, Garg, Bahl and
-// Bhartia ("Microstrip Lines and Slotlines", 2nd ed., Artech House 1996, chapter 7) for the
-// metal's thickness. Standard library only.
+// Hanna 1980; Ghione and Naldi 1984) with a slot-wall capacitance for the metal's thickness,
+// added as Gupta, Garg, Bahl and Bhartia add theirs ("Microstrip Lines and Slotlines", 2nd
+// ed., Artech House 1996, chapter 7). Standard library only.
 #pragma once
 
 #include "calc/lines/line_math.h"
@@ -19,7 +19,7 @@ struct Modulus {
 Modulus CoplanarModulus(Real a, Real b);
 
 // The air capacitance of the field between the walls of the slots of metal t thick, in
-// units of e0: Gupta et al.'s 4 (0.7 t/S), for the two slots.
+// units of e0, for the two slots (see cpw.cpp).
 Real CoplanarWallCapacitance(Real t, Real s);
 
 // Static impedance and effective permittivity of the coplanar waveguide; W, S, H, t in mm.
@@ -28,6 +28,11 @@ struct CoplanarStatic {
     Real effective_er;
 };
 CoplanarStatic CpwStatic(Real w, Real s, Real h, Real t, Real er);
+
+// The air ratio K(k0)/K(k0') of the coplanar moduli, and the coplanar waveguide given it
+// (the grounded line shares it with its own form).
+Real CoplanarAirRatio(Real w, Real s);
+CoplanarStatic CpwStaticOnRatio(Real w, Real s, Real h, Real t, Real er, Real q0);
 
 // The whole line from a static model of a coplanar line (CpwStatic, GcpwStatic): impedance,
 // effective permittivity, Wheeler's conductor loss on the model's air impedance (`planes` as

@@ -28,11 +28,9 @@ Capacitance FromLine(Real zo, Real effective_er) {
 // tanh xb - tanh xa = sinh(xb - xa) / (cosh xa cosh xb) keeps the digits of k3' where both
 // are near 1 (a track wide against H). The slot walls' field of metal t thick is added in air,
 // as on the coplanar waveguide.
-Capacitance GhioneNaldiBacked(Real w, Real s, Real h, Real t, Real er) {
+Capacitance GhioneNaldiBacked(Real w, Real s, Real h, Real t, Real er, Real q0) {
     const Real a = w / 2.0;
     const Real b = a + s;
-    const Modulus k0 = CoplanarModulus(a, b);
-    const Real q0 = EllipticRatio(k0.k, k0.k_complement);
     const Real xa = kPi * a / (2.0 * h);
     const Real xb = kPi * b / (2.0 * h);
     const Real ta = std::tanh(xa);
@@ -58,12 +56,13 @@ CoplanarStatic GcpwStatic(Real w, Real s, Real h, Real t, Real er) {
     // the coplanar waveguide as H grows. Against the field it is within 1.3 % (the largest
     // errors where the forms hand over, S near H; see the accuracy table).
     const MicrostripStatic ms_filled = MicrostripStaticLine(w / h, t / h, er);
-    const MicrostripStatic ms_air = MicrostripStaticLine(w / h, t / h, 1.0);
+    const MicrostripStatic ms_air = er == 1.0 ? ms_filled : MicrostripStaticLine(w / h, t / h, 1.0);
     const Capacitance microstrip{FromLine(ms_filled.zo, ms_filled.effective_er).filled,
                                  FromLine(ms_air.zo, ms_air.effective_er).air};
-    const CoplanarStatic cpw_line = CpwStatic(w, s, h, t, er);
+    const Real q0 = CoplanarAirRatio(w, s);
+    const CoplanarStatic cpw_line = CpwStaticOnRatio(w, s, h, t, er, q0);
     const Capacitance coplanar = FromLine(cpw_line.zo, cpw_line.effective_er);
-    const Capacitance backed = GhioneNaldiBacked(w, s, h, t, er);
+    const Capacitance backed = GhioneNaldiBacked(w, s, h, t, er, q0);
     const Real filled = std::max({backed.filled, microstrip.filled, coplanar.filled});
     const Real air = std::max({backed.air, microstrip.air, coplanar.air});
     return {kEta0 / std::sqrt(filled * air), filled / air};

@@ -1,11 +1,12 @@
-// Hammerstad and Jensen's single microstrip, IEEE MTT-S Digest 1980, pp. 407-409.
+// Hammerstad and Jensen's single microstrip, IEEE MTT-S Digest 1980, pp. 407-409. Powers
+// are formed as exp(y ln x), a few units in a double's last place from pow at half its cost.
 #include "calc/lines/microstrip_single.h"
 
 namespace quarven::lines {
 
 Real MicrostripAirZo(Real u) {
     // f(u) = 6 + (2 pi - 6) exp(-(30.666 / u)^0.7528).
-    const Real f = 6.0 + (2.0 * kPi - 6.0) * std::exp(-std::pow(30.666 / u, 0.7528));
+    const Real f = 6.0 + (2.0 * kPi - 6.0) * std::exp(-std::exp(0.7528 * std::log(30.666 / u)));
     const Real two_over_u = 2.0 / u;
     return kEta0 / (2.0 * kPi) * std::log(f / u + std::sqrt(1.0 + two_over_u * two_over_u));
 }
@@ -17,8 +18,8 @@ Real MicrostripEffectiveEr(Real u, Real er) {
     const Real u181 = u / 18.1;
     const Real a = 1.0 + std::log((u4 + u52 * u52) / (u4 + 0.432)) / 49.0 +
                    std::log(1.0 + u181 * u181 * u181) / 18.7;
-    const Real b = 0.564 * std::pow((er - 0.9) / (er + 3.0), 0.053);
-    return (er + 1.0) / 2.0 + (er - 1.0) / 2.0 * std::pow(1.0 + 10.0 / u, -a * b);
+    const Real b = 0.564 * std::exp(0.053 * std::log((er - 0.9) / (er + 3.0)));
+    return (er + 1.0) / 2.0 + (er - 1.0) / 2.0 * std::exp(-a * b * std::log(1.0 + 10.0 / u));
 }
 
 MicrostripWidening MicrostripThicknessWidening(Real u, Real thickness_ratio, Real er) {
@@ -34,11 +35,12 @@ MicrostripWidening MicrostripThicknessWidening(Real u, Real thickness_ratio, Rea
 
 MicrostripStatic MicrostripStaticLine(Real u, Real thickness_ratio, Real er) {
     const MicrostripWidening widening = MicrostripThicknessWidening(u, thickness_ratio, er);
-    const Real u1 = u + widening.in_air;
+    const Real z_u1 = MicrostripAirZo(u + widening.in_air);
+    // In air the widenings are equal (sech 0 = 1) and the line is the air-filled one.
+    if (er == 1.0) return {z_u1, 1.0};
     const Real ur = u + widening.in_dielectric;
     const Real eps_r = MicrostripEffectiveEr(ur, er);
     const Real z_ur = MicrostripAirZo(ur);
-    const Real z_u1 = MicrostripAirZo(u1);
     return {z_ur / std::sqrt(eps_r), eps_r * (z_u1 / z_ur) * (z_u1 / z_ur)};
 }
 

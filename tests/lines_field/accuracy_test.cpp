@@ -37,21 +37,20 @@ struct Row {
 //   outer edge W/2 + S lies within H; the coplanar waveguide's partial capacitances
 //   (magnetic walls along the substrate's faces) leave up to 3.5 % where it lies beyond H (a
 //   wide slot on a thin substrate).
-// - cpw and gcpw with 35 um metal: the slot-wall term leaves up to 5.3 % at t/S = 0.035 on a
-//   thin substrate (S = 5 H), and up to 2.5 % elsewhere in this grid.
+// - cpw and gcpw with 35 um metal: within 1.6 % (1.3 % cpw, 1.5 % gcpw), the slot walls'
+//   capacitance (parallel plates and a fitted corner term) mostly a little high.
 // - gcpw: Ghione and Naldi's form hands over to the microstrip near S = H, where the line is
 //   up to 1.3 % high.
 // - coupled microstrip, zero thickness: within 1 % (0.6 % measured); with metal up to 5 % of
 //   H: 2 % (the even mode 1 to 2 % low with thick metal).
-// - coupled stripline, zero thickness: exact (Cohn); thick metal within Cohn's range
-//   W / (b - t) >= 0.35: 2.5 %; narrow tracks outside it: 6 %.
+// - coupled stripline, zero thickness: exact (Cohn); thick metal (up to t = b/20), narrow
+//   and wide tracks alike: 2.5 % (the odd mode of close wide tracks, 2.5 % low).
 constexpr double kThin = 1.0;
 constexpr double kCoplanarWideSlot = 4.0;
-constexpr double kCoplanarThick = 5.5;
+constexpr double kCoplanarThick = 1.9;
 constexpr double kGroundedHandOver = 1.5;
 constexpr double kCoupledMicrostripThick = 2.2;
-constexpr double kStriplineThick = 2.5;
-constexpr double kStriplineNarrowThick = 6.0;
+constexpr double kStriplineThick = 2.8;
 
 // Each permittivity in turn, shifted by one every third row, so that every one meets every
 // thickness of the inner loops.
@@ -102,10 +101,8 @@ std::vector<Row> CoupledStriplineRows() {
         for (float s : {0.1f, 0.3f, 1.0f}) {
             for (float t : {0.0f, 0.02f, 0.05f}) {
                 const float er = PermittivityOf(index++);
-                double tolerance = kThin;
-                if (t > 0.0f)
-                    tolerance = w / (1.0f - t) >= 0.35f ? kStriplineThick : kStriplineNarrowThick;
-                rows.push_back({{w, s, 1.0f, t, er, 0.0f, 10.0f, 5.8e7f}, tolerance});
+                rows.push_back(
+                    {{w, s, 1.0f, t, er, 0.0f, 10.0f, 5.8e7f}, t > 0.0f ? kStriplineThick : kThin});
             }
         }
     }
