@@ -210,20 +210,54 @@ struct DoubleFlags {  // no floating-point flags (WebAssembly)
 // nothing but what it returns. A fault in double (a division by zero, an overflow, an invalid
 // operation) leaves an unbounded error behind, so it always gives way to long double; the
 // flags are then put back as they were, since the program ends on them, and long double
-// raises what it raises.
+// raises what it raises. Without `own_flags` the caller answers for the fault flags (see
+// WithOneFaultReading) and the evaluation reads none.
 template <class Formula>
-auto Evaluate(EvaluationCounts& counts, Formula&& formula) {
-    const DoubleFlags flags;
-    DoubleEvaluation in_double;
-    auto result = formula(in_double);
-    if (!in_double.unsure && !flags.NewFaults()) {
-        ++counts.in_double;
-        return result;
+auto Evaluate(EvaluationCounts& counts, bool own_flags, Formula&& formula) {
+    if (!own_flags) {
+        DoubleEvaluation in_double;
+        auto result = formula(in_double);
+        if (!in_double.unsure) {
+            ++counts.in_double;
+            return result;
+        }
+    } else {
+        const DoubleFlags flags;
+        DoubleEvaluation in_double;
+        auto result = formula(in_double);
+        if (!in_double.unsure && !flags.NewFaults()) {
+            ++counts.in_double;
+            return result;
+        }
+        flags.Restore();
     }
-    flags.Restore();
     ++counts.in_long_double;
     LongDoubleEvaluation in_long_double;
     return formula(in_long_double);
+}
+
+template <class Formula>
+auto Evaluate(EvaluationCounts& counts, Formula&& formula) {
+    return Evaluate(counts, true, formula);
+}
+
+// Runs step(false), whose evaluations read no fault flags, inside one reading of them: reading
+// the flags waits for every floating-point operation in flight, and several evaluations in a
+// row share one. Flags are sticky: when no fault flag is new after the step, none of its
+// evaluations raised one, and each took what it would have taken with its own reading.
+// Otherwise the flags are put back as they were, forget() drops what the step remembered
+// (terms formed while a fault went unseen), and step(true) runs again with a reading per
+// evaluation. The step must depend on nothing it writes.
+template <class Step, class Forget>
+void WithOneFaultReading(EvaluationCounts& counts, Step&& step, Forget&& forget) {
+    const EvaluationCounts counts_before = counts;
+    const DoubleFlags flags;
+    step(false);
+    if (!flags.NewFaults()) return;
+    flags.Restore();
+    counts = counts_before;
+    forget();
+    step(true);
 }
 
 }  // namespace quarven

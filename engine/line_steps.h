@@ -62,26 +62,16 @@ inline constexpr int kStriplineLowerZo = 1;
 inline constexpr int kMicrostripUpperZo = 2;
 inline constexpr int kMicrostripLowerZo = 3;
 
-// The bits of a float. memcpy rather than std::bit_cast, which the libc++ of the WebAssembly
-// build (Debian's emscripten 3.1.6) does not have.
-inline std::uint32_t FloatBits(float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 // Whether `memo` holds the value for exactly these inputs (compared bit for bit).
 inline bool Remembered(const ZoLimitMemo& memo, const std::array<float, 4>& key) {
-    if (!memo.valid) return false;
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        if (FloatBits(memo.key[i]) != FloatBits(key[i])) {
-            return false;
-        }
-    }
-    return true;
+    return memo.valid && SameBits(memo.key, key);
 }
 inline void Remember(ZoLimitMemo& memo, const std::array<float, 4>& key, float zo) {
-    memo = {key, zo, true};
+    // Member by member: a copy of a whole temporary would read back, in wider pieces, what
+    // was just written as singles, which the processor cannot forward from its stores.
+    memo.key = key;
+    memo.zo = zo;
+    memo.valid = true;
 }
 
 // Square coaxial line, round inner conductor of diameter A in a square of inside width B:
@@ -121,6 +111,9 @@ void WireLineStep(Engine& engine, bool design);  // the wire lines
 void StriplineStep(Engine& engine, bool design);
 // The Zo of a trial width of the stripline design at the present b, t and sqrt(Er).
 float StriplineTrialZo(Engine& engine, float width_mm);
+// One step of the stripline design loop: the next trial width W Z(W) / Zo from the target
+// Zo and the Z(W) of the width, and whether Zo / Z(W) passes the stop test.
+bool StriplineDesignStep(Engine& engine, float zo, float achieved, float& trial_width);
 void MicrostripStep(Engine& engine, bool design);
 
 // Waveguide steps of the recalculation.

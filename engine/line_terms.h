@@ -92,6 +92,25 @@ inline double WorstRelativeError(std::initializer_list<Bounded> terms) {
     return worst;
 }
 
+// The bits of a float. memcpy rather than std::bit_cast, which the libc++ of the WebAssembly
+// build (Debian's emscripten 3.1.6) does not have.
+inline std::uint32_t FloatBits(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Whether two keys of singles are the same bit for bit. One single at a time: a key is
+// mostly built just before, single by single, and a wider read of it (as memcmp makes)
+// would wait for those stores to reach the cache instead of taking them as they leave.
+template <std::size_t N>
+bool SameBits(const std::array<float, N>& a, const std::array<float, N>& b) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (FloatBits(a[i]) != FloatBits(b[i])) return false;
+    }
+    return true;
+}
+
 // Terms remembered with the inputs they were formed from (compared bit for bit).
 template <template <class> class Terms, std::size_t N>
 struct TermsMemo {
@@ -105,7 +124,7 @@ struct TermsMemo {
 
 template <template <class> class Terms, std::size_t N>
 bool Holds(const TermsMemo<Terms, N>& memo, const std::array<float, N>& key) {
-    return memo.valid && std::memcmp(memo.key.data(), key.data(), sizeof(float) * N) == 0;
+    return memo.valid && SameBits(memo.key, key);
 }
 
 // The terms of `key` as the evaluation `ev` needs them, formed by form(evaluation): in double

@@ -287,13 +287,13 @@ float DispersiveEr(Ev& ev, const MicrostripSubstrate<R>& s, const MicrostripWidt
 
 // A Zo limit: the static impedance of a limit width, remembered with the H, t and Er it was
 // formed with.
-float LimitZo(Engine& e, int memo, int slot, float u, float t) {
+float LimitZo(Engine& e, int memo, int slot, float u, float t, bool own_flags) {
     const ParameterTable& p = e.parameters;
     const std::array<float, 4> key{u, Input(p, LineType::kMicrostrip, row::kDimensionB), t,
                                    Input(p, LineType::kMicrostrip, row::kPermittivity)};
     ZoLimitMemo& m = e.zo_limit_memo[static_cast<std::size_t>(memo)];
     if (!Remembered(m, key)) {
-        const float zo = Evaluate(e.evaluations, [&](auto& ev) {
+        const float zo = Evaluate(e.evaluations, own_flags, [&](auto& ev) {
             return StaticLine(ev, Substrate(e, ev), WidthTerms(e, ev, slot, u, t), u).zo;
         });
         Remember(m, key, zo);
@@ -328,6 +328,16 @@ Final FinalEvaluation(Ev& ev, const MicrostripSubstrate<R>& s, const MicrostripW
     return {at_f, ConductorLoss(ev, s, u, thickness, width, at_f.line, surface_resistance)};
 }
 
+// Drops every microstrip term and Zo limit remembered, as after a change of every input.
+void ForgetMicrostripTerms(Engine& e) {
+    e.microstrip_frequency_terms.valid = false;
+    e.microstrip_terms.valid = false;
+    for (auto& memo : e.microstrip_widths)
+        memo.valid = false;
+    e.zo_limit_memo[kMicrostripUpperZo].valid = false;
+    e.zo_limit_memo[kMicrostripLowerZo].valid = false;
+}
+
 }  // namespace
 
 void MicrostripStep(Engine& e, bool design) {
@@ -341,44 +351,73 @@ void MicrostripStep(Engine& e, bool design) {
     // thickness at most its own width.
     const float narrow_thickness =
         thickness > Lower(e, row::kDimensionA) ? Lower(e, row::kDimensionA) : thickness;
-    Upper(e, row::kZo) = LimitZo(e, kMicrostripUpperZo, kUpperLimitWidth,
-                                 Store(Lower(e, row::kDimensionA) / h), narrow_thickness);
-    Lower(e, row::kZo) = LimitZo(e, kMicrostripLowerZo, kLowerLimitWidth,
-                                 Store(Upper(e, row::kDimensionA) / h), thickness);
+    const float widest_u = Store(Upper(e, row::kDimensionA) / h);
+    const float narrowest_u = Store(Lower(e, row::kDimensionA) / h);
+    const float limits_thickness = thickness;
+    const auto zo_limits = [&](bool own_flags) {
+        Upper(e, row::kZo) = LimitZo(e, kMicrostripUpperZo, kUpperLimitWidth, narrowest_u,
+                                     narrow_thickness, own_flags);
+        Lower(e, row::kZo) =
+            LimitZo(e, kMicrostripLowerZo, kLowerLimitWidth, widest_u, limits_thickness, own_flags);
+    };
+    // Final evaluation at the stored or designed width.
+    const auto final_evaluation = [&](bool own_flags) {
+        const float width = Input(p, LineType::kMicrostrip, row::kDimensionA);
+        return Evaluate(e.evaluations, own_flags, [&](auto& ev) {
+            return FinalEvaluation(ev, Substrate(e, ev),
+                                   WidthTerms(e, ev, kResultWidth, u, thickness), u, thickness,
+                                   width, w.surface_resistance);
+        });
+    };
+    const auto forget = [&] { ForgetMicrostripTerms(e); };
 
+    Final r{};
     if (design && !e.edit.metal_changed) {
+        WithOneFaultReading(e.evaluations, zo_limits, forget);
         HoldZoWithinShownLimits(e);
         // Fixed-point iteration on u towards the dispersive Zo at the test frequency, from
         // the wide-strip estimate u = eta0 / (2 Zo sqrt(Er)). The loss of each round is not
-        // needed: the final evaluation below forms it.
+        // needed: the final evaluation below forms it. The rounds and the final evaluation
+        // share one reading of the fault flags; each pass starts from the thickness before.
         const Real zo = Input(p, LineType::kMicrostrip, row::kZo);
-        u = Store(kFreeSpaceImpedance / (2.0L * zo * w.root_er));
-        // u is the single argument of the formulas; the achieved Z stays in extended precision.
-        Real z = zo;
-        int rounds = 0;
-        while (true) {
-            u = Store(u / (zo / z));
-            const DispersiveLine at_f = Evaluate(e.evaluations, [&](auto& ev) {
-                const float h_mm = Input(p, LineType::kMicrostrip, row::kDimensionB);
-                return Dispersive(ev, Substrate(e, ev), FormWidth(ev, u, thickness, h_mm), u);
-            });
-            if (static_cast<Real>(thickness) / h > u) thickness = Store(u * h);
-            z = std::sqrt(static_cast<Real>(at_f.effective_er) / at_f.line.effective_er) *
-                at_f.line.zo;
-            ++rounds;
-            if (ZoConvergence(zo / z) || rounds >= kMaxDesignRounds) break;
-        }
-        w.design_rounds = rounds;
-        Input(p, LineType::kMicrostrip, row::kDimensionA) = Store(u * h);
+        WithOneFaultReading(
+            e.evaluations,
+            [&](bool own_flags) {
+                thickness = limits_thickness;
+                u = Store(kFreeSpaceImpedance / (2.0L * zo * w.root_er));
+                // u is the single argument of the formulas; the achieved Z stays in extended
+                // precision.
+                Real z = zo;
+                int rounds = 0;
+                while (true) {
+                    u = Store(u / (zo / z));
+                    const DispersiveLine at_f = Evaluate(e.evaluations, own_flags, [&](auto& ev) {
+                        const float h_mm = Input(p, LineType::kMicrostrip, row::kDimensionB);
+                        return Dispersive(ev, Substrate(e, ev), FormWidth(ev, u, thickness, h_mm),
+                                          u);
+                    });
+                    if (static_cast<Real>(thickness) / h > u) thickness = Store(u * h);
+                    z = std::sqrt(static_cast<Real>(at_f.effective_er) / at_f.line.effective_er) *
+                        at_f.line.zo;
+                    ++rounds;
+                    if (ZoConvergence(zo / z) || rounds >= kMaxDesignRounds) break;
+                }
+                w.design_rounds = rounds;
+                Input(p, LineType::kMicrostrip, row::kDimensionA) = Store(u * h);
+                r = final_evaluation(own_flags);
+            },
+            forget);
         e.solved_row = row::kDimensionA;
+    } else {
+        // The limits and the result: three evaluations, one reading of the fault flags.
+        WithOneFaultReading(
+            e.evaluations,
+            [&](bool own_flags) {
+                zo_limits(own_flags);
+                r = final_evaluation(own_flags);
+            },
+            forget);
     }
-
-    // Final evaluation at the stored or designed width.
-    const float width = Input(p, LineType::kMicrostrip, row::kDimensionA);
-    const Final r = Evaluate(e.evaluations, [&](auto& ev) {
-        return FinalEvaluation(ev, Substrate(e, ev), WidthTerms(e, ev, kResultWidth, u, thickness),
-                               u, thickness, width, w.surface_resistance);
-    });
     w.static_effective_er = r.at_f.line.effective_er;
     w.conductor_loss = r.conductor_loss;
     w.effective_er = r.at_f.effective_er;

@@ -182,7 +182,7 @@ int FirstLimitRow(LineType type) {
 
 bool RestoreLimits(Engine& e, const std::array<float, 9>& key) {
     const LimitsMemo& m = e.limits_memo;
-    if (!m.valid || std::memcmp(m.key.data(), key.data(), sizeof key) != 0) return false;
+    if (!m.valid || !SameBits(m.key, key)) return false;
     const LineType type = e.edit.line_type;
     WorkingValues& w = e.work;
     w.surface_resistance = m.surface_resistance;

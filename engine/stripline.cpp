@@ -2,7 +2,6 @@
 // planes b apart in one dielectric. Wheeler's finite-thickness formula, Cohn's thick-strip
 // formula from t/b = 0.38, and Wheeler's incremental-inductance conductor loss.
 #include <array>
-#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -155,86 +154,120 @@ struct ZoAndLoss {
 };
 
 // The impedance and the loss of the width of the result.
-ZoAndLoss ResultZoAndLoss(Engine& e, float width_mm) {
-    return Evaluate(e.evaluations, [&](auto& ev) {
+ZoAndLoss ResultZoAndLoss(Engine& e, float width_mm, bool own_flags) {
+    return Evaluate(e.evaluations, own_flags, [&](auto& ev) {
         const auto& r = WidthTerms(e, ev, kResultWidth, width_mm);
         const float zo = WidthZo(ev, r, e.work.root_er);
         return ZoAndLoss{zo, StriplineLoss(ev, Geometry(e, ev), r, zo, e.work.surface_resistance)};
     });
 }
 
-// What the trial widths of one design share: the reciprocals of b and b - t, and
-// 30 / sqrt(Er), each formed once in double.
+// What the trial widths of one design share: the reciprocals of b and b - t, 30 / sqrt(Er),
+// m ln(0.0796 x) and dW's scale halved, each formed once in double.
 struct TrialTerms {
     double inverse_b;
     double inverse_b_minus_t;
-    double zo_scale;  // (94.24778 / pi) / sqrt(Er)
+    double zo_scale;          // (94.24778 / pi) / sqrt(Er)
+    double fringe_log;        // m ln(0.0796 x)
+    double fringe_log_error;  // its bound, absolute
+    double half_dw_scale;     // x / (2 pi (1 - x))
 };
 
 TrialTerms FormTrialTerms(const StriplineGeometry<Bounded>& g, float root_er) {
     constexpr double pi = static_cast<double>(kPi);
-    return {1.0 / g.b.value, 1.0 / g.b_minus_t.value,
-            static_cast<double>(94.24778f) / pi / static_cast<double>(root_er)};
+    const Bounded fringe_log = g.m * Log(g.fringe_scale);
+    return {1.0 / g.b.value,
+            1.0 / g.b_minus_t.value,
+            static_cast<double>(94.24778f) / pi / static_cast<double>(root_er),
+            fringe_log.value,
+            fringe_log.error,
+            0.5 * g.dw_scale.value};
 }
 
+// With k = 8/pi, p = 8q/pi = k/W' and 4q/pi = p/2, E = 1 + (p/2)(p + sqrt(p^2 + 6.27)) is
+// (W'^2 + k^2/2 + sqrt(k^4/4 + (6.27 k^2/4) W'^2)) / W'^2: these are its three constants,
+// formed in long double and rounded once to double (each within 2u of the exact value).
+inline constexpr long double kEightOverPi = 8.0L / kPi;
+inline constexpr double kHalfKSquared = static_cast<double>(0.5L * kEightOverPi * kEightOverPi);
+inline constexpr double kQuarterKFourth =
+    static_cast<double>(0.25L * kEightOverPi * kEightOverPi * kEightOverPi * kEightOverPi);
+inline constexpr double kRootSlope =
+    static_cast<double>(0.25L * 6.27L * kEightOverPi * kEightOverPi);
+
 // The impedance of a trial width by Wheeler's form (t/b below 0.38) in plain double, its
-// error bound worked out once for the whole formula instead of carried along every step:
-// the steps below are those of FormWidth and WidthZo, and the bound is what the argument
-// of engine/bounded.h gives them, step by step. Relative errors in units of u = 2^-53, to
-// first order; G bounds the relative error of each geometry term (formed in double with
-// its bound); the width, b, sqrt(Er), pi and 94.24778 are exact in double, 6.27 and 8/pi
-// within u; each operation adds u, each log and exp 2u of its result; a division by b or
-// b - t is a product with its reciprocal, which adds 2u (the reciprocal's rounding too):
+// error bound worked out once for the whole formula instead of carried along every step.
+// The steps are those of FormWidth and WidthZo rearranged, each rearrangement exact in
+// exact arithmetic, so that no division and fewer operations lie on the chain from one
+// trial width to the next: F^m = exp(m ln(0.0796x) - m ln(W/b + 1.1x)), W' = (W/(b - t) +
+// dW_scale) - (dW_scale/2) ln S, and E = N / W'^2 with N the numerator above, the reciprocal formed
+// beside the square root. The rearranged formula has the exact value of the long double one; the
+// bound is what the argument of engine/bounded.h gives its steps. The long double steps, bounded
+// the same way with their unit 2^-64, err by less than 2^-9 of this bound, inside the margin of the
+// rounding test; so where the test passes, the single is the one long double gives.
+// Relative errors in units of u = 2^-53, to first order; G bounds the relative error of each
+// geometry term (formed in double with its bound); the width, b, sqrt(Er), pi and 94.24778
+// are exact in double; each operation adds u, each log and exp 2u of its result; a product
+// with a reciprocal adds 2u (the reciprocal's rounding too):
 //   s = W/b + 1.1x, both positive          G + 3u
-//   F = 0.0796x / s                        2G + 4u
-//   ln F, absolutely                       2G + 4u + 2u |ln F|
-//   y = m ln F, absolutely                 |m| (2G + 4u) + (G + 3u) |y|            = a_y
+//   ln s, absolutely                       G + 3u + 2u |ln s|
+//   y = m ln(0.0796x) - m ln s, absolutely e_0 + |m| (G + 3u + 2u |ln s|)
+//                                          + (G + u) |m ln s| + u |y|                = a_y
 //   P = e^y                                a_y + 2u   (e^a - 1 <= a + a^2, a_y tiny)
 //   S = (x / (2 - x))^2 + P, positive      G + a_y + 3u
-//   ln S, absolutely                       G + a_y + 3u + 2u |ln S|                = a_S
-//   D = 1 - ln(S) / 2                      a_S / (2D) + u <= 0.8 a_S + u   (D >= 0.625)
-//   W' = W/(b - t) + dW_scale D            G + 0.8 a_S + 3u: both terms positive, the
-//                                          second (G + 0.8 a_S + 2u) the less exact
-//   q = 1 / W', unrounded                  G + 0.8 a_S + 3u                        = r_q - u
-//   p = 8q / pi = (8 / pi) / W'            r_q + u
-//   p + sqrt(p^2 + 6.27)                   r_q + 4u
-//   T = (4q / pi) (...) = (p / 2) (...)    2 r_q + 6u                              = r_T
-//   E = 1 + T, absolutely                  r_T T + u E
-//   ln E, relatively                       (r_T T + u E) / (E ln E) + 2u
-//   Zo = ln E ((94.24778 / pi) / sqrt(Er)) (r_T T + u E) / (E ln E) + 5u
-// The second-order terms are below 2^-30 of the first-order ones once a_y is below 2^-30,
-// which the margin of the rounding test covers. Where a guard fails, or the geometry itself
-// was unsure, the answer is no.
+//   ln S, absolutely                       G + a_y + 3u + 2u |ln S|                  = a_S
+//   A = W/(b - t) + dW_scale, positive     G + 3u
+//   W' = A - (dW_scale/2) ln S, absolutely (G + 3u) A + |dW_scale/2| a_S + (G + u) |dW_scale/2
+//                                          ln S| + u W'                             = r_W W'
+//   N = (W'^2 + k^2/2) + sqrt(k^4/4 + (6.27 k^2/4) W'^2), positive      2 r_W + 5u
+//   E = N (1 / W'^2)                       4 r_W + 8u
+//   ln E, absolutely                       4 r_W + 8u + 2u ln E                     = a_E
+//   Zo = ln E ((94.24778 / pi) / sqrt(Er)) a_E / ln E + 4u
+// e_0 is the bound of m ln(0.0796x), formed once with its bound. The second-order terms
+// are below 2^-30 of the first-order ones once a_y and r_W are below 2^-30, which the
+// margin of the rounding test covers. Where a guard fails, or the geometry itself was
+// unsure, the answer is no.
 bool StriplineTrialZoInDouble(const StriplineGeometry<Bounded>& g, const TrialTerms& terms,
                               float width_mm, float& zo) {
     constexpr double u = kDoubleRoundoff;
-    constexpr double eight_over_pi = 8.0 / static_cast<double>(kPi);
     const double big_g = g.worst_relative_error;
     const double w = width_mm;
-    const double f = g.fringe_scale.value / (w * terms.inverse_b + g.fringe_offset.value);
+    const double s = w * terms.inverse_b + g.fringe_offset.value;
+    const double log_s = std::log(s);
     const double m = g.m.value;
-    const double y = m * std::log(f);
-    const double a_y = std::fabs(m) * (2.0 * big_g + 4.0 * u) + (big_g + 3.0 * u) * std::fabs(y);
-    const double log_s = std::log(g.thin_squared.value + std::exp(y));
-    const double d = 1.0 - 0.5 * log_s;
+    const double m_log_s = m * log_s;
+    const double y = terms.fringe_log - m_log_s;
+    const double log_big_s = std::log(g.thin_squared.value + std::exp(y));
     const double w_direct = w * terms.inverse_b_minus_t;
-    const double w_eff = w_direct + g.dw_scale.value * d;
-    const double p = eight_over_pi / w_eff;
-    const double t = 0.5 * p * (p + std::sqrt(p * p + 6.27));
-    const double big_e = 1.0 + t;
+    const double a = w_direct + g.dw_scale.value;
+    const double half_dw_log = terms.half_dw_scale * log_big_s;
+    const double w_eff = a - half_dw_log;
+    const double w_eff_squared = w_eff * w_eff;
+    const double inverse_squared = 1.0 / w_eff_squared;  // beside the square root
+    const double n =
+        (w_eff_squared + kHalfKSquared) + std::sqrt(kQuarterKFourth + kRootSlope * w_eff_squared);
+    const double big_e = n * inverse_squared;
     const double log_e = std::log(big_e);
     const double value = log_e * terms.zo_scale;
     zo = static_cast<float>(value);
+    const double a_y = terms.fringe_log_error +
+                       std::fabs(m) * (big_g + 3.0 * u + 2.0 * u * std::fabs(log_s)) +
+                       (big_g + u) * std::fabs(m_log_s) + u * std::fabs(y);
+    const double a_s = big_g + a_y + 3.0 * u + 2.0 * u * std::fabs(log_big_s);
+    // The bound of W' over W', with W' / W'^2 for 1 / W' (the bound's own roundings are
+    // inside the margin).
+    const double r_w = ((big_g + 3.0 * u) * a + terms.half_dw_scale * a_s +
+                        (big_g + u) * std::fabs(half_dw_log) + u * w_eff) *
+                       (w_eff * inverse_squared);
     // The guards, with every comparison false on a NaN.
-    if (!(a_y <= 0x1p-30 && y >= -700.0 && d >= 0.625 && w_direct >= 0.0 &&
-          g.dw_scale.value > 0.0 && f > 0.0 && log_e > 0.0 && g.x < 0.38f)) {
+    if (!(a_y <= 0x1p-30 && r_w <= 0x1p-30 && y >= -700.0 && s > 0.0 && w_direct >= 0.0 &&
+          g.dw_scale.value > 0.0 && w_eff > 0.0 && log_e > 0.0 && g.x < 0.38f)) {
         return false;
     }
-    const double a_s = big_g + a_y + 3.0 * u + 2.0 * u * std::fabs(log_s);
-    const double r_q = big_g + 0.8 * a_s + 4.0 * u;
-    const double r_t = 2.0 * r_q + 6.0 * u;
-    const double relative = (r_t * t + u * big_e) / (big_e * log_e) + 5.0 * u;
-    return RoundsAlike(value, kBoundMargin * relative * value, zo);
+    // E = N / W'^2: (2 r_W + 5u) + (2 r_W + 2u) + u; ln E absolutely that + 2u ln E; Zo that
+    // times the scale, + 4u Zo: (a_E / ln E + 4u) Zo without the division, as Zo / ln E is
+    // the scale.
+    const double a_e = 4.0 * r_w + 8.0 * u + 2.0 * u * log_e;
+    return RoundsAlike(value, kBoundMargin * (a_e * terms.zo_scale + 4.0 * u * value), zo);
 }
 
 // The impedance of a trial width, formed afresh: in plain double with the bound of the
@@ -265,13 +298,14 @@ float TrialZo(Engine& e, const StriplineGeometry<Bounded>* g, const TrialTerms& 
 }
 
 // The geometry in double for the trial widths, or none where double could not vouch for it.
-const StriplineGeometry<Bounded>* TrialGeometry(Engine& e, TrialTerms& terms) {
+// Without `own_flags` the caller answers for the fault flags.
+const StriplineGeometry<Bounded>* TrialGeometry(Engine& e, TrialTerms& terms, bool own_flags) {
     const DoubleFlags flags;
     DoubleEvaluation in_double;
     const StriplineGeometry<Bounded>& g = Geometry(e, in_double);
     terms = FormTrialTerms(g, e.work.root_er);
-    if (in_double.unsure || flags.NewFaults()) {
-        flags.Restore();
+    if (in_double.unsure || (own_flags && flags.NewFaults())) {
+        if (own_flags) flags.Restore();
         return nullptr;
     }
     return &g;
@@ -281,21 +315,29 @@ const StriplineGeometry<Bounded>* TrialGeometry(Engine& e, TrialTerms& terms) {
 
 float StriplineTrialZo(Engine& e, float width_mm) {
     TrialTerms terms{};
-    const StriplineGeometry<Bounded>* g = TrialGeometry(e, terms);
+    const StriplineGeometry<Bounded>* g = TrialGeometry(e, terms, true);
     return TrialZo(e, g, terms, width_mm, true);
+}
+
+namespace {
+bool NextTrialWidth(Engine& e, float zo, float achieved, float& trial);
+}  // namespace
+
+bool StriplineDesignStep(Engine& e, float zo, float achieved, float& trial_width) {
+    return NextTrialWidth(e, zo, achieved, trial_width);
 }
 
 namespace {
 
 // A Zo limit: the impedance of a limit width, remembered with the b, t and sqrt(Er) it was
 // formed with.
-float LimitZo(Engine& e, int memo, float width_mm) {
+float LimitZo(Engine& e, int memo, float width_mm, bool own_flags) {
     const std::array<float, 4> key{
         width_mm, Input(e.parameters, LineType::kStripline, row::kDimensionB),
         Input(e.parameters, LineType::kStripline, row::kThickness), e.work.root_er};
     ZoLimitMemo& m = e.zo_limit_memo[static_cast<std::size_t>(memo)];
     if (!Remembered(m, key)) {
-        Remember(m, key, Evaluate(e.evaluations, [&](auto& ev) {
+        Remember(m, key, Evaluate(e.evaluations, own_flags, [&](auto& ev) {
                      return WidthZo(ev, WidthTerms(e, ev, memo, width_mm), e.work.root_er);
                  }));
     }
@@ -305,22 +347,23 @@ float LimitZo(Engine& e, int memo, float width_mm) {
 // One step of the design loop: the next width W Z(W) / Zo, and whether the ratio
 // Zo / Z(W) passes the stop test, as long double takes them: the ratio rounded to 64 bits,
 // the width divided by it rounded to 64 bits and then to a single.
-// In double, for positive finite singles: W Z(W) and the products of Z(W) with the stop
-// test's single bounds are exact (two 24-bit significands fit in 53 bits). So the stop test
-// is exact: the rounded ratio passes a bound c exactly when Zo / Z(W) does, since a ratio
-// on the far side of c could round onto c only within 2^-64 of it, while Zo - c Z(W), when
-// not zero, is at least 2^-48 of c Z(W) (both are multiples of the ulp of that product).
-// The width W Z(W) / Zo is one rounding of 2^-53 from its exact value, and the long double
-// width lies within 2^-63 of that (two roundings of 2^-64): the rounding test decides with
-// twice the double's error, and where it cannot, long double forms the step as before.
+// In double, for positive finite singles: the products of Z(W) with the stop test's single
+// bounds are exact (two 24-bit significands fit in 53 bits). So the stop test is exact: the
+// rounded ratio passes a bound c exactly when Zo / Z(W) does, since a ratio on the far side
+// of c could round onto c only within 2^-64 of it, while Zo - c Z(W), when not zero, is at
+// least 2^-48 of c Z(W) (both are multiples of the ulp of that product).
+// The width is formed as (W / Zo) Z(W), whose division waits for no Z(W): two roundings of
+// 2^-53 from its exact value, and the long double width lies within 2^-63 of that (two
+// roundings of 2^-64). The rounding test decides with three times the double's unit, which
+// holds both with room to spare; where it cannot, long double forms the step as before.
 bool NextTrialWidth(Engine& e, float zo, float achieved, float& trial) {
     constexpr double kFinite = std::numeric_limits<float>::max();
     if (zo > 0.0f && achieved > 0.0f && trial > 0.0f && zo <= kFinite && achieved <= kFinite &&
         trial <= kFinite) {
         const double z = achieved;
-        const double next = static_cast<double>(trial) * z / static_cast<double>(zo);
+        const double next = static_cast<double>(trial) / static_cast<double>(zo) * z;
         const float rounded = static_cast<float>(next);
-        if (RoundsAlike(next, 2.0 * kDoubleRoundoff * next, rounded)) {
+        if (RoundsAlike(next, 3.0 * kDoubleRoundoff * next, rounded)) {
             ++e.evaluations.in_double;
             trial = rounded;
             return zo > static_cast<double>(kZoConvergenceLow) * z &&
@@ -352,6 +395,21 @@ DesignRounds RunDesignLoop(Engine& e, const StriplineGeometry<Bounded>* g, const
     }
 }
 
+// Drops every stripline term and Zo limit remembered, as after a change of every input.
+void ForgetStriplineTerms(Engine& e) {
+    e.stripline_terms.valid = false;
+    for (auto& memo : e.stripline_widths)
+        memo.valid = false;
+    e.zo_limit_memo[kStriplineUpperZo].valid = false;
+    e.zo_limit_memo[kStriplineLowerZo].valid = false;
+}
+
+// The Zo limits: a wider track gives the lower impedance.
+void ZoLimits(Engine& e, bool own_flags) {
+    Upper(e, row::kZo) = LimitZo(e, kStriplineUpperZo, Lower(e, row::kDimensionA), own_flags);
+    Lower(e, row::kZo) = LimitZo(e, kStriplineLowerZo, Upper(e, row::kDimensionA), own_flags);
+}
+
 }  // namespace
 
 void StriplineStep(Engine& e, bool design) {
@@ -360,41 +418,39 @@ void StriplineStep(Engine& e, bool design) {
     e.electrical_data[StriplineResult::kSkinDepthUm] =
         Store(static_cast<Real>(w.skin_depth) * 1000.0L);
 
-    // A wider track gives the lower impedance.
-    Upper(e, row::kZo) = LimitZo(e, kStriplineUpperZo, Lower(e, row::kDimensionA));
-    Lower(e, row::kZo) = LimitZo(e, kStriplineLowerZo, Upper(e, row::kDimensionA));
-
     float& width = Input(p, LineType::kStripline, row::kDimensionA);
     const float b = Input(p, LineType::kStripline, row::kDimensionB);
+    const auto forget = [&] { ForgetStriplineTerms(e); };
     if (design && !e.edit.metal_changed) {
-        HoldZoWithinShownLimits(e);
-        const float zo = Input(p, LineType::kStripline, row::kZo);
-        TrialTerms terms{};
-        const StriplineGeometry<Bounded>* g = TrialGeometry(e, terms);
-        // Reading the fault flags waits for every floating-point operation in flight, so
-        // the trials leave them to one reading after the loop. Flags are sticky: when no
-        // fault flag is new then, no trial raised one, and every trial took what it would
-        // have taken with its own reading. Otherwise every flag is put back as it was and
-        // the loop runs again with a reading per trial.
-        std::fexcept_t flags_before{};
-        std::fegetexceptflag(&flags_before, FE_ALL_EXCEPT);
-        const EvaluationCounts counts_before = e.evaluations;
-        const DoubleFlags flags;
-        DesignRounds r = RunDesignLoop(e, g, terms, zo, b, false);
-        if (flags.NewFaults()) {
-            std::fesetexceptflag(&flags_before, FE_ALL_EXCEPT);
-            e.evaluations = counts_before;
-            r = RunDesignLoop(e, g, terms, zo, b, true);
-        }
-        // The loss left is that of the width evaluated in the last pass.
-        w.conductor_loss = ResultZoAndLoss(e, r.evaluated).conductor_loss;
-        w.design_rounds = r.rounds;
-        width = r.trial;
+        // The limits, the geometry, the trials and the result, with one reading of the fault
+        // flags; the step depends on nothing it writes (the Zo held within the limits holds).
+        WithOneFaultReading(
+            e.evaluations,
+            [&](bool own_flags) {
+                ZoLimits(e, own_flags);
+                HoldZoWithinShownLimits(e);
+                const float zo = Input(p, LineType::kStripline, row::kZo);
+                TrialTerms terms{};
+                const StriplineGeometry<Bounded>* g = TrialGeometry(e, terms, own_flags);
+                const DesignRounds r = RunDesignLoop(e, g, terms, zo, b, own_flags);
+                // The loss left is that of the width evaluated in the last pass.
+                w.conductor_loss = ResultZoAndLoss(e, r.evaluated, own_flags).conductor_loss;
+                w.design_rounds = r.rounds;
+                width = r.trial;
+            },
+            forget);
         e.solved_row = row::kDimensionA;
     } else {
-        const ZoAndLoss r = ResultZoAndLoss(e, width);
-        w.conductor_loss = r.conductor_loss;
-        Input(p, LineType::kStripline, row::kZo) = r.zo;
+        // The limits and the result: three evaluations, one reading of the fault flags.
+        WithOneFaultReading(
+            e.evaluations,
+            [&](bool own_flags) {
+                ZoLimits(e, own_flags);
+                const ZoAndLoss r = ResultZoAndLoss(e, width, own_flags);
+                w.conductor_loss = r.conductor_loss;
+                Input(p, LineType::kStripline, row::kZo) = r.zo;
+            },
+            forget);
     }
 
     // Cut-off of the first higher (TE) mode, GHz.

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <random>
 #include <type_traits>
+#include <vector>
 
 #include "engine/line_steps.h"
 #include "support/fake_surface.h"
@@ -133,6 +134,58 @@ TEST(Evaluate, FaultsOfTheDoubleEvaluationGiveWayToLongDouble) {
     std::feclearexcept(FE_ALL_EXCEPT);
 }
 
+// Evaluations that leave the fault flags to one reading around their step: a step with no
+// fault runs once; a fault that the double evaluation alone raised (a division by zero
+// beside a formula whose value it does not touch) puts the flags back, forgets, and runs the
+// step again with a reading per evaluation, which sends that formula to long double.
+TEST(Evaluate, OneFaultReadingRunsTheStepAgainOnAFault) {
+    for (const bool fault : {false, true}) {
+        EvaluationCounts counts;
+        std::vector<bool> passes;
+        int forgotten = 0;
+        float in_long_double_only = 0.0f;
+        float plain = 0.0f;
+        std::feclearexcept(FE_ALL_EXCEPT);
+        WithOneFaultReading(
+            counts,
+            [&](bool own_flags) {
+                passes.push_back(own_flags);
+                plain = Evaluate(counts, own_flags, [&](auto& ev) {
+                    using R = typename std::remove_reference_t<decltype(ev)>::Real;
+                    return ev.Store(R(3.0f) * R(0.5f));
+                });
+                in_long_double_only = Evaluate(counts, own_flags, [&](auto& ev) {
+                    using R = typename std::remove_reference_t<decltype(ev)>::Real;
+                    if constexpr (std::is_same_v<R, Bounded>) {
+                        volatile double zero = fault ? 0.0 : 1.0;
+                        volatile double quotient = 1.0 / zero;
+                        static_cast<void>(quotient);
+                        return ev.Store(R(2.0f));
+                    } else {
+                        return ev.Store(R(-2.0f));  // tells the evaluations apart
+                    }
+                });
+            },
+            [&] { ++forgotten; });
+        EXPECT_EQ(plain, 1.5f);
+        if (!fault) {
+            EXPECT_EQ(passes, std::vector<bool>{false});
+            EXPECT_EQ(forgotten, 0);
+            EXPECT_EQ(in_long_double_only, 2.0f);
+            EXPECT_EQ(counts.in_double, 2u);
+            EXPECT_EQ(counts.in_long_double, 0u);
+        } else {
+            EXPECT_EQ(passes, (std::vector<bool>{false, true}));
+            EXPECT_EQ(forgotten, 1);
+            EXPECT_EQ(in_long_double_only, -2.0f);
+            EXPECT_EQ(counts.in_double, 1u);
+            EXPECT_EQ(counts.in_long_double, 1u);
+        }
+        EXPECT_FALSE(std::fetestexcept(FE_DIVBYZERO)) << fault;
+    }
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
 constexpr float kCopper = 58000000.0f;
 
 float RootEr(float er) {
@@ -232,11 +285,14 @@ TEST(Evaluate, StriplineTrialWidthsAtAMidpointFallBack) {
     struct Case {
         TrialGeometry g;
         float width;
+        bool falls_back;  // false: a width of an earlier search that the present bound clears
     };
     const Case cases[] = {
-        {{3.0f, 0.035f, 4.8f}, 0x1.40eb46p+5f}, {{3.0f, 0.035f, 4.8f}, 0x1.4526f2p+5f},
-        {{1.6f, 0.5f, 2.2f}, 0x1.400abep+2f},   {{0.5f, 0.18f, 10.0f}, 0x1.500e8cp-7f},
-        {{3.0f, 0.035f, 1.0f}, 0x1.3ae9d4p+0f},
+        {{3.0f, 0.035f, 4.8f}, 0x1.40eb46p+5f, true},  {{3.0f, 0.035f, 4.8f}, 0x1.4526f2p+5f, true},
+        {{1.6f, 0.5f, 2.2f}, 0x1.400abep+2f, true},    {{0.5f, 0.18f, 10.0f}, 0x1.500e8cp-7f, true},
+        {{3.0f, 0.035f, 1.0f}, 0x1.3ae9d4p+0f, false}, {{3.0f, 0.035f, 1.0f}, 0x1.c99c34p+0f, true},
+        {{3.0f, 0.035f, 1.0f}, 0x1.e936b6p+0f, true},  {{1.6f, 0.5f, 2.2f}, 0x1.af241ep+2f, true},
+        {{0.5f, 0.18f, 10.0f}, 0x1.c77448p-7f, true},
     };
     for (const Case& c : cases) {
         Engine engine;
@@ -246,7 +302,38 @@ TEST(Evaluate, StriplineTrialWidthsAtAMidpointFallBack) {
         EXPECT_EQ(StriplineTrialZo(engine, c.width),
                   ref::Stripline(c.width, c.g.b, c.g.t, RootEr(c.g.er), 1.0f).zo)
             << c.width;
-        EXPECT_EQ(engine.evaluations.in_long_double - before.in_long_double, 1u) << c.width;
+        EXPECT_EQ(engine.evaluations.in_long_double - before.in_long_double, c.falls_back ? 1u : 0u)
+            << c.width;
+    }
+}
+
+// The step of the stripline design loop, W Z(W) / Zo, where that lies on a midpoint between
+// two singles (W found by a search over consecutive singles from 1; the products of the
+// powers of two are ties by construction): long double decides, with its ratio rounded to
+// 64 bits first. Away from a midpoint double decides, alike.
+TEST(Evaluate, StriplineDesignStepsAtAMidpointFallBack) {
+    struct Case {
+        float zo;
+        float achieved;
+        float trial;
+        bool falls_back;
+    };
+    const Case cases[] = {
+        {75.0f, 74.123f, 0x1.008p+0f, true},  {75.0f, 74.123f, 0x1.05p+0f, true},
+        {1.0f, 1.5f, 1.0f + 0x1p-23f, true},   // 1.5 + 1.5 2^-23, half way to the next
+        {2.0f, 0.75f, 4.0f + 0x1p-21f, true},  // 1.5 + 1.5 2^-23 again
+        {75.0f, 74.123f, 0x1.004p+0f, false},  // a neighbour of the first
+        {50.0f, 50.0005f, 1.3f, false},        // within the stop test
+        {50.0f, 49.0f, 2.0f, false},
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        float trial = c.trial;
+        const bool stops = StriplineDesignStep(engine, c.zo, c.achieved, trial);
+        const long double ratio = static_cast<long double>(c.zo) / c.achieved;
+        EXPECT_EQ(trial, static_cast<float>(c.trial / ratio)) << c.trial;
+        EXPECT_EQ(stops, ZoConvergence(ratio)) << c.trial;
+        EXPECT_EQ(engine.evaluations.in_long_double, c.falls_back ? 1u : 0u) << c.trial;
     }
 }
 
