@@ -30,6 +30,7 @@ struct StriplineGeometry {
     R b_s;            // b (1 - t/b), Cohn
     R c_over_pi;      // Cohn's fringing capacitance / pi
     R a2_thickness;   // (3x / (2 - x) + ln(x / (2 - x))) / pi
+    R fringe_log;     // m ln(0.0796 x), formed in double only, for the trial widths
     // In double: the largest relative error bound of fringe_scale, fringe_offset, m,
     // thin_squared, dw_scale and b_minus_t, for the trial widths of a design.
     double worst_relative_error;

@@ -40,6 +40,7 @@ StriplineGeometry<typename Ev::Real> FormGeometry(Ev& ev, const std::array<float
     }
     g.a2_thickness = (3.0L * xr / (2.0L - xr) + Log(R(g.x) / (2.0L - xr))) / kPi;
     if constexpr (std::is_same_v<R, Bounded>) {
+        g.fringe_log = g.m * Log(g.fringe_scale);
         g.worst_relative_error = WorstRelativeError(
             {g.fringe_scale, g.fringe_offset, g.m, g.thin_squared, g.dw_scale, g.b_minus_t});
     }
@@ -163,7 +164,7 @@ ZoAndLoss ResultZoAndLoss(Engine& e, float width_mm, bool own_flags) {
 }
 
 // What the trial widths of one design share: the reciprocals of b and b - t, 30 / sqrt(Er),
-// m ln(0.0796 x) and dW's scale halved, each formed once in double.
+// m ln(0.0796 x) (kept with the geometry) and dW's scale halved, each formed in double.
 struct TrialTerms {
     double inverse_b;
     double inverse_b_minus_t;
@@ -175,12 +176,11 @@ struct TrialTerms {
 
 TrialTerms FormTrialTerms(const StriplineGeometry<Bounded>& g, float root_er) {
     constexpr double pi = static_cast<double>(kPi);
-    const Bounded fringe_log = g.m * Log(g.fringe_scale);
     return {1.0 / g.b.value,
             1.0 / g.b_minus_t.value,
             static_cast<double>(94.24778f) / pi / static_cast<double>(root_er),
-            fringe_log.value,
-            fringe_log.error,
+            g.fringe_log.value,
+            g.fringe_log.error,
             0.5 * g.dw_scale.value};
 }
 
@@ -226,8 +226,9 @@ inline constexpr double kRootSlope =
 // are below 2^-30 of the first-order ones once a_y and r_W are below 2^-30, which the
 // margin of the rounding test covers. Where a guard fails, or the geometry itself was
 // unsure, the answer is no.
-bool StriplineTrialZoInDouble(const StriplineGeometry<Bounded>& g, const TrialTerms& terms,
-                              float width_mm, float& zo) {
+[[gnu::always_inline]] inline bool StriplineTrialZoInDouble(const StriplineGeometry<Bounded>& g,
+                                                            const TrialTerms& terms, float width_mm,
+                                                            float& zo) {
     constexpr double u = kDoubleRoundoff;
     const double big_g = g.worst_relative_error;
     const double w = width_mm;
