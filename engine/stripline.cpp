@@ -467,6 +467,32 @@ DesignRounds RunDesignLoop(Engine& e, const StriplineGeometry<Bounded>* g, const
     }
 }
 
+// The loss left by a design is that of the width evaluated in the last round: from its
+// trial where double decided that trial and vouches for the loss, else formed afresh. With
+// `own_flags`, a fault flag that the double evaluation raised sends it to the fresh one, with
+// the flags put back; without, the caller answers for them.
+float DesignLoss(Engine& e, const StriplineGeometry<Bounded>* g, const DesignRounds& r,
+                 bool own_flags) {
+    if (g != nullptr && r.kept.r_w <= 0x1p-30) {
+        float loss = 0.0f;
+        if (!own_flags) {
+            if (StriplineLossInDouble(*g, r.kept, r.achieved, e.work.surface_resistance, loss)) {
+                ++e.evaluations.in_double;
+                return loss;
+            }
+        } else {
+            const DoubleFlags flags;
+            if (StriplineLossInDouble(*g, r.kept, r.achieved, e.work.surface_resistance, loss) &&
+                !flags.NewFaults()) {
+                ++e.evaluations.in_double;
+                return loss;
+            }
+            flags.Restore();
+        }
+    }
+    return ResultZoAndLoss(e, r.evaluated, own_flags).conductor_loss;
+}
+
 // Drops every stripline term and Zo limit remembered, as after a change of every input.
 void ForgetStriplineTerms(Engine& e) {
     e.stripline_terms.valid = false;
@@ -505,16 +531,7 @@ void StriplineStep(Engine& e, bool design) {
                 TrialTerms terms{};
                 const StriplineGeometry<Bounded>* g = TrialGeometry(e, terms, own_flags);
                 const DesignRounds r = RunDesignLoop(e, g, terms, zo, b, own_flags);
-                // The loss left is that of the width evaluated in the last pass: from its
-                // trial where double decided that, else formed afresh.
-                float loss = 0.0f;
-                if (g != nullptr &&
-                    StriplineLossInDouble(*g, r.kept, r.achieved, w.surface_resistance, loss)) {
-                    ++e.evaluations.in_double;
-                    w.conductor_loss = loss;
-                } else {
-                    w.conductor_loss = ResultZoAndLoss(e, r.evaluated, own_flags).conductor_loss;
-                }
+                w.conductor_loss = DesignLoss(e, g, r, own_flags);
                 w.design_rounds = r.rounds;
                 width = r.trial;
             },
