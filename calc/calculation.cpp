@@ -134,6 +134,24 @@ std::string ChangeReason(LineType type, int row, bool raised) {
     return raised ? "held at its lower limit" : "held at its upper limit";
 }
 
+// An entry text read once for all the calculations that share it: its unit suffix taken
+// off, and the number it gives.
+struct ReadEntry {
+    UnitReading reading;
+    std::optional<long double> value;
+};
+
+ReadEntry Read(const std::string& given, LineType type, int row) {
+    const InputKey& key = InputKeyOf(type, row);
+    ReadEntry read;
+    read.reading = ReadWithUnit(given, QuantityOf(key.name, key.unit));
+    if (read.reading.error.empty()) read.value = ConvertEntry(Trimmed(read.reading.entry));
+    return read;
+}
+
+// By row - 18: the readings of the rows whose text every calculation shares.
+using ReadEntries = std::array<std::optional<ReadEntry>, 7>;
+
 class PlanRun {
   public:
     PlanRun(const Request& request, const Entries& entries)
@@ -176,8 +194,11 @@ class PlanRun {
 
     Outcome Refused() { return std::move(outcome_); }
 
-    // The entries that the steps from here on read.
-    void Use(const Entries& entries) { entries_ = &entries; }
+    // The entries that the steps from here on read, and the readings of those they share.
+    void Use(const Entries& entries, const ReadEntries* shared_readings) {
+        entries_ = &entries;
+        shared_readings_ = shared_readings;
+    }
 
   private:
     float& Intended(int row) { return intended_[static_cast<std::size_t>(row - kFirstRow)]; }
@@ -188,7 +209,13 @@ class PlanRun {
         Engine& e = outcome_.engine;
         const std::string& given = *EntryAt(*entries_, row);
         const InputKey& key = InputKeyOf(e.edit.line_type, row);
-        const UnitReading reading = ReadWithUnit(given, QuantityOf(key.name, key.unit));
+        const std::optional<ReadEntry>* shared =
+            shared_readings_ ? &(*shared_readings_)[static_cast<std::size_t>(row - kFirstRow)]
+                             : nullptr;
+        ReadEntry own;
+        if (!shared || !*shared) own = Read(given, e.edit.line_type, row);
+        const ReadEntry& read = shared && *shared ? **shared : own;
+        const UnitReading& reading = read.reading;
         if (!reading.error.empty()) {
             Refusal& r = outcome_.refusal.emplace();
             r.option = key.name;
@@ -218,7 +245,7 @@ class PlanRun {
             r.context = LimitContext(e, row);
             return false;
         }
-        Intended(row) = static_cast<float>(*ConvertEntry(Trimmed(reading.entry)));
+        Intended(row) = static_cast<float>(*read.value);
         return true;
     }
 
@@ -288,6 +315,7 @@ class PlanRun {
 
     const Request& request_;
     const Entries* entries_;
+    const ReadEntries* shared_readings_ = nullptr;
     Outcome outcome_;
     CommandSurface surface_;
     std::array<float, 7> intended_{};  // by row - 18: the value given, or the default
@@ -370,12 +398,14 @@ std::string JoinedNotes(const std::vector<std::string>& notes) {
     return joined;
 }
 
-// Per order of entry: the run after the steps that every calculation shares.
+// Per order of entry: the run after the steps that every calculation shares, and the
+// readings of the shared rows that come after them.
 struct SharedCalculation::Start {
     Plan plan;
     std::size_t shared_steps = 0;
     bool refused = false;  // a shared step was refused: so is every calculation in this order
     PlanRun run;
+    ReadEntries readings;
 };
 
 SharedCalculation::SharedCalculation(const Request& request, const Entries& given,
@@ -395,35 +425,54 @@ SharedCalculation::SharedCalculation(const Request& request, const Entries& give
         std::size_t shared_steps = 0;
         while (shared_steps < plan.size() && !varies(plan[shared_steps]))
             ++shared_steps;
-        Start& start = starts_.emplace_back(Start{plan, shared_steps, false, {request_, shared_}});
+        Start& start =
+            starts_.emplace_back(Start{plan, shared_steps, false, {request_, shared_}, {}});
         start.run.Open();
         start.refused = !start.run.Steps(plan, 0, shared_steps);
+        for (std::size_t i = shared_steps; i < plan.size(); ++i) {
+            const int row = plan[i];
+            if (row == kSizeStep || varies(row)) continue;
+            start.readings[static_cast<std::size_t>(row - kFirstRow)] =
+                Read(*EntryAt(shared_, row), request_.line_type, row);
+        }
     }
 }
 
 SharedCalculation::~SharedCalculation() = default;
 
 Outcome SharedCalculation::Calculate(const Entries& given) const {
-    Entries entries = given;
-    const std::string insulator_note =
-        request_.insulator_index ? TakeInsulator(request_, entries) : insulator_note_;
+    // The insulator's figures go into a copy of the entries; without one the entries are read
+    // as they are.
+    Entries with_insulator;
+    std::string insulator_note = insulator_note_;
+    if (request_.insulator_index) {
+        with_insulator = given;
+        insulator_note = TakeInsulator(request_, with_insulator);
+    }
+    const Entries& entries = request_.insulator_index ? with_insulator : given;
     std::optional<Outcome> first;
     std::optional<Outcome> accepted;
     for (const Start& start : starts_) {
         PlanRun run = start.run;
-        run.Use(entries);
+        run.Use(entries, &start.readings);
         Outcome outcome =
             start.refused || !run.Steps(start.plan, start.shared_steps, start.plan.size())
                 ? run.Refused()
                 : run.Finish();
         if (!outcome.refusal && outcome.notes.empty()) {
-            accepted = std::move(outcome);
-            break;
+            // The first order accepted as given: the common case, taken without a copy.
+            Complete(outcome, insulator_note);
+            return outcome;
         }
         if (!outcome.refusal && !accepted) accepted = outcome;
         if (!first) first = std::move(outcome);
     }
-    Outcome outcome = accepted ? std::move(*accepted) : std::move(*first);
+    Outcome& outcome = accepted ? *accepted : *first;
+    Complete(outcome, insulator_note);
+    return std::move(outcome);
+}
+
+void SharedCalculation::Complete(Outcome& outcome, const std::string& insulator_note) const {
     if (!outcome.refusal && !insulator_note.empty()) outcome.notes.push_back(insulator_note);
     if (!outcome.refusal && request_.field && !IsWaveguide(outcome.engine.edit.line_type)) {
         outcome.field = SolveField(outcome.engine, request_.field_tolerance_percent);
@@ -437,7 +486,6 @@ Outcome SharedCalculation::Calculate(const Entries& given) const {
             outcome.refusal = refusal;
         }
     }
-    return outcome;
 }
 
 Outcome Calculate(const Request& request, const Entries& entries) {

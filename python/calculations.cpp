@@ -4,6 +4,7 @@
 #include "python/calculations.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -18,6 +19,7 @@
 #include "calc/option_names.h"
 #include "calc/request.h"
 #include "calc/sheet.h"
+#include "python/workers.h"
 
 namespace quarven::python {
 namespace {
@@ -114,8 +116,11 @@ struct Job {
     const std::vector<InputArray>& inputs;
     const Indexer& indexer;
     const calc::Request& shared;  // the request of element 0
-    std::vector<int> entry_rows;  // per input: its menu row, or 0 where it is not an entry
-    bool parse_each = false;      // an input other than an entry varies
+    // Where only entries vary: the entries of every element, and the inputs that vary with
+    // their menu rows, whose texts are written for each element.
+    calc::Entries entries;
+    std::vector<std::pair<std::size_t, int>> varying_entries;
+    bool parse_each = false;  // an input other than an entry varies
     bool stop_at_refusal = false;
     // Where only entries vary: the entries before the first varying one, made once.
     const calc::SharedCalculation* shared_steps = nullptr;
@@ -123,39 +128,85 @@ struct Job {
     std::optional<lines::LineKind> kind = std::nullopt;
 };
 
-// One column of NaN per cell, in the order of the calculator's JSON and CSV: AllCells is the
-// one list of what a sheet (or a PCB line's outcome) holds: inputs, results, the length and
-// what later parts add.
-template <typename Cell>
-std::vector<FieldColumn> Columns(const std::vector<Cell>& cells, std::size_t count) {
-    std::vector<FieldColumn> columns;
-    for (const Cell& cell : cells) {
-        columns.push_back({std::string(cell.key), std::string(cell.unit),
-                           std::vector<float>(count, std::numeric_limits<float>::quiet_NaN())});
+// The columns of the cells, in the order of the calculator's JSON and CSV, all NaN: AllCells
+// is the one list of what a sheet (or a PCB line's outcome) holds: inputs, results, the
+// length and what later parts add.
+template <typename Cells>
+void MakeColumns(const Cells& cells, Calculations& out) {
+    out.fields.clear();
+    out.fields.reserve(cells.size());
+    for (const auto& cell : cells)
+        out.fields.push_back({std::string(cell.key), std::string(cell.unit)});
+    out.values.assign(out.fields.size() * out.refused.size(),
+                      std::numeric_limits<float>::quiet_NaN());
+}
+
+// The cells of a sheet where they are, in the order in which AllCells lists them, without
+// copying them into one list.
+struct SheetCells {
+    const calc::Sheet& sheet;
+    std::array<const std::vector<calc::Cell>*, 4> parts{&sheet.inputs, &sheet.data, &sheet.length,
+                                                        &sheet.field};
+
+    std::size_t size() const {
+        std::size_t count = 0;
+        for (const std::vector<calc::Cell>* part : parts)
+            count += part->size();
+        return count;
     }
-    return columns;
+    template <typename Visit>
+    void ForEach(Visit visit) const {
+        std::size_t c = 0;
+        for (const std::vector<calc::Cell>* part : parts) {
+            for (const calc::Cell& cell : *part)
+                visit(cell, c++);
+        }
+    }
+};
+
+void MakeColumns(const SheetCells& cells, Calculations& out) {
+    out.fields.clear();
+    out.fields.reserve(cells.size());
+    cells.ForEach([&out](const calc::Cell& cell, std::size_t) {
+        out.fields.push_back({std::string(cell.key), std::string(cell.unit)});
+    });
+    out.values.assign(out.fields.size() * out.refused.size(),
+                      std::numeric_limits<float>::quiet_NaN());
+}
+
+// Cell `c` of an element into its column.
+template <typename Cell>
+void GatherCell(const Cell& cell, std::size_t c, std::size_t element, Calculations& out) {
+    // The cells of one request come in one order; look a key up only where they do not.
+    const std::vector<FieldColumn>& fields = out.fields;
+    std::size_t f = c < fields.size() && fields[c].key == cell.key ? c : fields.size();
+    for (std::size_t k = 0; f == fields.size() && k < fields.size(); ++k) {
+        if (fields[k].key == cell.key) f = k;
+    }
+    if (f < fields.size()) out.values[f * out.refused.size() + element] = cell.value;
 }
 
 // The cells of an accepted element into the columns; the columns are made from the first.
 template <typename Cell>
-void Gather(const std::vector<Cell>& cells, std::size_t element, std::size_t count,
-            std::vector<FieldColumn>& fields) {
-    if (fields.empty()) fields = Columns(cells, count);
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-        // The cells of one request come in one order; look a key up only where they do not.
-        const Cell& cell = cells[c];
-        FieldColumn* field = c < fields.size() && fields[c].key == cell.key ? &fields[c] : nullptr;
-        for (std::size_t f = 0; !field && f < fields.size(); ++f) {
-            if (fields[f].key == cell.key) field = &fields[f];
-        }
-        if (field) field->values[element] = cell.value;
-    }
+void Gather(const std::vector<Cell>& cells, std::size_t element, Calculations& out) {
+    if (out.fields.empty()) MakeColumns(cells, out);
+    for (std::size_t c = 0; c < cells.size(); ++c)
+        GatherCell(cells[c], c, element, out);
 }
 
-// One element of a PCB line into `fields` at `element` (of `count`); false when refused.
+// The same of a sheet.
+void Gather(const calc::Sheet& sheet, std::size_t element, Calculations& out) {
+    const SheetCells cells{sheet};
+    if (out.fields.empty()) MakeColumns(cells, out);
+    cells.ForEach(
+        [&](const calc::Cell& cell, std::size_t c) { GatherCell(cell, c, element, out); });
+}
+
+// One element of a PCB line into `out`; false when refused.
 bool RunLine(const Job& job, const std::vector<std::size_t>& at, std::size_t element,
-             std::size_t count, std::uint8_t& refused, ElementText& text,
-             std::vector<FieldColumn>& fields) {
+             Calculations& out) {
+    std::uint8_t& refused = out.refused[element];
+    ElementText& text = out.texts[element];
     const calc::ParsedLines parsed = ParseLine(*job.kind, job.type, job.inputs, at);
     if (!parsed.error.empty()) {
         refused = 1;
@@ -172,25 +223,22 @@ bool RunLine(const Job& job, const std::vector<std::size_t>& at, std::size_t ele
         return false;
     }
     text.metal_index = static_cast<std::int8_t>(request.metal_index);
-    Gather(calc::AllCells(request, outcome), element, count, fields);
+    Gather(calc::AllCells(request, outcome), element, out);
     text.notes = std::move(outcome.notes);
     return true;
 }
 
-// Elements [begin, end) into `out`, whose vectors are sized already, and into `fields`, the
-// columns of this range alone; they may be empty and are then made from its first accepted
-// element.
-void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& out,
-              std::vector<FieldColumn>& fields) {
+// Elements [begin, end) into `out`, whose vectors are sized already. Its columns may be
+// empty, and are then made from the first accepted element; where they are not, several
+// ranges may be run at once, as each writes only its own elements.
+void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& out) {
     std::vector<std::size_t> at(job.inputs.size(), 0);
+    calc::Entries entries = job.entries;
     for (std::size_t element = begin; element < end; ++element) {
         job.indexer.At(element, at);
         ElementText& text = out.texts[element];
         if (job.kind) {
-            if (!RunLine(job, at, element - begin, end - begin, out.refused[element], text,
-                         fields) &&
-                job.stop_at_refusal)
-                return;
+            if (!RunLine(job, at, element, out) && job.stop_at_refusal) return;
             continue;
         }
         calc::ParsedArguments own;
@@ -205,15 +253,13 @@ void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
             }
             request = &own.request;
         }
-        calc::Entries entries = request->entries;
         if (!job.parse_each) {
-            for (std::size_t i = 0; i < job.inputs.size(); ++i) {
-                if (job.entry_rows[i] != 0)
-                    calc::EntryAt(entries, job.entry_rows[i]) = TextAt(job.inputs[i], at[i]);
-            }
+            for (const auto& [input, row] : job.varying_entries)
+                calc::EntryAt(entries, row) = TextAt(job.inputs[input], at[input]);
         }
-        calc::Outcome outcome = job.shared_steps ? job.shared_steps->Calculate(entries)
-                                                 : calc::Calculate(*request, entries);
+        const calc::Entries& given = job.parse_each ? request->entries : entries;
+        calc::Outcome outcome = job.shared_steps ? job.shared_steps->Calculate(given)
+                                                 : calc::Calculate(*request, given);
         if (request->insulator_index)
             text.insulator = static_cast<std::int16_t>(*request->insulator_index);
         if (outcome.refusal) {
@@ -226,7 +272,7 @@ void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
         text.caption = IsWaveguide(request->line_type) ? sheet.caption : std::string();
         text.metal_index = static_cast<std::int8_t>(outcome.engine.metal_index);
         text.notes = std::move(outcome.notes);
-        Gather(calc::AllCells(sheet), element - begin, end - begin, fields);
+        Gather(sheet, element, out);
     }
 }
 
@@ -270,6 +316,10 @@ std::optional<Shape> BroadcastShape(const std::vector<InputArray>& inputs, std::
         }
     }
     return shape;
+}
+
+const float* FieldValues(const Calculations& calculations, std::size_t index) {
+    return calculations.values.data() + index * calculations.refused.size();
 }
 
 std::string MetalName(const ElementText& text) {
@@ -354,15 +404,17 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
     }
 
     const Indexer indexer(out.shape, inputs);
-    Job job{type, inputs, indexer, request, {}, kind.has_value(), stop_at_refusal};
+    Job job{type, inputs, indexer, request, {}, {}, kind.has_value(), stop_at_refusal};
     job.kind = kind;
     std::vector<int> varying_rows;
-    for (const InputArray& input : inputs) {
-        if (kind) break;
-        const int row = input.is_switch ? 0 : calc::InputRow(request.line_type, input.name);
-        job.entry_rows.push_back(row);
+    // The request of element 0 holds its entries; each element writes its own varying ones.
+    job.entries = request.entries;
+    for (std::size_t i = 0; i < inputs.size() && !kind; ++i) {
+        const InputArray& input = inputs[i];
         if (ElementCount(input.shape) <= 1) continue;
+        const int row = input.is_switch ? 0 : calc::InputRow(request.line_type, input.name);
         if (row == 0) job.parse_each = true;
+        job.varying_entries.emplace_back(i, row);
         varying_rows.push_back(row);
     }
     std::optional<calc::SharedCalculation> shared_steps;
@@ -371,69 +423,41 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
         job.shared_steps = &*shared_steps;
     }
 
+    // The columns of the line's layout, all NaN: those of every element, as the layout
+    // follows the request alone.
+    const auto layout = [&] {
+        if (kind) {
+            MakeColumns(
+                calc::AllCells(first_line.request, calc::LineLayoutOf(first_line.request, {})),
+                out);
+        } else {
+            MakeColumns(calc::AllCells(calc::LayoutOf(request, {})), out);
+        }
+    };
     out.refused.assign(count, 0);
     out.texts.assign(count, {});
     const unsigned used = count == 0 ? 1 : ThreadCount(count, threads);
-    std::vector<std::vector<FieldColumn>> parts(used);
     if (used == 1) {
-        RunRange(job, 0, count, out, parts[0]);
+        RunRange(job, 0, count, out);
     } else {
-        // A failure on a worker (out of memory) is carried to the caller once all have ended;
-        // so is one in starting a worker, after the ones started have ended.
+        // The columns are made before the ranges run, and each writes its elements into
+        // them: no copies afterwards.
+        layout();
+        // A failure in a range (out of memory) is carried to the caller once all have ended.
         std::vector<std::exception_ptr> failures(used);
-        std::vector<std::thread> workers;
-        try {
-            for (unsigned t = 0; t < used; ++t) {
-                const std::size_t begin = count * t / used;
-                const std::size_t end = count * (t + 1) / used;
-                workers.emplace_back([&, t, begin, end] {
-                    try {
-                        RunRange(job, begin, end, out, parts[t]);
-                    } catch (...) {
-                        failures[t] = std::current_exception();
-                    }
-                });
+        SharedWorkerPool().Run(used, [&](unsigned t) {
+            try {
+                RunRange(job, count * t / used, count * (t + 1) / used, out);
+            } catch (...) {
+                failures[t] = std::current_exception();
             }
-        } catch (...) {
-            for (std::thread& worker : workers)
-                worker.join();
-            throw;
-        }
-        for (std::thread& worker : workers)
-            worker.join();
+        });
         for (const std::exception_ptr& failure : failures) {
             if (failure) std::rethrow_exception(failure);
         }
     }
-
-    // Each range made the columns of its own elements.
-    for (unsigned t = 0; t < used; ++t) {
-        if (parts[t].empty()) continue;
-        if (out.fields.empty()) {
-            for (const FieldColumn& part : parts[t]) {
-                out.fields.push_back(
-                    {part.key, part.unit,
-                     std::vector<float>(count, std::numeric_limits<float>::quiet_NaN())});
-            }
-        }
-        const std::size_t begin = count * t / used;
-        for (FieldColumn& into : out.fields) {
-            for (const FieldColumn& from : parts[t]) {
-                if (from.key != into.key) continue;
-                std::copy(from.values.begin(), from.values.end(),
-                          into.values.begin() + static_cast<std::ptrdiff_t>(begin));
-            }
-        }
-        parts[t].clear();
-        parts[t].shrink_to_fit();
-    }
-    if (out.fields.empty()) {
-        // Every element refused, or none there: the columns of the line's layout, all NaN.
-        out.fields = kind ? Columns(calc::AllCells(first_line.request,
-                                                   calc::LineLayoutOf(first_line.request, {})),
-                                    count)
-                          : Columns(calc::AllCells(calc::LayoutOf(request, {})), count);
-    }
+    // Every element refused, or none there.
+    if (out.fields.empty()) layout();
     for (std::size_t i = 0; i < count; ++i) {
         if (out.refused[i]) {
             out.first_refused = i;

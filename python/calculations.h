@@ -37,11 +37,10 @@ bool IsEmpty(const InputArray& input);
 // of one length or of length 1), or nullopt with `error` set.
 std::optional<Shape> BroadcastShape(const std::vector<InputArray>& inputs, std::string& error);
 
-// The results of one key in every element; NaN where an element was refused.
+// A key of the results, whose values are a column of Calculations::values.
 struct FieldColumn {
     std::string key;   // the JSON key ("zo_ohm")
     std::string unit;  // plain unit ("ohm")
-    std::vector<float> values;
 };
 
 // What each element says beside its numbers; small, as there is one per element.
@@ -63,10 +62,16 @@ struct Calculations {
     std::string line;  // the screen's title ("Microstrip")
     std::string mode;  // "design" or "analysis": whether Zo is given, the same in every element
     std::vector<FieldColumn> fields;
+    // The results of each field in every element, field after field (one block for them
+    // all); NaN where an element was refused.
+    std::vector<float> values;
     std::vector<std::uint8_t> refused;  // 1 where refused
     std::vector<ElementText> texts;
     std::optional<std::size_t> first_refused;  // the lowest refused element in C order
 };
+
+// The values of field `index` in every element, in C order.
+const float* FieldValues(const Calculations& calculations, std::size_t index);
 
 struct CalculationRun {
     std::string usage_error;  // the whole call is unusable: unknown option, bad combination

@@ -158,12 +158,13 @@ class Result {
     }
 
     py::object Field(const std::string& key) {
-        for (const FieldColumn& field : c_.fields) {
-            if (field.key != key) continue;
-            if (scalar_) return SingleAsFloat(field.values[0]);
+        for (std::size_t i = 0; i < c_.fields.size(); ++i) {
+            if (c_.fields[i].key != key) continue;
+            const float* values = FieldValues(c_, i);
+            if (scalar_) return SingleAsFloat(values[0]);
             if (!cache_.contains(key.c_str())) {
                 py::array_t<float> array(c_.shape);
-                std::copy(field.values.begin(), field.values.end(), array.mutable_data());
+                std::copy(values, values + c_.refused.size(), array.mutable_data());
                 cache_[key.c_str()] = ReadOnly(array);
             }
             return cache_[key.c_str()];
@@ -249,9 +250,9 @@ class Result {
         } else if (c_.refused[0]) {
             text += ", refused: " + c_.texts[0].message;
         } else {
-            for (const FieldColumn& field : c_.fields)
-                text += ", " + field.key + "=" +
-                        py::repr(SingleAsFloat(field.values[0])).cast<std::string>();
+            for (std::size_t i = 0; i < c_.fields.size(); ++i)
+                text += ", " + c_.fields[i].key + "=" +
+                        py::repr(SingleAsFloat(FieldValues(c_, i)[0])).cast<std::string>();
         }
         return text + ")";
     }

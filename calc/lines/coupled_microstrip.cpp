@@ -3,10 +3,10 @@
 // pp. 83-90, and their corrections, MTT-33, March 1985, p. 288; their P and Q terms keep
 // their names here. The note of corrections itself was not at hand: the equations are those
 // of the reprint in the Qucs technical documentation ("Parallel coupled microstrip lines",
-// which gives both papers as its source), read as formulas, term by term. It differs from
-// the form this file had in one place, the even mode's impedance dispersion, whose ratio is
-// formed on the single line's permittivities (static and at fn), not the even mode's.
-// u = W/H, g = S/H, fn = f H in GHz mm.
+// which gives both papers as its source), read as formulas, term by term. In the even mode's
+// impedance dispersion the ratio is formed on the single line's permittivities (static and
+// at fn), not the even mode's own: the other reading moves Zeven by 1.9 % at fn = 12
+// GHz mm (W/H = S/H = 0.1, Er = 18). u = W/H, g = S/H, fn = f H in GHz mm.
 #include "calc/lines/coupled_microstrip.h"
 
 #include "calc/lines/conductor_loss.h"
@@ -70,6 +70,7 @@ Real Twelfth(Real x) {
 
 // The single line of width ratio u: static (Hammerstad and Jensen) and at fn.
 struct SingleLine {
+    Real b;  // Hammerstad and Jensen's b(Er), shared with the even mode's permittivity
     Real zo_static;
     Real er_static;
     Real p1;  // the Kirschning-Jansen dispersion terms the coupled modes share
@@ -95,7 +96,8 @@ SingleLine SingleLineAt(const Args& a) {
     const Real er = a.er;
     const Real fn = a.fn;
     SingleLine l{};
-    l.er_static = MicrostripEffectiveEr(u, er);
+    l.b = MicrostripPermittivityB(er);
+    l.er_static = MicrostripEffectiveEr(u, er, l.b);
     l.zo_static = MicrostripAirZo(u) / std::sqrt(l.er_static);
     if (fn <= 0.0) {
         // Static: every dispersion term below vanishes (the ratios become 1).
@@ -128,8 +130,9 @@ SingleLine SingleLineAt(const Args& a) {
     l.r5 = Twelfth(fn / 28.843);
     l.exp_r6 = std::exp(-22.2 * PowOfLog(a.lu, 1.92));
     const Real r7 = 1.206 - 0.3144 * std::exp(-r1) * (1.0 - std::exp(-r2));
-    l.r8 = 1.0 + 1.275 * (1.0 - std::exp(-0.004625 * l.r3 * PowOfLog(a.ler, 1.674) *
-                                         PowOfLog(a.lfn - std::log(18.365), 2.745)));
+    l.r8 = 1.0 +
+           1.275 * (1.0 - std::exp(-0.004625 * l.r3 *
+                                   std::exp(1.674 * a.ler + 2.745 * (a.lfn - std::log(18.365)))));
     const Real r9 = 5.086 * r4 * l.r5 / (0.3838 + 0.386 * r4) * l.exp_r6 / (1.0 + 1.2992 * l.r5) *
                     l.er1_6_share;
     const Real r10 = 0.00044 * PowOfLog(a.ler, 2.136) + 0.0184;
@@ -156,10 +159,12 @@ struct GapTerms {
     Real q5;
     Real q6;
     Real q9;
+    Real eg;  // exp(-g), in Q4 and in the even mode's width v
 };
 
 GapTerms GapTermsOf(Real g, Real lg) {
     GapTerms t{};
+    t.eg = std::exp(-g);
     t.q2 = 1.0 + 0.7519 * g + 0.189 * PowOfLog(lg, 2.31);
     const Real g10 = Tenth(g);
     t.q3 = 0.1975 + Pow(16.6 + Sixth(8.4 / g), -0.387) +
@@ -174,11 +179,10 @@ GapTerms GapTermsOf(Real g, Real lg) {
 }
 
 // Q4 of the even mode's static impedance, and Q10 of the odd mode's.
-Real KjQ4(Real lu, Real g, const GapTerms& t) {
+Real KjQ4(Real lu, const GapTerms& t) {
     const Real q1 = 0.8695 * PowOfLog(lu, 0.194);
-    const Real eg = std::exp(-g);
     const Real uq3 = PowOfLog(lu, t.q3);
-    return 2.0 * q1 / t.q2 / (eg * uq3 + (2.0 - eg) / uq3);
+    return 2.0 * q1 / t.q2 / (t.eg * uq3 + (2.0 - t.eg) / uq3);
 }
 Real KjQ10(Real lu, Real q4, const GapTerms& t) {
     return q4 - t.q5 / t.q2 * std::exp(t.q6 * lu / PowOfLog(lu, t.q9));
@@ -204,14 +208,8 @@ Mode EvenMode(const Args& a, const SingleLine& l, Real q4) {
 
     // Static even-mode permittivity: the single line's form at the width v.
     const Real g2 = g * g;
-    const Real v = u * (20.0 + g2) / (10.0 + g2) + g * std::exp(-g);
-    const Real v4 = v * v * v * v;
-    const Real v52 = v / 52.0;
-    const Real v181 = v / 18.1;
-    const Real ae = 1.0 + std::log((v4 + v52 * v52) / (v4 + 0.432)) / 49.0 +
-                    std::log(1.0 + v181 * v181 * v181) / 18.7;
-    const Real be = 0.564 * Pow((er - 0.9) / (er + 3.0), 0.053);
-    const Real er_static = (er + 1.0) / 2.0 + (er - 1.0) / 2.0 * Pow(1.0 + 10.0 / v, -ae * be);
+    const Real v = u * (20.0 + g2) / (10.0 + g2) + g * a.gap->eg;
+    const Real er_static = MicrostripEffectiveEr(v, er, l.b);
     const Real zo_static = ModeZo(l, er_static, q4);
     if (fn <= 0.0) return {zo_static, er_static};
 
@@ -219,8 +217,9 @@ Mode EvenMode(const Args& a, const SingleLine& l, Real q4) {
     const Real er15_3 = Cube(er / 15.0);
     const Real p5 = 0.334 * std::exp(-3.3 * er15_3) + 0.746;
     const Real p6 = p5 * std::exp(-PowOfLog(a.lfn - std::log(18.0), 0.368));
-    const Real p7 = 1.0 + 4.069 * p6 * PowOfLog(a.lg, 0.479) *
-                              std::exp(-1.347 * PowOfLog(a.lg, 0.595) - 0.17 * g2 * std::sqrt(g));
+    const Real p7 =
+        1.0 + 4.069 * p6 *
+                  std::exp(0.479 * a.lg - 1.347 * PowOfLog(a.lg, 0.595) - 0.17 * g2 * std::sqrt(g));
     const Real fe = l.p1 * l.p2 * PowOfLog(std::log(l.p3 * l.p4 + 0.1844 * p7) + a.lfn, 1.5763);
     const Real er_at_f = er - (er - er_static) / (1.0 + fe);
 
@@ -228,11 +227,11 @@ Mode EvenMode(const Args& a, const SingleLine& l, Real q4) {
     const Real er1 = er - 1.0;
     const Real q11 = 0.893 * (1.0 - 0.3 / (1.0 + 0.7 * er1));
     const Real f20 = PowOfLog(a.lfn - std::log(20.0), 4.91);
-    const Real q12 = 2.121 * f20 / (1.0 + q11 * f20) * std::exp(-2.87 * g) * PowOfLog(a.lg, 0.902);
+    const Real q12 = 2.121 * f20 / (1.0 + q11 * f20) * std::exp(0.902 * a.lg - 2.87 * g);
     const Real q13 = 1.0 + 0.038 * PowOfLog(a.ler - std::log(8.0), 5.1);
     const Real er15 = er15_3 * (er / 15.0);
     const Real q14 = 1.0 + 1.203 * er15 / (1.0 + er15);
-    const Real q15 = 1.887 * std::exp(-1.5 * a.g084) * PowOfLog(a.lg, q14) /
+    const Real q15 = 1.887 * std::exp(q14 * a.lg - 1.5 * a.g084) /
                      (1.0 + 0.41 * Cube(fn / 15.0) * PowOfLog(a.lu, 2.0 / q13) /
                                 (0.125 + PowOfLog(a.lu, 1.626 / q13)));
     const Real q16 = q15 * (1.0 + 9.0 / (1.0 + 0.403 * er1 * er1));
@@ -245,8 +244,8 @@ Mode EvenMode(const Args& a, const SingleLine& l, Real q4) {
         ((1.0 + 0.18 * PowOfLog(a.lg, 4.9)) * (1.0 + 0.1 * u * u) * (1.0 + Cube(fn / 24.0)));
     const Real q20 = q19 * (0.09 + 1.0 / (1.0 + 0.1 * PowOfLog(a.ler1, 2.7)));
     const Real u25 = u * u * std::sqrt(u);
-    const Real q21 = std::fabs(1.0 - 42.54 * PowOfLog(a.lg, 0.133) * std::exp(-0.812 * g) * u25 /
-                                         (1.0 + 0.033 * u25));
+    const Real q21 =
+        std::fabs(1.0 - 42.54 * std::exp(0.133 * a.lg - 0.812 * g) * u25 / (1.0 + 0.033 * u25));
     // re, pe and the first term of Ce are the single line's R5, R3 and R8.
     const Real qe = 0.016 + Pow(0.0514 * er * q21, 4.524);
     const Real de = 5.086 * qe * l.r5 / (0.3838 + 0.386 * qe) * l.exp_r6 / (1.0 + 1.2992 * l.r5) *
@@ -334,7 +333,7 @@ ModesAndAir ModesAt(Real u, Real g, Real er, Real fn, const GapTerms& gap) {
         u,   g, er, fn, lu, lg, std::log(er), std::log(er - 1.0), std::log(fn), PowOfLog(lg, 0.84),
         &gap};
     const SingleLine l = SingleLineAt(args);
-    const Real q4 = KjQ4(lu, g, gap);
+    const Real q4 = KjQ4(lu, gap);
     const Real q10 = KjQ10(lu, q4, gap);
     const Mode even = EvenMode(args, l, q4);
     const Mode odd = OddMode(args, l, q10);
@@ -344,10 +343,10 @@ ModesAndAir ModesAt(Real u, Real g, Real er, Real fn, const GapTerms& gap) {
 }
 
 // The static impedances of both modes in air alone.
-ModePair AirModes(Real u, Real g, const GapTerms& gap) {
+ModePair AirModes(Real u, const GapTerms& gap) {
     const Real lu = std::log(u);
     const Real z01 = MicrostripAirZo(u);
-    const Real q4 = KjQ4(lu, g, gap);
+    const Real q4 = KjQ4(lu, gap);
     const Real q10 = KjQ10(lu, q4, gap);
     return {z01 / (1.0 - z01 / kEta0 * q4), z01 / (1.0 - z01 / kEta0 * q10)};
 }
@@ -355,9 +354,12 @@ ModePair AirModes(Real u, Real g, const GapTerms& gap) {
 // Jansen, "High-speed computation of single and coupled microstrip parameters including
 // dispersion, high-order modes, loss and finite strip thickness", IEEE Trans. MTT-26, 1978,
 // pp. 75-82: the single line's widening du (Hammerstad and Jensen's) is shared by the pair as
-// du_e = du (1 - 0.5 exp(-0.69 du / dt)), dt = T / (g Er).
+// du_e = du (1 - 0.5 exp(-0.69 du / dt)), with dt = 2 t H / (S Er) in lengths, as the Qucs
+// technical documentation reprints it, so dt / H = 2 T / (g Er) in the model's ratios.
+// (Without the factor 2 the even mode reads up to 1.7 % low against the field with metal
+// t = H/20; with it, 1.1 %.)
 Real JansenWidening(Real du, Real g, Real thickness_ratio, Real er) {
-    const Real dt = thickness_ratio / (g * er);
+    const Real dt = 2.0 * thickness_ratio / (g * er);
     return du * (1.0 - 0.5 * std::exp(-0.69 * du / dt));
 }
 
@@ -384,14 +386,14 @@ CoupledModes CoupledMicrostripModes(Real w, Real s, Real h, Real t, Real er, Rea
     const bool in_air = er == 1.0 && fn <= 0.0;
     ModesAndAir at_r{};
     if (in_air) {
-        at_r.air = AirModes(ur, g, gap);
+        at_r.air = AirModes(ur, gap);
         at_r.modes = {at_r.air.even, at_r.air.odd, 1.0, 1.0};
     } else {
         at_r = ModesAt(ur, g, er, fn, gap);
     }
     const ModePair air_r = at_r.air;
     const CoupledModes filled = at_r.modes;
-    const ModePair air_1 = in_air ? air_r : AirModes(u1, g, gap);
+    const ModePair air_1 = in_air ? air_r : AirModes(u1, gap);
     const Real even_ratio = air_1.even / air_r.even;
     const Real odd_ratio = air_1.odd / air_r.odd;
     CoupledModes m{filled.even_zo, filled.odd_zo, filled.even_er * even_ratio * even_ratio,

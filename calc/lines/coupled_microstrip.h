@@ -1,7 +1,7 @@
 // Edge-coupled microstrip: two equal tracks of width W at spacing S on a substrate of
-// height H over a ground plane, air above. Kirschning and Jansen (1984) for the even and odd
-// modes with dispersion, Jansen's thickness correction, and Hammerstad and Jensen's single
-// line beneath both. Standard library only.
+// height H over a ground plane, air above. Kirschning and Jansen (1984, corrected 1985) for the
+// even and odd modes with dispersion, Jansen's thickness correction, and Hammerstad and
+// Jensen's single line beneath both. Standard library only.
 #pragma once
 
 #include "calc/lines/line_math.h"

@@ -11,14 +11,17 @@ Real MicrostripAirZo(Real u) {
     return kEta0 / (2.0 * kPi) * std::log(f / u + std::sqrt(1.0 + two_over_u * two_over_u));
 }
 
-Real MicrostripEffectiveEr(Real u, Real er) {
-    // a(u) and b(Er).
+Real MicrostripPermittivityB(Real er) {
+    return 0.564 * std::exp(0.053 * std::log((er - 0.9) / (er + 3.0)));
+}
+
+Real MicrostripEffectiveEr(Real u, Real er, Real b) {
+    // a(u).
     const Real u4 = u * u * u * u;
     const Real u52 = u / 52.0;
     const Real u181 = u / 18.1;
     const Real a = 1.0 + std::log((u4 + u52 * u52) / (u4 + 0.432)) / 49.0 +
                    std::log(1.0 + u181 * u181 * u181) / 18.7;
-    const Real b = 0.564 * std::exp(0.053 * std::log((er - 0.9) / (er + 3.0)));
     return (er + 1.0) / 2.0 + (er - 1.0) / 2.0 * std::exp(-a * b * std::log(1.0 + 10.0 / u));
 }
 

@@ -12,8 +12,13 @@ namespace quarven::lines {
 // line of width ratio u = W/H.
 Real MicrostripAirZo(Real u);
 
-// Ibid.: the static effective permittivity of the zero-thickness line.
-Real MicrostripEffectiveEr(Real u, Real er);
+// Ibid.: the static effective permittivity of the zero-thickness line,
+// Eeff = (Er + 1)/2 + (Er - 1)/2 (1 + 10/u)^(-a(u) b(Er)), given b(Er) or forming it.
+Real MicrostripPermittivityB(Real er);
+Real MicrostripEffectiveEr(Real u, Real er, Real b);
+inline Real MicrostripEffectiveEr(Real u, Real er) {
+    return MicrostripEffectiveEr(u, er, MicrostripPermittivityB(er));
+}
 
 // Ibid.: the widening of the track by its thickness T = t/H, in air (du1) and
 // in the dielectric (dur).

@@ -111,6 +111,44 @@ TEST(CoupledStripline, ThinMetalApproachesTheExactForm) {
     EXPECT_NEAR(thin.odd / exact.odd, 1.0L, 1e-5L);
 }
 
+// Tracks far apart (S = 4b) are two single striplines: with metal the even mode gains the
+// capacitance Wheeler's thick single strip gains (MTT-26, 1978, evaluated here from the
+// printed formula), and lies within the 0.5 % by which Wheeler's zero-thickness form differs
+// from the exact one (at W = 2b) of his strip. The odd mode keeps its gap-wall term
+// 2 e t / S, which a gap this wide no longer holds (within 1 % of the single strip at
+// t = b/10, where it is 0.6 % below the field). In one dielectric the impedances scale as
+// 1 / sqrt(Er).
+TEST(CoupledStripline, FarApartThickTracksAreSingleStriplines) {
+    const auto wheeler = [](long double w, long double b, long double t) {
+        const long double x = t / b;
+        long double m = w / (b - t);
+        if (t > 0.0L) {
+            const long double n = 2.0L / (1.0L + 2.0L / 3.0L * x / (1.0L - x));
+            m += x / (kPi * (1.0L - x)) *
+                 (1.0L - 0.5L * std::log(std::pow(x / (2.0L - x), 2.0L) +
+                                         std::pow(0.0796L * x / (w / b + 1.1L * x), n)));
+        }
+        const long double p = 8.0L / (kPi * m);
+        return kEta0 / (4.0L * kPi) *
+               std::log(1.0L + 4.0L / (kPi * m) * (p + std::sqrt(p * p + 6.27L)));
+    };
+    for (long double w : {0.1L, 0.5L, 2.0L}) {
+        const CoupledImpedances thin = CoupledStriplineZo(w, 4.0L, 1.0L, 0.0L, 1.0L);
+        for (long double t : {0.02L, 0.05L, 0.1L}) {
+            const CoupledImpedances z = CoupledStriplineZo(w, 4.0L, 1.0L, t, 1.0L);
+            const long double single = wheeler(w, 1.0L, t);
+            const long double gained = kEta0 / z.even - kEta0 / thin.even;
+            const long double wheeler_gained = kEta0 / single - kEta0 / wheeler(w, 1.0L, 0.0L);
+            EXPECT_NEAR(gained / wheeler_gained, 1.0L, 1e-4L) << w << " " << t;
+            EXPECT_NEAR(z.even / single, 1.0L, 6e-3L) << w << " " << t;
+            EXPECT_NEAR(z.odd / single, 1.0L, 1e-2L) << w << " " << t;
+            EXPECT_LT(z.odd, z.even) << w << " " << t;
+            const CoupledImpedances filled = CoupledStriplineZo(w, 4.0L, 1.0L, t, 4.0L);
+            EXPECT_NEAR(filled.even * 2.0L / z.even, 1.0L, 1e-12L);
+        }
+    }
+}
+
 // The whole line: Zdiff and Zcomm from the dispersed modes, and the losses of each mode.
 TEST(CoupledMicrostrip, FiguresOfTheWholeLine) {
     const LineInput in{0.25f, 0.15f, 0.2f, 0.035f, 4.3f, 0.02f, 5000.0f, 5.8e7f};

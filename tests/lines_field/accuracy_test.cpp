@@ -42,14 +42,14 @@ struct Row {
 // - gcpw: Ghione and Naldi's form hands over to the microstrip near S = H, where the line is
 //   up to 1.3 % high.
 // - coupled microstrip, zero thickness: within 1 % (0.6 % measured); with metal up to 5 % of
-//   H: 2 % (the even mode 1 to 2 % low with thick metal).
+//   H: 1.5 % (1.2 % measured, the even mode of narrow tracks a little low).
 // - coupled stripline, zero thickness: exact (Cohn); thick metal (up to t = b/20), narrow
 //   and wide tracks alike: 2.5 % (the odd mode of close wide tracks, 2.5 % low).
 constexpr double kThin = 1.0;
 constexpr double kCoplanarWideSlot = 4.0;
 constexpr double kCoplanarThick = 1.9;
 constexpr double kGroundedHandOver = 1.5;
-constexpr double kCoupledMicrostripThick = 2.2;
+constexpr double kCoupledMicrostripThick = 1.5;
 constexpr double kStriplineThick = 2.8;
 
 // Each permittivity in turn, shifted by one every third row, so that every one meets every

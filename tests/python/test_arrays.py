@@ -1,5 +1,8 @@
 # Arrays: broadcasting as numpy does, refused elements as NaN with r.refused, errors="raise",
 # and the calculation running without the interpreter's lock.
+import os
+import select
+import signal
 import threading
 import time
 
@@ -165,3 +168,96 @@ def test_results_are_read_only():
     with pytest.raises(ValueError):
         r.zo_ohm[0] = 1.0
     assert r.zo_ohm is r.zo_ohm
+
+
+# Arrays of random inputs, some far enough from the defaults to be refused, each against the
+# call of its own element. The cases reach the ways an array is calculated: an entry varying
+# before shared ones (the microstrip's width before its thickness, given with a unit), the
+# insulator's figures following a varying frequency, both orders of a TEM line's dimensions,
+# a design, a waveguide size, two arrays broadcast together, a varying option (read per
+# element), and a PCB line; on one thread, and shared among threads.
+@pytest.mark.parametrize("line_type, constant, varying", [
+    ("microstrip", dict(b="62mil", t="35um", er=4.8, tand=0.01, freq="1GHz"), dict(a=(0.01, 60.0))),
+    ("microstrip", dict(b=1.5, zo=50, insulator="ptfe"), dict(freq=(0.1, 90000.0))),
+    ("coax", dict(a=2.0, er=2.1), dict(b=(0.5, 30.0))),
+    ("coax", dict(freq=100.0), dict(a=(0.1, 12.0), b=(1.0, 20.0))),
+    ("stripline", dict(er=3.5, b=2.0, t=0.035), dict(zo=(2.0, 400.0))),
+    ("wire-two", dict(b=10.0), dict(a=(0.05, 15.0), tand=(1e-4, 0.5))),
+    ("trough", dict(), dict(er=(0.5, 30.0))),
+    ("waveguide", dict(wr=90), dict(freq=(6000.0, 16000.0), wall=(0.01, 3.0))),
+    ("balanced", dict(), dict(metal=["copper", "gold", "tin", "lead"], a=(0.5, 8.0))),
+    ("cpw", dict(h=1.6, t=0.035), dict(w=(0.002, 300.0), s=(0.001, 200.0))),
+])
+@pytest.mark.parametrize("jobs", [1, 3])
+def test_random_arrays_equal_their_elements_bit_for_bit(line_type, constant, varying, jobs):
+    rng = numpy.random.default_rng(sum(map(ord, line_type + str(sorted(varying)))))
+    count = 40
+    arrays = {}
+    for name, spread in varying.items():
+        if isinstance(spread, list):
+            arrays[name] = numpy.array(spread)[rng.integers(0, len(spread), count)]
+        else:
+            # Spread evenly over the decades, so that both ends are reached.
+            low, high = numpy.log(spread)
+            arrays[name] = numpy.exp(rng.uniform(low, high, count))
+    # The first varying input as a column and the others as a row where there are two
+    # numeric ones, so that they broadcast; the elements are taken from the broadcast inputs.
+    numeric = [n for n in arrays if arrays[n].dtype.kind == "f"]
+    if len(numeric) == 2 and "metal" not in arrays:
+        arrays[numeric[0]] = arrays[numeric[0]][:8].reshape(8, 1)
+        arrays[numeric[1]] = arrays[numeric[1]][:5]
+    r = quarven.calculate(line_type, jobs=jobs, **constant, **arrays)
+    shape = numpy.broadcast_shapes(*(a.shape for a in arrays.values()))
+    assert r.shape == shape
+    elements = {n: numpy.broadcast_to(a, shape) for n, a in arrays.items()}
+    for index in numpy.ndindex(shape):
+        inputs = {n: a[index].item() for n, a in elements.items()}
+        try:
+            one = quarven.calculate(line_type, errors="nan", **constant, **inputs)
+        except ValueError as error:
+            # An option that does not read refuses one call whatever errors= says, and only
+            # its element of an array.
+            assert r.refused[index] and r.message[index] == str(error)
+            assert all(numpy.isnan(r[key][index]) for key in r.keys)
+            continue
+        assert bool(r.refused[index]) == one.refused, (index, one.message)
+        assert r.message[index] == one.message
+        assert list(r.notes[index]) == one.notes
+        assert r.metal[index] == one.metal
+        assert r.keys == one.keys
+        for key in r.keys:
+            assert numpy.array_equal(r[key][index], single(one[key]), equal_nan=True), (index, key)
+    # Wide enough spreads that both kinds of element are there.
+    assert r.refused.any() and not r.refused.all(), line_type
+
+
+def test_a_forked_child_calculates_arrays_on_threads_of_its_own():
+    # The threads that share array work are kept between calls; a child made by fork() has
+    # none of them, and must neither wait for them nor fail. The child writes its results to
+    # a pipe; one that hangs is killed after the wait below.
+    widths = numpy.linspace(0.5, 5.0, 64)
+    parent = quarven.calculate("microstrip", a=widths, jobs=4)
+    expected = parent.zo_ohm.tobytes()
+    reader, writer = os.pipe()
+    child = os.fork()
+    if child == 0:
+        try:
+            os.close(reader)
+            r = quarven.calculate("microstrip", a=widths, jobs=4)
+            os.write(writer, r.zo_ohm.tobytes())
+        finally:
+            os._exit(0)
+    os.close(writer)
+    received = b""
+    deadline = time.monotonic() + 30
+    while len(received) < len(expected) and time.monotonic() < deadline:
+        if select.select([reader], [], [], 0.1)[0]:
+            chunk = os.read(reader, 65536)
+            if not chunk:
+                break
+            received += chunk
+    os.close(reader)
+    if len(received) < len(expected):
+        os.kill(child, signal.SIGKILL)
+    os.waitpid(child, 0)
+    assert received == expected
