@@ -86,10 +86,8 @@ LineFamily<SweepPoint> ScreenFamily(const Request& request) {
             writers.one(out, request, points.front().outcome);
         }
     };
-    family.plot = [&request](const std::vector<SweepPoint>& points, std::string& error) {
-        const std::vector<std::string> fields =
-            PlotFields(request, LayoutOf(request, points), error);
-        return error.empty() ? PlotSvg(request, points, fields) : std::string();
+    family.plot = [&request](const std::vector<SweepPoint>& points) {
+        return ScreenSweepPlot(request, points);
     };
     return family;
 }
@@ -120,7 +118,7 @@ int RunCalculations(const LineFamily<Point>& family, const Request& request, std
     std::string svg;
     if (request.plot) {
         std::string error;
-        svg = family.plot(points, error);
+        svg = PlotSweep(request, family.plot(points), error);
         if (!error.empty()) {
             err << "quarven-calc: " << error << "\nTry 'quarven-calc --help'.\n";
             return kExitUsage;

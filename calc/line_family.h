@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "calc/plot.h"
+
 namespace quarven::calc {
 
 template <typename Point>
@@ -21,8 +23,8 @@ struct LineFamily {
     std::function<const std::vector<std::string>&(const Point&)> notes;
     // The output of the one calculation (a single point, `sweep` false) or of the sweep.
     std::function<void(std::ostream&, const std::vector<Point>&, bool sweep)> write;
-    // The SVG picture of the sweep's points, or "" with the usage error in `error`.
-    std::function<std::string(const std::vector<Point>&, std::string& error)> plot;
+    // What the plot of the sweep's points draws.
+    std::function<SweepPlot(const std::vector<Point>&)> plot;
 };
 
 }  // namespace quarven::calc

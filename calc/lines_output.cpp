@@ -201,10 +201,8 @@ LineFamily<LineOutcome> BoardFamily(const LinesRequest& request) {
             WriteLineText(out, request, points.front());
         }
     };
-    family.plot = [&request](const std::vector<LineOutcome>& points, std::string& error) {
-        const std::vector<std::string> fields =
-            LinePlotFields(request, LineLayoutOf(request, points), error);
-        return error.empty() ? LinePlotSvg(request, points, fields) : std::string();
+    family.plot = [&request](const std::vector<LineOutcome>& points) {
+        return LineSweepPlot(request, points);
     };
     return family;
 }

@@ -3,20 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "calc/insulator_lookup.h"
 #include "calc/json_writer.h"
-#include "calc/plot.h"
 
 namespace quarven::calc {
 namespace {
-
-const LineCell* FindLineCell(const std::vector<LineCell>& cells, std::string_view key) {
-    const auto found =
-        std::find_if(cells.begin(), cells.end(), [&](const LineCell& c) { return c.key == key; });
-    return found == cells.end() ? nullptr : &*found;
-}
 
 // The key of the swept input: an input's, or the target a design sweep steps.
 std::string SweptKey(const LinesRequest& request) {
@@ -59,52 +51,31 @@ std::string FixedInputs(const LinesRequest& request, const std::vector<LineOutco
 
 }  // namespace
 
-std::vector<std::string> LinePlotFields(const LinesRequest& request, const LineOutcome& layout,
-                                        std::string& error) {
-    std::vector<std::string> fields = request.plot->fields;
-    if (fields.empty()) {
-        // A sweep of a target draws what it solves; any other the line's impedance.
-        if (request.sweep->target) {
-            for (const LineCell& cell : InputCells(request, layout)) {
-                if (cell.computed) fields.push_back(cell.key);
-            }
-        } else {
-            fields.push_back(lines::IsCoupled(request.kind) ? "zdiff_ohm" : "zo_ohm");
-        }
-    }
-    std::vector<std::string_view> keys;
-    const std::vector<LineCell> cells = AllCells(request, layout);
-    for (const LineCell& cell : cells)
-        keys.push_back(cell.key);
-    error = UnknownPlotKey(fields, lines::LineKindName(request.kind), keys);
-    return error.empty() ? fields : std::vector<std::string>{};
-}
-
-std::string LinePlotSvg(const LinesRequest& request, const std::vector<LineOutcome>& points,
-                        const std::vector<std::string>& fields) {
+SweepPlot LineSweepPlot(const LinesRequest& request, const std::vector<LineOutcome>& points) {
     const LineOutcome layout = LineLayoutOf(request, points);
-    const std::vector<LineCell> layout_cells = AllCells(request, layout);
-    const LineCell& swept = *FindLineCell(layout_cells, SweptKey(request));
-    PlotPicture picture;
-    picture.line_title = std::string(kLineTitles[static_cast<std::size_t>(request.kind)]);
-    picture.swept_label = swept.label;
-    picture.x_title = AxisTitle(swept.label, swept.unit);
-    picture.fixed_inputs = FixedInputs(request, points, layout);
-    picture.log_x = request.sweep->logarithmic;
-    for (const std::string& field : fields) {
-        const LineCell& cell = *FindLineCell(layout_cells, field);
-        picture.curves.push_back({cell.label, AxisTitle(cell.label, cell.unit), {}});
-    }
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        picture.xs.push_back(std::strtod(request.sweep->point_texts[i].c_str(), nullptr));
-        const std::vector<LineCell> cells =
-            points[i].refused ? std::vector<LineCell>{} : AllCells(request, points[i]);
-        for (std::size_t f = 0; f < fields.size(); ++f) {
-            const LineCell* cell = FindLineCell(cells, fields[f]);
-            picture.curves[f].values.push_back(cell ? static_cast<double>(cell->value) : NAN);
+    auto cells_of = [&request](const LineOutcome& o) {
+        std::vector<PlotCell> cells;
+        for (const LineCell& cell : AllCells(request, o))
+            cells.push_back({cell.key, cell.label, cell.unit, static_cast<double>(cell.value)});
+        return cells;
+    };
+    SweepPlot plot;
+    plot.type = std::string(lines::LineKindName(request.kind));
+    plot.line_title = std::string(kLineTitles[static_cast<std::size_t>(request.kind)]);
+    plot.fixed_inputs = FixedInputs(request, points, layout);
+    plot.swept_key = SweptKey(request);
+    // A sweep of a target draws what it solves; any other the line's impedance.
+    if (request.sweep->target) {
+        for (const LineCell& cell : InputCells(request, layout)) {
+            if (cell.computed) plot.default_fields.push_back(cell.key);
         }
+    } else {
+        plot.default_fields.push_back(lines::IsCoupled(request.kind) ? "zdiff_ohm" : "zo_ohm");
     }
-    return DrawPlot(picture);
+    plot.layout = cells_of(layout);
+    for (const LineOutcome& o : points)
+        plot.points.push_back(o.refused ? std::vector<PlotCell>{} : cells_of(o));
+    return plot;
 }
 
 }  // namespace quarven::calc

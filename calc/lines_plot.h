@@ -7,16 +7,12 @@
 #include <vector>
 
 #include "calc/lines_outcome.h"
+#include "calc/plot.h"
 
 namespace quarven::calc {
 
-// The keys of the plotted results, from the cells of `layout` (LineLayoutOf the points);
-// `error` is set when a key of --plot-y is not a result of the line.
-std::vector<std::string> LinePlotFields(const LinesRequest& request, const LineOutcome& layout,
-                                        std::string& error);
-
-// The picture of the sweep's points (their outcomes in the order of the sweep's texts).
-std::string LinePlotSvg(const LinesRequest& request, const std::vector<LineOutcome>& points,
-                        const std::vector<std::string>& fields);
+// What the plot of a sweep of a board line draws: Zo (Zdiff on a pair) by default, or the
+// dimensions that a sweep of a target solves.
+SweepPlot LineSweepPlot(const LinesRequest& request, const std::vector<LineOutcome>& points);
 
 }  // namespace quarven::calc

@@ -177,55 +177,10 @@ Ticks LogTicks(double low, double high) {
     return ticks;
 }
 
-std::vector<std::string> PlotFields(const Request& request, const Sheet& layout,
-                                    std::string& error) {
-    std::vector<std::string> fields = request.plot->fields;
-    if (fields.empty()) {
-        std::string field = IsWaveguide(request.line_type) ? "waveguide_zo_ohm" : "zo_ohm";
-        if (request.sweep->row == row::kZo) {
-            for (const Cell& cell : layout.inputs) {
-                if (cell.asterisk) field = std::string(cell.key);
-            }
-        }
-        fields.push_back(field);
-    }
-    std::vector<std::string_view> keys;
-    for (const Cell& cell : AllCells(layout))
-        keys.push_back(cell.key);
-    error = UnknownPlotKey(fields, kTypeKeys[Index(request.line_type)], keys);
-    return error.empty() ? fields : std::vector<std::string>{};
-}
+namespace {
 
-std::string PlotSvg(const Request& request, const std::vector<SweepPoint>& points,
-                    const std::vector<std::string>& fields) {
-    const Sheet layout = LayoutOf(request, points);
-    const InputKey& swept = InputKeyOf(request.line_type, request.sweep->row);
-    const Cell& swept_cell =
-        *FindCell(layout, swept.field);  // every swept input is a cell of its line
-    PlotPicture picture;
-    picture.swept_label = swept_cell.label;
-    picture.x_title = AxisTitle(swept_cell.label, swept_cell.unit);
-    picture.log_x = request.sweep->logarithmic;
-    for (const std::string& field : fields) {
-        const Cell& cell = *FindCell(layout, field);
-        picture.curves.push_back({std::string(cell.label), AxisTitle(cell.label, cell.unit), {}});
-    }
-    // x of every point; y of every result, NaN where there is none.
-    std::vector<Sheet> sheets;  // empty for a refused point
-    for (const SweepPoint& p : points) {
-        picture.xs.push_back(std::strtod(p.text.c_str(), nullptr));
-        sheets.push_back(p.outcome.refusal ? Sheet{} : MakeSheet(request, p.outcome));
-        const Sheet& sheet = sheets.back();
-        for (std::size_t f = 0; f < fields.size(); ++f) {
-            const Cell* cell = p.outcome.refusal ? nullptr : FindCell(sheet, fields[f]);
-            picture.curves[f].values.push_back(cell ? static_cast<double>(cell->value) : NAN);
-        }
-    }
-    picture.line_title = LineTitle(layout, sheets);
-    picture.fixed_inputs = FixedInputs(request, layout, sheets);
-    return DrawPlot(picture);
-}
-
+// The usage error of the first of `fields` that is none of the line's `keys`, naming them
+// all; empty when every field is one.
 std::string UnknownPlotKey(const std::vector<std::string>& fields, std::string_view type,
                            const std::vector<std::string_view>& keys) {
     for (const std::string& field : fields) {
@@ -239,6 +194,79 @@ std::string UnknownPlotKey(const std::vector<std::string>& fields, std::string_v
         return error + ")";
     }
     return {};
+}
+
+const PlotCell* FindPlotCell(const std::vector<PlotCell>& cells, std::string_view key) {
+    const auto found =
+        std::find_if(cells.begin(), cells.end(), [&](const PlotCell& c) { return c.key == key; });
+    return found == cells.end() ? nullptr : &*found;
+}
+
+std::vector<PlotCell> PlotCellsOf(const std::vector<Cell>& cells) {
+    std::vector<PlotCell> plotted;
+    for (const Cell& cell : cells) {
+        plotted.push_back({std::string(cell.key), std::string(cell.label), std::string(cell.unit),
+                           static_cast<double>(cell.value)});
+    }
+    return plotted;
+}
+
+}  // namespace
+
+SweepPlot ScreenSweepPlot(const Request& request, const std::vector<SweepPoint>& points) {
+    const Sheet layout = LayoutOf(request, points);
+    SweepPlot plot;
+    plot.type = std::string(kTypeKeys[Index(request.line_type)]);
+    plot.swept_key = std::string(InputKeyOf(request.line_type, request.sweep->row).field);
+    // Zo, or what a Zo sweep solves; the wave impedance of the waveguide.
+    std::string field = IsWaveguide(request.line_type) ? "waveguide_zo_ohm" : "zo_ohm";
+    if (request.sweep->row == row::kZo) {
+        for (const Cell& cell : layout.inputs) {
+            if (cell.asterisk) field = std::string(cell.key);
+        }
+    }
+    plot.default_fields.push_back(field);
+    plot.layout = PlotCellsOf(AllCells(layout));
+    std::vector<Sheet> sheets;  // empty for a refused point
+    for (const SweepPoint& p : points) {
+        sheets.push_back(p.outcome.refusal ? Sheet{} : MakeSheet(request, p.outcome));
+        plot.points.push_back(p.outcome.refusal ? std::vector<PlotCell>{}
+                                                : PlotCellsOf(AllCells(sheets.back())));
+    }
+    plot.line_title = LineTitle(layout, sheets);
+    plot.fixed_inputs = FixedInputs(request, layout, sheets);
+    return plot;
+}
+
+std::string PlotSweep(const Request& request, const SweepPlot& sweep, std::string& error) {
+    std::vector<std::string> fields = request.plot->fields;
+    if (fields.empty()) fields = sweep.default_fields;
+    std::vector<std::string_view> keys;
+    for (const PlotCell& cell : sweep.layout)
+        keys.push_back(cell.key);
+    error = UnknownPlotKey(fields, sweep.type, keys);
+    if (!error.empty()) return {};
+    // Every swept input and every plotted key is a cell of the layout.
+    const PlotCell& swept = *FindPlotCell(sweep.layout, sweep.swept_key);
+    PlotPicture picture;
+    picture.line_title = sweep.line_title;
+    picture.swept_label = swept.label;
+    picture.x_title = AxisTitle(swept.label, swept.unit);
+    picture.fixed_inputs = sweep.fixed_inputs;
+    picture.log_x = request.sweep->logarithmic;
+    for (const std::string& field : fields) {
+        const PlotCell& cell = *FindPlotCell(sweep.layout, field);
+        picture.curves.push_back({cell.label, AxisTitle(cell.label, cell.unit), {}});
+    }
+    // x of every point; y of every result, NaN where there is none.
+    for (std::size_t i = 0; i < sweep.points.size(); ++i) {
+        picture.xs.push_back(std::strtod(request.sweep->point_texts[i].c_str(), nullptr));
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            const PlotCell* cell = FindPlotCell(sweep.points[i], fields[f]);
+            picture.curves[f].values.push_back(cell ? cell->value : NAN);
+        }
+    }
+    return DrawPlot(picture);
 }
 
 bool WritePlotFile(const PlotRequest& plot, const std::string& svg, std::ostream& err) {

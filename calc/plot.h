@@ -13,14 +13,35 @@
 
 namespace quarven::calc {
 
-// The keys of the plotted results: those of --plot-y, or Zo (what a Zo sweep solves; the
-// wave impedance of the waveguide). `error` is set when a key is not a result of the line.
-std::vector<std::string> PlotFields(const Request& request, const Sheet& layout,
-                                    std::string& error);
+// A cell of a line's outcome as the plot reads it, whatever the line's family.
+struct PlotCell {
+    std::string key;
+    std::string label;
+    std::string unit;
+    double value = 0;
+};
 
-// The picture of a sweep. Refused points, and results that are not finite, are gaps.
-std::string PlotSvg(const Request& request, const std::vector<SweepPoint>& points,
-                    const std::vector<std::string>& fields);
+// What the plot of a sweep takes from the line's family: the line, the swept input's key,
+// the results drawn without --plot-y, the cells of the table's layout (which every swept
+// input and plotted key is one of) and each point's cells, none for a refused point.
+struct SweepPlot {
+    std::string type;  // the TYPE word, as messages name the line
+    std::string line_title;
+    std::string fixed_inputs;  // the line's inputs that the sweep leaves as they are
+    std::string swept_key;
+    std::vector<std::string> default_fields;
+    std::vector<PlotCell> layout;
+    std::vector<std::vector<PlotCell>> points;
+};
+
+// A sweep of one of the nine screen types: Zo (what a Zo sweep solves; the wave impedance
+// of the waveguide) by default.
+SweepPlot ScreenSweepPlot(const Request& request, const std::vector<SweepPoint>& points);
+
+// The picture of a sweep, of the results that --plot-y names by their keys or the default
+// ones. A refused point, or a result that is not finite, is a gap. "" with the usage error
+// in `error` when a key is not a result of the line.
+std::string PlotSweep(const Request& request, const SweepPlot& sweep, std::string& error);
 
 // What a picture draws, whatever the line: the swept input's values along the bottom and up
 // to three curves, each on an axis of its own. A value that is not finite (NaN for a
@@ -40,11 +61,6 @@ struct PlotPicture {
     std::vector<PlotCurve> curves;
 };
 std::string DrawPlot(const PlotPicture& picture);
-// The usage error of the first of `fields` that is none of the line's `keys`, naming them
-// all; empty when every field is one.
-std::string UnknownPlotKey(const std::vector<std::string>& fields, std::string_view type,
-                           const std::vector<std::string_view>& keys);
-
 // Writes the picture to the file of --plot; false, with the reason on `err`, when it cannot.
 bool WritePlotFile(const PlotRequest& plot, const std::string& svg, std::ostream& err);
 

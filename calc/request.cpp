@@ -413,7 +413,7 @@ std::string ReadScreenSweep(const std::string& name, const Arguments& a, Request
 }
 
 // The checks of a screen type once everything is read.
-std::string CheckScreenLine(const Request& r) {
+std::string CheckScreenLine(const Arguments&, const Request& r) {
     if (r.field && IsWaveguide(r.line_type))
         return "--field applies to types 1-8: the waveguide's figures are exact already";
     const bool swept_a = r.sweep && r.sweep->row == DimensionARow(r.line_type);
@@ -443,18 +443,30 @@ std::string ReadInsulator(const Arguments& a, Request& r) {
     return {};
 }
 
+// What a family of line types reads of the options itself: its inputs, its choices, which
+// input --sweep NAME steps (with the quantity its bounds read as), and its checks once
+// everything is read. Each returns the usage error, or nothing.
+struct FamilyReading {
+    std::string (*inputs)(const Arguments&, Request&);
+    std::string (*choices)(const Arguments&, Request&);
+    std::string (*sweep)(const std::string& name, const Arguments&, Request&, Quantity&);
+    std::string (*check)(const Arguments&, const Request&);
+};
+constexpr FamilyReading kScreenReading{ReadScreenInputs, ReadScreenChoices, ReadScreenSweep,
+                                       CheckScreenLine};
+constexpr FamilyReading kBoardReading{ReadBoardInputs, ReadBoardChoices, ReadBoardSweep,
+                                      CheckBoardLine};
+
 // --sweep NAME=START:STOP:STEP into the points of the swept input; the family of the line
 // says which input NAME is and how its bounds read.
-std::string ReadSweep(const std::string& sweep, const Arguments& a, Request& r) {
+std::string ReadSweep(const std::string& sweep, const FamilyReading& family, const Arguments& a,
+                      Request& r) {
     const std::size_t equals = sweep.find('=');
     if (equals == std::string::npos) return "--sweep reads NAME=START:STOP:STEP";
     const std::string name = sweep.substr(0, equals);
     r.sweep.emplace();
     Quantity quantity = Quantity::kPlain;
-    if (std::string error =
-            r.board ? ReadBoardSweep(name, a, r, quantity) : ReadScreenSweep(name, a, r, quantity);
-        !error.empty())
-        return error;
+    if (std::string error = family.sweep(name, a, r, quantity); !error.empty()) return error;
     std::string error;
     r.sweep->point_texts = SweepPoints(std::string_view(sweep).substr(equals + 1), quantity, error);
     if (!error.empty()) return "--sweep: " + error;
@@ -495,20 +507,19 @@ ParsedArguments Check(const Arguments& a, ParsedArguments parsed) {
         r.line_type = *a.line_type;
     }
     // The common options are read once; each family reads its own inputs and choices.
+    const FamilyReading& family = r.board ? kBoardReading : kScreenReading;
     for (std::string (*read)(const Arguments&, Request&) :
-         {r.board ? ReadBoardInputs : ReadScreenInputs, ReadMetal,
-          r.board ? ReadBoardChoices : ReadScreenChoices, ReadInsulator}) {
+         {family.inputs, ReadMetal, family.choices, ReadInsulator}) {
         if (std::string error = read(a, r); !error.empty()) return fail(error);
     }
     if (sweep) {
-        if (std::string error = ReadSweep(*sweep, a, r); !error.empty()) return fail(error);
+        if (std::string error = ReadSweep(*sweep, family, a, r); !error.empty()) return fail(error);
     }
     if (std::string error =
             ReadPlotRequest(a.Value("plot"), a.Value("plot-y"), r.sweep.has_value(), r.plot);
         !error.empty())
         return fail(error);
-    if (std::string error = r.board ? CheckBoardLine(a, r) : CheckScreenLine(r); !error.empty())
-        return fail(error);
+    if (std::string error = family.check(a, r); !error.empty()) return fail(error);
     return parsed;
 }
 

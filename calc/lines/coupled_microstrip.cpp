@@ -3,10 +3,10 @@
 // pp. 83-90, and their corrections, MTT-33, March 1985, p. 288; their P and Q terms keep
 // their names here. The note of corrections itself was not at hand: the equations are those
 // of the reprint in the Qucs technical documentation ("Parallel coupled microstrip lines",
-// which gives both papers as its source), read as formulas, term by term. It differs from
-// the form this file had in one place, the even mode's impedance dispersion, whose ratio is
-// formed on the single line's permittivities (static and at fn), not the even mode's.
-// u = W/H, g = S/H, fn = f H in GHz mm.
+// which gives both papers as its source), read as formulas, term by term. In the even mode's
+// impedance dispersion the ratio is formed on the single line's permittivities (static and
+// at fn), not the even mode's own: the other reading moves Zeven by 1.9 % at fn = 12
+// GHz mm (W/H = S/H = 0.1, Er = 18). u = W/H, g = S/H, fn = f H in GHz mm.
 #include "calc/lines/coupled_microstrip.h"
 
 #include "calc/lines/conductor_loss.h"

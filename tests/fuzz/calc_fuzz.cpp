@@ -117,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     FUZZ_CHECK(!out.str().empty(), "a result wrote nothing");
-    if (parsed.request.help) return 0;
+    // The board lines have no entries of a line screen to calculate again here.
+    if (parsed.request.help || parsed.request.board) return 0;
     const Request& request = parsed.request;
     if (!request.sweep) {
         const Outcome outcome = Calculate(request, request.entries);
