@@ -167,6 +167,9 @@ Sheet MakeSheet(const Request& request, const Outcome& outcome, bool screen_text
     sheet.caption = outcome.caption;
     if (IsWaveguide(type)) sheet.title += "  " + outcome.caption;
     sheet.metal = Trimmed(kMetalTable[static_cast<std::size_t>(e.metal_index)].name);
+    // One allocation for each list: a result may be repeated in the common unit.
+    sheet.inputs.reserve(static_cast<std::size_t>(LastRow(type) - kFirstRow + 1));
+    sheet.data.reserve(2 * ResultCount(type));
     for (int row = kFirstRow; row <= LastRow(type); ++row) {
         const std::size_t index = InputIndex(type, row);
         const InputKey& key = kInputKeys[index];
