@@ -62,22 +62,30 @@ ModePair WheelerConductorLoss(const LineInput& in, ModePair zo, int planes, AirZ
             rs / kEta0 * (ahead.odd - behind.odd) * per_m / (2.0 * zo.odd)};
 }
 
-// The same rule with the derivative dZ_air/dn formed exactly: air_slope takes the dimensions
-// (mm) as dual numbers whose slopes are the rates of the recession, and returns the slopes of
-// the two air-filled impedances, ohm per mm. One evaluation in place of the difference's two,
-// and free of its truncation and cancellation (about 1e-10 and 1e-11 of the loss).
-template <class AirSlope>
-ModePair WheelerConductorLossBySlope(const LineInput& in, ModePair zo, int planes,
-                                     AirSlope air_slope) {
+// The same rule with the derivative dZ_air/dn formed exactly: a model evaluated on the
+// dimensions as dual numbers whose slopes are the rates of the recession (Receding) gives the
+// slopes of the air-filled impedances, ohm per mm, from which WheelerLossOfSlope forms the
+// loss. One evaluation in place of the difference's two, and free of its truncation and
+// cancellation (about 1e-10 and 1e-11 of the loss).
+struct RecedingSection {
+    Dual w;
+    Dual s;
+    Dual h;
+    Dual t;
+};
+inline RecedingSection Receding(const LineInput& in, int planes) {
+    const Recession rate = RecessionRates(planes);
+    return {{static_cast<Real>(in.w_mm), rate.w},
+            {static_cast<Real>(in.s_mm), rate.s},
+            {static_cast<Real>(in.h_mm), rate.h},
+            {static_cast<Real>(in.t_mm), rate.t}};
+}
+inline ModePair WheelerLossOfSlope(const LineInput& in, ModePair zo, ModePair slope_per_mm) {
     if (!(in.t_mm > 0.0f)) return {NAN, NAN};
     const Real rs = SurfaceResistanceOf(in);
-    const Recession rate = RecessionRates(planes);
-    const ModePair slope = air_slope(
-        Dual{static_cast<Real>(in.w_mm), rate.w}, Dual{static_cast<Real>(in.s_mm), rate.s},
-        Dual{static_cast<Real>(in.h_mm), rate.h}, Dual{static_cast<Real>(in.t_mm), rate.t});
-    const Real per_m = 1000.0;  // the slopes are per mm
-    return {rs / kEta0 * slope.even * per_m / (2.0 * zo.even),
-            rs / kEta0 * slope.odd * per_m / (2.0 * zo.odd)};
+    const Real per_m = 1000.0;
+    return {rs / kEta0 * slope_per_mm.even * per_m / (2.0 * zo.even),
+            rs / kEta0 * slope_per_mm.odd * per_m / (2.0 * zo.odd)};
 }
 
 }  // namespace quarven::lines

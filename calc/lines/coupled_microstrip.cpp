@@ -391,53 +391,71 @@ T GapWalls(T t, T s) {
     return 2.0 * t / s;
 }
 
-// The whole static section of metal t > 0 in air (Er = 1), as CoupledMicrostripModes forms it
-// there: the track widened by Jansen's rule, and the odd mode's walls. With Dual dimensions it
-// gives the derivative of both impedances too, for Wheeler's loss rule.
+// The static section of metal t > 0 in air (Er = 1): the gap's terms, Hammerstad and
+// Jensen's widening in air du1, the modes of the track widened by Jansen's rule (the
+// air-filled line of the thickness correction below) and the same with the odd mode's walls
+// (the whole section in air, the line of Wheeler's rule). With Dual dimensions it gives the
+// derivatives too; its value parts are then the same doubles as with Real dimensions.
 template <class T>
-AirPair<T> AirFilledSection(T w, T s, T h, T t) {
+struct AirSection {
+    GapTermsT<T> gap;
+    T du1;
+    AirPair<T> widened;
+    AirPair<T> with_walls;
+};
+
+template <class T>
+AirSection<T> AirFilledSection(T w, T s, T h, T t) {
     const T u = w / h;
     const T g = s / h;
     const T big_t = t / h;
-    const GapTermsT<T> gap = GapTermsOf(g, Log(g));
-    const T ur = u + JansenWidening(MicrostripAirWidening(u, big_t), g, big_t, 1.0);
-    AirPair<T> air = AirModes(ur, gap);
+    AirSection<T> air{};
+    air.gap = GapTermsOf(g, Log(g));
+    air.du1 = MicrostripAirWidening(u, big_t);
+    air.widened = AirModes(u + JansenWidening(air.du1, g, big_t, 1.0), air.gap);
     // In air the walls add alike to the capacitances with and without the substrate.
-    air.odd = kEta0 / (kEta0 / air.odd + GapWalls(t, s));
+    air.with_walls = air.widened;
+    air.with_walls.odd = kEta0 / (kEta0 / air.widened.odd + GapWalls(t, s));
     return air;
 }
 
-}  // namespace
+AirPair<Real> ValuesOf(const AirPair<Dual>& p) {
+    return {p.even.value, p.odd.value};
+}
+AirSection<Real> ValuesOf(const AirSection<Dual>& a) {
+    const GapTermsT<Dual>& d = a.gap;
+    return {{d.q2.value, d.q3.value, d.q5.value, d.q6.value, d.q9.value, d.eg.value},
+            a.du1.value,
+            ValuesOf(a.widened),
+            ValuesOf(a.with_walls)};
+}
 
-CoupledModes CoupledMicrostripModes(Real w, Real s, Real h, Real t, Real er, Real freq_mhz) {
+// The modes with metal of thickness t > 0, given the section's air-filled terms.
+CoupledModes ThickModes(Real w, Real s, Real h, Real t, Real er, Real freq_mhz,
+                        const AirSection<Real>& air) {
     const Real u = w / h;
     const Real g = s / h;
     const Real fn = freq_mhz / 1000.0 * h;
     const Real big_t = t / h;
-    const GapTerms gap = GapTermsOf(g, std::log(g));
-    if (big_t <= 0.0) return ModesAt(u, g, er, fn, gap).modes;
-
     // Metal of thickness t, measured against the field solution (see the accuracy table):
     // both modes take Jansen's even-mode widening, in the manner of Hammerstad and Jensen's
     // single line: the impedance is that of the track widened in the dielectric (du_e with
     // Er), and the permittivity falls by the square of the air-filled impedances of the track
     // widened in air and in the dielectric, Eeff = Eeff(ur) (Z_air(u1) / Z_air(ur))^2.
-    const MicrostripWidening widening = MicrostripThicknessWidening(u, big_t, er);
-    const Real ur = u + JansenWidening(widening.in_dielectric, g, big_t, er);
-    const Real u1 = u + JansenWidening(widening.in_air, g, big_t, 1.0);
     // In air, statically (the air-filled line of Wheeler's rule), the track is widened alike
-    // in both and the filled line is the air-filled one.
+    // in both (dur = du1) and the filled line is the air-filled one.
     const bool in_air = er == 1.0 && fn <= 0.0;
     ModesAndAir at_r{};
     if (in_air) {
-        at_r.air = AirModes(ur, gap);
+        at_r.air = air.widened;
         at_r.modes = {at_r.air.even, at_r.air.odd, 1.0, 1.0};
     } else {
-        at_r = ModesAt(ur, g, er, fn, gap);
+        const Real ur = u + JansenWidening(MicrostripDielectricWidening(air.du1, er), g, big_t, er);
+        at_r = ModesAt(ur, g, er, fn, air.gap);
     }
     const AirPair<Real> air_r = at_r.air;
     const CoupledModes filled = at_r.modes;
-    const AirPair<Real> air_1 = in_air ? air_r : AirModes(u1, gap);
+    const AirPair<Real> air_1 = air.widened;
     const Real even_ratio = air_1.even / air_r.even;
     const Real odd_ratio = air_1.odd / air_r.odd;
     CoupledModes m{filled.even_zo, filled.odd_zo, filled.even_er * even_ratio * even_ratio,
@@ -457,14 +475,30 @@ CoupledModes CoupledMicrostripModes(Real w, Real s, Real h, Real t, Real er, Rea
     return m;
 }
 
+}  // namespace
+
+CoupledModes CoupledMicrostripModes(Real w, Real s, Real h, Real t, Real er, Real freq_mhz) {
+    if (t / h <= 0.0) {
+        const Real g = s / h;
+        return ModesAt(w / h, g, er, freq_mhz / 1000.0 * h, GapTermsOf(g, std::log(g))).modes;
+    }
+    return ThickModes(w, s, h, t, er, freq_mhz, AirFilledSection(w, s, h, t));
+}
+
 LineResult CoupledMicrostrip(const LineInput& in) {
-    const CoupledModes m =
-        CoupledMicrostripModes(in.w_mm, in.s_mm, in.h_mm, in.t_mm, in.er, in.freq_mhz);
-    const ModePair loss = WheelerConductorLossBySlope(
-        in, {m.even_zo, m.odd_zo}, 1, [](Dual w, Dual s, Dual h, Dual t) -> ModePair {
-            const AirPair<Dual> air = AirFilledSection(w, s, h, t);
-            return {air.even.slope, air.odd.slope};
-        });
+    // With metal, one evaluation of the air-filled section in dual numbers gives both the
+    // terms the filled line shares and the slopes of Wheeler's rule.
+    CoupledModes m{};
+    ModePair slope{NAN, NAN};
+    if (static_cast<Real>(in.t_mm) / in.h_mm > 0.0) {
+        const RecedingSection d = Receding(in, 1);
+        const AirSection<Dual> air = AirFilledSection(d.w, d.s, d.h, d.t);
+        slope = {air.with_walls.even.slope, air.with_walls.odd.slope};
+        m = ThickModes(in.w_mm, in.s_mm, in.h_mm, in.t_mm, in.er, in.freq_mhz, ValuesOf(air));
+    } else {
+        m = CoupledMicrostripModes(in.w_mm, in.s_mm, in.h_mm, in.t_mm, in.er, in.freq_mhz);
+    }
+    const ModePair loss = WheelerLossOfSlope(in, {m.even_zo, m.odd_zo}, slope);
     const Real f_hz = static_cast<Real>(in.freq_mhz) * 1e6;
     LineResult r;
     r.even = {Store(m.even_zo), Store(m.even_er), Store(loss.even * kDbPerNeper),

@@ -30,9 +30,18 @@ Dual MicrostripAirZo(Dual u) {
     return AirZo(u);
 }
 
+Real MicrostripAirWidening(Real u, Real thickness_ratio) {
+    if (thickness_ratio <= 0.0) return 0.0;
+    return AirWidening(u, thickness_ratio);
+}
 Dual MicrostripAirWidening(Dual u, Dual thickness_ratio) {
     if (ValueOf(thickness_ratio) <= 0.0) return {0.0, 0.0};
     return AirWidening(u, thickness_ratio);
+}
+
+Real MicrostripDielectricWidening(Real du1, Real er) {
+    // dur = (1 + sech sqrt(Er - 1)) du1 / 2.
+    return (1.0 + 1.0 / std::cosh(std::sqrt(er - 1.0))) * du1 / 2.0;
 }
 
 Real MicrostripPermittivityB(Real er) {
@@ -51,10 +60,8 @@ Real MicrostripEffectiveEr(Real u, Real er, Real b) {
 
 MicrostripWidening MicrostripThicknessWidening(Real u, Real thickness_ratio, Real er) {
     if (thickness_ratio <= 0.0) return {0.0, 0.0};
-    // dur = (1 + sech sqrt(Er - 1)) du1 / 2.
     const Real du1 = AirWidening(u, thickness_ratio);
-    const Real dur = (1.0 + 1.0 / std::cosh(std::sqrt(er - 1.0))) * du1 / 2.0;
-    return {du1, dur};
+    return {du1, MicrostripDielectricWidening(du1, er)};
 }
 
 MicrostripStatic MicrostripStaticLine(Real u, Real thickness_ratio, Real er) {

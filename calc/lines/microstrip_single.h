@@ -29,8 +29,11 @@ struct MicrostripWidening {
     Real in_dielectric;
 };
 MicrostripWidening MicrostripThicknessWidening(Real u, Real thickness_ratio, Real er);
-// The widening in air alone with its derivative (du1 above, which is also dur in air).
+// The widening in air alone (du1 above, which is also dur in air), with a Dual u and T also
+// its derivative, and dur from du1.
+Real MicrostripAirWidening(Real u, Real thickness_ratio);
 Dual MicrostripAirWidening(Dual u, Dual thickness_ratio);
+Real MicrostripDielectricWidening(Real du1, Real er);
 
 // The static line with thickness: Zo = Z01(ur) / sqrt(Eeff(ur)) and
 // Eeff = Eeff(ur) (Z01(u1) / Z01(ur))^2 (ibid.).
