@@ -68,6 +68,7 @@ struct GapTermsT {
     T q6;
     T q9;
     T eg;  // exp(-g), in Q4 and in the even mode's width v
+    T lg;  // ln g, which the modes' dispersion takes too
 };
 
 using GapTerms = GapTermsT<Real>;
@@ -75,6 +76,7 @@ using GapTerms = GapTermsT<Real>;
 template <class T>
 GapTermsT<T> GapTermsOf(T g, T lg) {
     GapTermsT<T> t{};
+    t.lg = lg;
     t.eg = Exp(-g);
     t.q2 = 1.0 + 0.7519 * g + 0.189 * PowOfLog(lg, 2.31);
     const T g10 = Tenth(g);
@@ -148,7 +150,7 @@ SingleLine SingleLineAt(const Args& a) {
     SingleLine l{};
     l.b = MicrostripPermittivityB(er);
     l.er_static = MicrostripEffectiveEr(u, er, l.b);
-    l.zo_static = MicrostripAirZo(u) / std::sqrt(l.er_static);
+    l.zo_static = MicrostripAirZoOfLog(u, a.lu) / std::sqrt(l.er_static);
     if (fn <= 0.0) {
         // Static: every dispersion term below vanishes (the ratios become 1).
         l.er_at_f = l.er_static;
@@ -347,7 +349,7 @@ struct ModesAndAir {
 };
 ModesAndAir ModesAt(Real u, Real g, Real er, Real fn, const GapTerms& gap) {
     const Real lu = std::log(u);
-    const Real lg = std::log(g);
+    const Real lg = gap.lg;
     const Args args{
         u,   g, er, fn, lu, lg, std::log(er), std::log(er - 1.0), std::log(fn), PowOfLog(lg, 0.84),
         &gap};
@@ -365,7 +367,7 @@ ModesAndAir ModesAt(Real u, Real g, Real er, Real fn, const GapTerms& gap) {
 template <class T>
 AirPair<T> AirModes(T u, const GapTermsT<T>& gap) {
     const T lu = Log(u);
-    const T z01 = MicrostripAirZo(u);
+    const T z01 = MicrostripAirZoOfLog(u, lu);
     const T q4 = KjQ4(lu, gap);
     const T q10 = KjQ10(lu, q4, gap);
     return {z01 / (1.0 - z01 / kEta0 * q4), z01 / (1.0 - z01 / kEta0 * q10)};
@@ -424,7 +426,7 @@ AirPair<Real> ValuesOf(const AirPair<Dual>& p) {
 }
 AirSection<Real> ValuesOf(const AirSection<Dual>& a) {
     const GapTermsT<Dual>& d = a.gap;
-    return {{d.q2.value, d.q3.value, d.q5.value, d.q6.value, d.q9.value, d.eg.value},
+    return {{d.q2.value, d.q3.value, d.q5.value, d.q6.value, d.q9.value, d.eg.value, d.lg.value},
             a.du1.value,
             ValuesOf(a.widened),
             ValuesOf(a.with_walls)};

@@ -6,10 +6,11 @@ namespace quarven::lines {
 namespace {
 
 // The air-filled impedance and the widening in air, for either scalar.
+// log_ratio is ln(30.666 / u).
 template <class T>
-T AirZo(T u) {
+T AirZo(T u, T log_ratio) {
     // f(u) = 6 + (2 pi - 6) exp(-(30.666 / u)^0.7528).
-    const T f = 6.0 + (2.0 * kPi - 6.0) * Exp(-Exp(0.7528 * Log(30.666 / u)));
+    const T f = 6.0 + (2.0 * kPi - 6.0) * Exp(-Exp(0.7528 * log_ratio));
     const T two_over_u = 2.0 / u;
     return kEta0 / (2.0 * kPi) * Log(f / u + Sqrt(1.0 + two_over_u * two_over_u));
 }
@@ -24,10 +25,13 @@ T AirWidening(T u, T thickness_ratio) {
 }  // namespace
 
 Real MicrostripAirZo(Real u) {
-    return AirZo(u);
+    return AirZo(u, Log(30.666 / u));
 }
-Dual MicrostripAirZo(Dual u) {
-    return AirZo(u);
+Real MicrostripAirZoOfLog(Real u, Real log_u) {
+    return AirZo(u, std::log(30.666) - log_u);
+}
+Dual MicrostripAirZoOfLog(Dual u, Dual log_u) {
+    return AirZo(u, std::log(30.666) - log_u);
 }
 
 Real MicrostripAirWidening(Real u, Real thickness_ratio) {

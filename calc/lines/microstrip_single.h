@@ -10,9 +10,11 @@ namespace quarven::lines {
 
 // Hammerstad and Jensen, "Accurate models for microstrip computer-aided design", IEEE MTT-S
 // Digest 1980, pp. 407-409: the impedance of the air-filled, zero-thickness
-// line of width ratio u = W/H; with a Dual u, also its derivative.
+// line of width ratio u = W/H; given ln u as well, the same without forming ln(30.666 / u)
+// (equal to the last bits of a double), and with a Dual u, also its derivative.
 Real MicrostripAirZo(Real u);
-Dual MicrostripAirZo(Dual u);
+Real MicrostripAirZoOfLog(Real u, Real log_u);
+Dual MicrostripAirZoOfLog(Dual u, Dual log_u);
 
 // Ibid.: the static effective permittivity of the zero-thickness line,
 // Eeff = (Er + 1)/2 + (Er - 1)/2 (1 + 10/u)^(-a(u) b(Er)), given b(Er) or forming it.
