@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "calc/insulator_lookup.h"
 #include "calc/line_keys.h"
@@ -135,17 +137,44 @@ std::string ChangeReason(LineType type, int row, bool raised) {
 }
 
 // An entry text read once for all the calculations that share it: its unit suffix taken
-// off, and the number it gives.
+// off, and the single that the number it gives rounds to.
 struct ReadEntry {
     UnitReading reading;
-    std::optional<long double> value;
+    std::optional<float> single;
 };
 
-ReadEntry Read(const std::string& given, LineType type, int row) {
+// The single that the shortest decimal text of `number` gives when it is read in extended
+// precision and then rounded, without reading it: the single nearest `number` itself. The
+// text lies within the half-steps of doubles around `number`, which hold no other double,
+// and the halfway points between singles are doubles: so unless `number` is one of them, the
+// text, and the extended value nearest it, lie on the same side of every halfway point as
+// `number`, and round to the same single. A halfway point, or a number beyond the singles,
+// gives nullopt, and its text is read.
+std::optional<float> SingleOfShortestText(double number) {
+    if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max())
+        return std::nullopt;
+    const float single = static_cast<float>(number);
+    if (static_cast<double>(single) == number) return single;
+    const float beyond = number > static_cast<double>(single)
+                             ? std::nextafter(single, std::numeric_limits<float>::infinity())
+                             : std::nextafter(single, -std::numeric_limits<float>::infinity());
+    // Exact: two neighbouring singles, and their mean, take 25 bits at most.
+    const double halfway = (static_cast<double>(single) + static_cast<double>(beyond)) / 2.0;
+    if (number == halfway) return std::nullopt;
+    return single;
+}
+
+// `number`, where given, is the double whose shortest decimal text `given` is.
+ReadEntry Read(const std::string& given, LineType type, int row,
+               std::optional<double> number = std::nullopt) {
     const InputKey& key = InputKeyOf(type, row);
     ReadEntry read;
     read.reading = ReadWithUnit(given, QuantityOf(key.name, key.unit));
-    if (read.reading.error.empty()) read.value = ConvertEntry(Trimmed(read.reading.entry));
+    if (!read.reading.error.empty()) return read;
+    if (number && !read.reading.converted) read.single = SingleOfShortestText(*number);
+    if (read.single) return read;
+    if (const auto value = ConvertEntry(Trimmed(read.reading.entry)))
+        read.single = static_cast<float>(*value);
     return read;
 }
 
@@ -194,10 +223,13 @@ class PlanRun {
 
     Outcome Refused() { return std::move(outcome_); }
 
-    // The entries that the steps from here on read, and the readings of those they share.
-    void Use(const Entries& entries, const ReadEntries* shared_readings) {
+    // The entries that the steps from here on read, the readings of those they share, and
+    // the doubles whose shortest texts some of the entries are.
+    void Use(const Entries& entries, const ReadEntries* shared_readings,
+             const EntryNumbers* numbers) {
         entries_ = &entries;
         shared_readings_ = shared_readings;
+        numbers_ = numbers;
     }
 
   private:
@@ -213,7 +245,11 @@ class PlanRun {
             shared_readings_ ? &(*shared_readings_)[static_cast<std::size_t>(row - kFirstRow)]
                              : nullptr;
         ReadEntry own;
-        if (!shared || !*shared) own = Read(given, e.edit.line_type, row);
+        if (!shared || !*shared) {
+            const std::size_t at = static_cast<std::size_t>(row - kFirstRow);
+            own = Read(given, e.edit.line_type, row,
+                       numbers_ ? (*numbers_)[at] : std::optional<double>());
+        }
         const ReadEntry& read = shared && *shared ? **shared : own;
         const UnitReading& reading = read.reading;
         if (!reading.error.empty()) {
@@ -245,7 +281,7 @@ class PlanRun {
             r.context = LimitContext(e, row);
             return false;
         }
-        Intended(row) = static_cast<float>(*read.value);
+        Intended(row) = *read.single;
         return true;
     }
 
@@ -316,6 +352,7 @@ class PlanRun {
     const Request& request_;
     const Entries* entries_;
     const ReadEntries* shared_readings_ = nullptr;
+    const EntryNumbers* numbers_ = nullptr;
     Outcome outcome_;
     CommandSurface surface_;
     std::array<float, 7> intended_{};  // by row - 18: the value given, or the default
@@ -479,20 +516,27 @@ SharedCalculation::SharedCalculation(const Request& request, const Entries& give
 
 SharedCalculation::~SharedCalculation() = default;
 
-Outcome SharedCalculation::Calculate(const Entries& given) const {
+Outcome SharedCalculation::Calculate(const Entries& given, const EntryNumbers* numbers) const {
     // The insulator's figures go into a copy of the entries; without one the entries are read
-    // as they are.
+    // as they are. Its figures are texts of their own, of no given number.
     Entries with_insulator;
+    EntryNumbers without_insulator;
     std::string insulator_note = insulator_note_;
     if (request_.insulator_index) {
         with_insulator = given;
         insulator_note = TakeInsulator(request_, with_insulator);
+        if (numbers) {
+            without_insulator = *numbers;
+            without_insulator[row::kPermittivity - kFirstRow].reset();
+            without_insulator[row::kLossTangent - kFirstRow].reset();
+            numbers = &without_insulator;
+        }
     }
     const Entries& entries = request_.insulator_index ? with_insulator : given;
     Outcome outcome = Chosen(starts_.size(), [&](std::size_t i) {
         const Start& start = starts_[i];
         PlanRun run = start.run;
-        run.Use(entries, &start.readings);
+        run.Use(entries, &start.readings, numbers);
         return start.refused || !run.Steps(start.plan, start.shared_steps, start.plan.size())
                    ? run.Refused()
                    : run.Finish();

@@ -240,6 +240,8 @@ bool RunLine(const Job& job, const std::vector<std::size_t>& at, std::size_t ele
 void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& out) {
     std::vector<std::size_t> at(job.inputs.size(), 0);
     calc::Entries entries = job.entries;
+    // The numbers of the varying entries given as numbers, whose texts NumberText writes.
+    calc::EntryNumbers numbers;
     for (std::size_t element = begin; element < end; ++element) {
         job.indexer.At(element, at);
         ElementText& text = out.texts[element];
@@ -260,11 +262,15 @@ void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
             request = &own.request;
         }
         if (!job.parse_each) {
-            for (const auto& [input, row] : job.varying_entries)
-                calc::EntryAt(entries, row) = TextAt(job.inputs[input], at[input]);
+            for (const auto& [input, row] : job.varying_entries) {
+                const InputArray& given = job.inputs[input];
+                calc::EntryAt(entries, row) = TextAt(given, at[input]);
+                if (!given.numbers.empty())
+                    numbers[static_cast<std::size_t>(row - kFirstRow)] = given.numbers[at[input]];
+            }
         }
         const calc::Entries& given = job.parse_each ? request->entries : entries;
-        calc::Outcome outcome = job.shared_steps ? job.shared_steps->Calculate(given)
+        calc::Outcome outcome = job.shared_steps ? job.shared_steps->Calculate(given, &numbers)
                                                  : calc::Calculate(*request, given);
         if (request->insulator_index)
             text.insulator = static_cast<std::int16_t>(*request->insulator_index);
