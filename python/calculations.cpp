@@ -175,8 +175,9 @@ void MakeColumns(const SheetCells& cells, Calculations& out) {
                       std::numeric_limits<float>::quiet_NaN());
 }
 
-// The value of cell `c` of an element, of key `key`, into its column.
-void GatherValue(std::size_t c, std::string_view key, float value, std::size_t element,
+// The value of cell `c` of an element, of key `key`, into its column; true when that is
+// column `c`.
+bool GatherValue(std::size_t c, std::string_view key, float value, std::size_t element,
                  Calculations& out) {
     // The cells of one request come in one order; look a key up only where they do not.
     const std::vector<FieldColumn>& fields = out.fields;
@@ -185,6 +186,7 @@ void GatherValue(std::size_t c, std::string_view key, float value, std::size_t e
         if (fields[k].key == key) f = k;
     }
     if (f < fields.size()) out.values[f * out.refused.size() + element] = value;
+    return f == c;
 }
 
 template <typename Cell>
@@ -242,6 +244,10 @@ void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
     calc::Entries entries = job.entries;
     // The numbers of the varying entries given as numbers, whose texts NumberText writes.
     calc::EntryNumbers numbers;
+    // Where every element has the request of element 0, every sheet lists the same keys in
+    // the same order: once an element's cells are each found in the column of their own
+    // position, the values of the others go by position alone.
+    bool keys_in_place = false;
     for (std::size_t element = begin; element < end; ++element) {
         job.indexer.At(element, at);
         ElementText& text = out.texts[element];
@@ -285,11 +291,19 @@ void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
         // The columns come from the first accepted element's sheet; after it, the values alone.
         if (out.fields.empty()) {
             Gather(calc::MakeSheet(*request, outcome, false), element, out);
+        } else if (keys_in_place) {
+            float* const values = out.values.data() + element;
+            const std::size_t stride = out.refused.size();
+            calc::ForEachValue(
+                *request, outcome,
+                [&](std::size_t c, std::string_view, float value) { values[c * stride] = value; });
         } else {
+            bool in_place = true;
             calc::ForEachValue(*request, outcome,
                                [&](std::size_t c, std::string_view key, float value) {
-                                   GatherValue(c, key, value, element, out);
+                                   in_place = GatherValue(c, key, value, element, out) && in_place;
                                });
+            keys_in_place = in_place && !job.parse_each;
         }
         text.notes = std::move(outcome.notes);
     }
