@@ -183,12 +183,16 @@ using ReadEntries = std::array<std::optional<ReadEntry>, 7>;
 
 class PlanRun {
   public:
-    PlanRun(const Request& request, const Entries& entries)
-        : request_(request), entries_(&entries) {}
+    // The run makes `outcome`, which it holds from here on.
+    PlanRun(const Request& request, const Entries& entries, Outcome& outcome)
+        : request_(request), entries_(&entries), outcome_(&outcome) {}
+
+    // A copy of a run goes on to make `outcome`, a copy of the outcome so far.
+    void Drive(Outcome& outcome) { outcome_ = &outcome; }
 
     // Opens the line screen: a recalculation with the cursor on row 18.
     void Open() {
-        Engine& e = outcome_.engine;
+        Engine& e = outcome_->engine;
         const LineType type = request_.line_type;
         if (request_.metal_index) {
             e.metal_index = *request_.metal_index;
@@ -214,14 +218,11 @@ class PlanRun {
         return true;
     }
 
-    // The outcome once every step is made, with the notes of what the steps changed.
-    Outcome Finish() {
-        outcome_.caption = surface_.caption;
+    // Once every step is made: the caption, and the notes of what the steps changed.
+    void Finish() {
+        outcome_->caption = surface_.caption;
         NoteChanges();
-        return std::move(outcome_);
     }
-
-    Outcome Refused() { return std::move(outcome_); }
 
     // The entries that the steps from here on read, the readings of those they share, and
     // the doubles whose shortest texts some of the entries are.
@@ -238,7 +239,7 @@ class PlanRun {
     // An entry exactly as the line screen makes it: the cursor on the row, the limits line
     // shown, the text in the field, and Enter.
     bool Enter(int row) {
-        Engine& e = outcome_.engine;
+        Engine& e = outcome_->engine;
         const std::string& given = *EntryAt(*entries_, row);
         const InputKey& key = InputKeyOf(e.edit.line_type, row);
         const std::optional<ReadEntry>* shared =
@@ -253,7 +254,7 @@ class PlanRun {
         const ReadEntry& read = shared && *shared ? **shared : own;
         const UnitReading& reading = read.reading;
         if (!reading.error.empty()) {
-            Refusal& r = outcome_.refusal.emplace();
+            Refusal& r = outcome_->refusal.emplace();
             r.option = key.name;
             r.label = Label(e.edit.line_type, row);
             r.text = given;
@@ -264,7 +265,7 @@ class PlanRun {
         const int marks = surface_.error_marks;
         const EntryRange range = EnterValue(e, surface_, row);
         if (surface_.error_marks != marks) {
-            Refusal& r = outcome_.refusal.emplace();
+            Refusal& r = outcome_->refusal.emplace();
             r.option = key.name;
             r.label = Label(e.edit.line_type, row);
             r.text = given;
@@ -288,12 +289,12 @@ class PlanRun {
     // A size chosen from the selection menu, which lists only sizes that carry the guide
     // frequency; the recalculation that follows has no entry pending.
     bool ChooseSize() {
-        Engine& e = outcome_.engine;
+        Engine& e = outcome_->engine;
         const int index = *request_.catalogue_index;
         const WaveguideSize& size = kWaveguideCatalogue[static_cast<std::size_t>(index)];
         const float freq_mhz = ValueOnRow(e, row::kGuideFrequency);
         if (freq_mhz < size.lowest_mhz || freq_mhz > size.highest_mhz) {
-            Refusal& r = outcome_.refusal.emplace();
+            Refusal& r = outcome_->refusal.emplace();
             r.option = "wr";
             r.label = "Waveguide size";
             r.text = std::to_string(size.wr_number);
@@ -315,7 +316,7 @@ class PlanRun {
     }
 
     void NoteChanges() {
-        const Engine& e = outcome_.engine;
+        const Engine& e = outcome_->engine;
         const LineType type = e.edit.line_type;
         std::string derived;  // the waveguide rows that a derived user size changed
         for (int row = kFirstRow; row <= LastRow(type); ++row) {
@@ -332,20 +333,20 @@ class PlanRun {
                 continue;
             }
             const bool raised = now > wanted;
-            outcome_.notes.push_back(Label(type, row) + " " + WithUnit(wanted, unit) +
-                                     (raised ? " raised to " : " lowered to ") +
-                                     WithUnit(now, unit) + ": " + ChangeReason(type, row, raised));
+            outcome_->notes.push_back(Label(type, row) + " " + WithUnit(wanted, unit) +
+                                      (raised ? " raised to " : " lowered to ") +
+                                      WithUnit(now, unit) + ": " + ChangeReason(type, row, raised));
         }
         if (derived.empty()) return;
-        outcome_.notes.push_back(
+        outcome_->notes.push_back(
             "a user size was derived, as the frequency lay outside the band of the guide or A/B "
             "outside " +
             Factor(kGuideNarrowestAspect) + " to " + Factor(kGuideWidestAspect) + ": " + derived);
         const std::string suitable = SuitableSizes(ValueOnRow(e, row::kGuideFrequency));
         if (e.catalogue_index == kUserEntry && !suitable.empty()) {
-            outcome_.notes.push_back("standard sizes for " +
-                                     WithUnit(ValueOnRow(e, row::kGuideFrequency), "MHz") + ": " +
-                                     suitable + " (choose one with --wr)");
+            outcome_->notes.push_back("standard sizes for " +
+                                      WithUnit(ValueOnRow(e, row::kGuideFrequency), "MHz") + ": " +
+                                      suitable + " (choose one with --wr)");
         }
     }
 
@@ -353,7 +354,7 @@ class PlanRun {
     const Entries* entries_;
     const ReadEntries* shared_readings_ = nullptr;
     const EntryNumbers* numbers_ = nullptr;
-    Outcome outcome_;
+    Outcome* outcome_;
     CommandSurface surface_;
     std::array<float, 7> intended_{};  // by row - 18: the value given, or the default
 };
@@ -477,9 +478,13 @@ void Complete(const Request& request, Outcome& outcome, const std::string& insul
 // Per order of entry: the run after the steps that every calculation shares, and the
 // readings of the shared rows that come after them.
 struct SharedCalculation::Start {
+    Start(const Plan& order, std::size_t shared, const Request& request, const Entries& entries)
+        : plan(order), shared_steps(shared), run(request, entries, outcome) {}
+
     Plan plan;
     std::size_t shared_steps = 0;
     bool refused = false;  // a shared step was refused: so is every calculation in this order
+    Outcome outcome;       // of the shared steps
     PlanRun run;
     ReadEntries readings;
 };
@@ -497,12 +502,14 @@ SharedCalculation::SharedCalculation(const Request& request, const Entries& give
         varying.push_back(row::kLossTangent);
     }
     insulator_note_ = TakeInsulator(request_, shared_);
-    for (const Plan& plan : Plans(request_, shared_)) {
+    const std::vector<Plan> plans = Plans(request_, shared_);
+    starts_.reserve(plans.size());
+    for (const Plan& plan : plans) {
         std::size_t shared_steps = 0;
         while (shared_steps < plan.size() && !varies(plan[shared_steps]))
             ++shared_steps;
-        Start& start =
-            starts_.emplace_back(Start{plan, shared_steps, false, {request_, shared_}, {}});
+        // Reserved: the run of a start makes the outcome beside it.
+        Start& start = starts_.emplace_back(plan, shared_steps, request_, shared_);
         start.run.Open();
         start.refused = !start.run.Steps(plan, 0, shared_steps);
         for (std::size_t i = shared_steps; i < plan.size(); ++i) {
@@ -535,11 +542,15 @@ Outcome SharedCalculation::Calculate(const Entries& given, const EntryNumbers* n
     const Entries& entries = request_.insulator_index ? with_insulator : given;
     Outcome outcome = Chosen(starts_.size(), [&](std::size_t i) {
         const Start& start = starts_[i];
+        // The copies of the shared steps' run and outcome go on in place: the outcome is
+        // made where it is returned.
+        Outcome made = start.outcome;
         PlanRun run = start.run;
+        run.Drive(made);
         run.Use(entries, &start.readings, numbers);
-        return start.refused || !run.Steps(start.plan, start.shared_steps, start.plan.size())
-                   ? run.Refused()
-                   : run.Finish();
+        if (!start.refused && run.Steps(start.plan, start.shared_steps, start.plan.size()))
+            run.Finish();
+        return made;
     });
     Complete(request_, outcome, insulator_note);
     return outcome;
@@ -551,9 +562,11 @@ Outcome Calculate(const Request& request, const Entries& given) {
     const std::string insulator_note = TakeInsulator(request, entries);
     const std::vector<Plan> plans = Plans(request, entries);
     Outcome outcome = Chosen(plans.size(), [&](std::size_t i) {
-        PlanRun run(request, entries);
+        Outcome made;
+        PlanRun run(request, entries, made);
         run.Open();
-        return run.Steps(plans[i], 0, plans[i].size()) ? run.Finish() : run.Refused();
+        if (run.Steps(plans[i], 0, plans[i].size())) run.Finish();
+        return made;
     });
     Complete(request, outcome, insulator_note);
     return outcome;
