@@ -18,9 +18,9 @@ struct Modulus {
 };
 Modulus CoplanarModulus(Real a, Real b);
 
-// The air capacitance of the field between the walls of the slots of metal t thick, in
-// units of e0, for the two slots (see cpw.cpp).
-Real CoplanarWallCapacitance(Real t, Real s);
+// The air capacitance that metal t thick adds to the two slots of a track W wide at gap S,
+// in units of e0 (see cpw.cpp).
+Real CoplanarWallCapacitance(Real w, Real s, Real t);
 
 // Static impedance and effective permittivity of the coplanar waveguide; W, S, H, t in mm.
 struct CoplanarStatic {

@@ -37,7 +37,7 @@ Capacitance GhioneNaldiBacked(Real w, Real s, Real h, Real t, Real er, Real q0) 
     const Real tb = std::tanh(xb);
     const Real difference = std::sinh(xb - xa) / (std::cosh(xa) * std::cosh(xb));
     const Real q3 = EllipticRatio(ta / tb, std::sqrt(difference * (tb + ta)) / tb);
-    const Real walls = CoplanarWallCapacitance(t, s);
+    const Real walls = CoplanarWallCapacitance(w, s, t);
     return {2.0 * q0 + 2.0 * er * q3 + walls, 2.0 * q0 + 2.0 * q3 + walls};
 }
 
