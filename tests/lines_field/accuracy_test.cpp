@@ -39,8 +39,8 @@ struct Row {
 //   wide slot on a thin substrate).
 // - cpw and gcpw with 35 um metal: within 1 % (0.5 % measured) while the slot's outer edge
 //   lies within H, the slot walls' capacitance (parallel plates and the edges' widening)
-//   giving Zo(t)/Zo(0) within 0.6 % of the field's; where it lies beyond H the zero-thickness
-//   form's own error remains (up to 2.6 %, high).
+//   giving Zo(t)/Zo(0) within 0.5 % (cpw) and 1.2 % (gcpw) of the field's; where it lies
+//   beyond H the zero-thickness form's own error remains (up to 2.6 %, high).
 // - gcpw: Ghione and Naldi's form hands over to the microstrip near S = H, where the line is
 //   up to 1.3 % high.
 // - coupled microstrip, zero thickness: within 1 % (0.6 % measured); with metal up to 5 % of

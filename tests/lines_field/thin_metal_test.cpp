@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "calc/lines/cpw.h"
 #include "calc/lines_field/line_sections.h"
@@ -23,9 +25,14 @@ double AirCapacitance(const LineInput& in, const field::SolveOptions& options) {
     return static_cast<double>(kEta0) / f.line.even.zo_ohm;
 }
 
+bool PrintTable() {
+    const char* value = std::getenv("QUARVEN_ACCURACY_TABLE");
+    return value != nullptr && value[0] == '1';
+}
+
 // The walls' term against the field's C(t) - C(0): within 2.1 % measured over W/S 0.2 to 30
-// at t/S 0.001 to 3 (at 0.1 % solver tolerance); here 5 %, the margin the solver's 0.02 % of
-// the whole capacitance leaves on a difference of 0.5 to 2 % of it.
+// at t/S 0.001 to 3 (the field at 0.1 % solver tolerance; at 0.05 % here the added
+// capacitance agrees with that to 0.1 %), so 3 %.
 TEST(CoplanarWalls, ThinMetalAgainstTheField) {
     field::SolveOptions options;
     options.tolerance_percent = 0.05;
@@ -40,8 +47,13 @@ TEST(CoplanarWalls, ThinMetalAgainstTheField) {
             const double added = AirCapacitance(in, options) - c0;
             const double formula = CoplanarWallCapacitance(w, s, in.t_mm);
             EXPECT_TRUE(std::isfinite(added));
+            if (PrintTable()) {
+                std::printf(
+                    "cpw walls in air  W/S %5.2f t/S %5.3f  field %.5f  formula %.5f  %+6.2f %%\n",
+                    w / s, ratio, added, formula, 100.0 * (formula / added - 1.0));
+            }
             if (QUARVEN_ACCURACY_STRIDE > 1) continue;
-            EXPECT_NEAR(formula / added, 1.0, 0.05) << "W/S " << w / s << " t/S " << ratio;
+            EXPECT_NEAR(formula / added, 1.0, 0.03) << "W/S " << w / s << " t/S " << ratio;
         }
     }
 }
