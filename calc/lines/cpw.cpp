@@ -10,7 +10,7 @@ Modulus CoplanarModulus(Real a, Real b) {
     return {a / b, std::sqrt((b - a) * (b + a)) / b};
 }
 
-Real CoplanarWallCapacitance(Real w, Real s, Real t) {
+Real CoplanarWallCapacitance(Real w, Real s, Real t, Real q0) {
     if (!(t > 0.0)) return 0.0;
     // Two limits, joined. Thick metal: the two slots' walls face each other as parallel
     // plates, 2 t/S in all, and the corners add a fringe that tends to a constant. Thin metal:
@@ -30,9 +30,12 @@ Real CoplanarWallCapacitance(Real w, Real s, Real t) {
     // 0.2 to 30 and t/S 0.001 to 3: within 2.1 % of the added capacitance there.
     const Real track = t / (2.0 * kPi) * std::log1p(0.52 * s / t);
     const Real ground = t / (2.0 * kPi) * std::log1p(0.095 * s / t);
-    const Real edges =
-        4.0 * (CoplanarAirRatio(w + 2.0 * track, s - track - ground) - CoplanarAirRatio(w, s));
+    const Real edges = 4.0 * (CoplanarAirRatio(w + 2.0 * track, s - track - ground) - q0);
     return 2.0 * t / s + edges;
+}
+
+Real CoplanarWallCapacitance(Real w, Real s, Real t) {
+    return CoplanarWallCapacitance(w, s, t, CoplanarAirRatio(w, s));
 }
 
 Real CoplanarAirRatio(Real w, Real s) {
@@ -57,10 +60,11 @@ Real SubstrateRatio(Real a, Real b, Real h) {
 }  // namespace
 
 CoplanarStatic CpwStatic(Real w, Real s, Real h, Real t, Real er) {
-    return CpwStaticOnRatio(w, s, h, t, er, CoplanarAirRatio(w, s));
+    const Real q0 = CoplanarAirRatio(w, s);
+    return CpwStaticOnRatio(w, s, h, er, q0, CoplanarWallCapacitance(w, s, t, q0));
 }
 
-CoplanarStatic CpwStaticOnRatio(Real w, Real s, Real h, Real t, Real er, Real q0) {
+CoplanarStatic CpwStaticOnRatio(Real w, Real s, Real h, Real er, Real q0, Real walls) {
     // Ghione and Naldi, "Analytical formulas for coplanar lines in hybrid and monolithic
     // MICs", Electronics Letters 20, 1984, pp. 179-181; Simons, "Coplanar Waveguide
     // Circuits, Components and Systems", Wiley 2001, section 2.2.3:
@@ -79,7 +83,6 @@ CoplanarStatic CpwStaticOnRatio(Real w, Real s, Real h, Real t, Real er, Real q0
     // 14 % low against the field at t/S = 0.23.)
     const Real air = 4.0 * q0;
     const Real filled = air * effective_er;
-    const Real walls = CoplanarWallCapacitance(w, s, t);
     return {kEta0 / std::sqrt((filled + walls) * (air + walls)), (filled + walls) / (air + walls)};
 }
 
