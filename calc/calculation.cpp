@@ -398,6 +398,45 @@ std::string JoinedNotes(const std::vector<std::string>& notes) {
     return joined;
 }
 
+namespace {
+
+// Of the outcomes of the orders of entry, outcome_of(0), outcome_of(1), ...: the first that
+// was accepted and changed nothing that was given, else the first accepted, else the first.
+template <typename OutcomeOf>
+Outcome Chosen(std::size_t orders, OutcomeOf outcome_of) {
+    // One order is chosen whatever its outcome, and taken as it is made.
+    if (orders == 1) return outcome_of(0);
+    std::optional<Outcome> first;
+    std::optional<Outcome> accepted;
+    for (std::size_t i = 0; i < orders; ++i) {
+        Outcome outcome = outcome_of(i);
+        // The common case, taken without a copy.
+        if (!outcome.refusal && outcome.notes.empty()) return outcome;
+        if (!outcome.refusal && !accepted) accepted = outcome;
+        if (!first) first = std::move(outcome);
+    }
+    return accepted ? std::move(*accepted) : std::move(*first);
+}
+
+// The insulator's note and the field solution of an accepted outcome.
+void Complete(const Request& request, Outcome& outcome, const std::string& insulator_note) {
+    if (!outcome.refusal && !insulator_note.empty()) outcome.notes.push_back(insulator_note);
+    if (!outcome.refusal && request.field && !IsWaveguide(outcome.engine.edit.line_type)) {
+        outcome.field = SolveField(outcome.engine, request.field_tolerance_percent);
+        // A cross-section the solver cannot resolve refuses the calculation, as a refused
+        // input does.
+        if (!outcome.field->solved) {
+            Refusal refusal;
+            refusal.option = "field";
+            refusal.label = "Field solution";
+            refusal.problem = outcome.field->error;
+            outcome.refusal = refusal;
+        }
+    }
+}
+
+}  // namespace
+
 // Per order of entry: the run after the steps that every calculation shares, and the
 // readings of the shared rows that come after them.
 struct SharedCalculation::Start {
@@ -450,46 +489,30 @@ Outcome SharedCalculation::Calculate(const Entries& given) const {
         insulator_note = TakeInsulator(request_, with_insulator);
     }
     const Entries& entries = request_.insulator_index ? with_insulator : given;
-    std::optional<Outcome> first;
-    std::optional<Outcome> accepted;
-    for (const Start& start : starts_) {
+    Outcome outcome = Chosen(starts_.size(), [&](std::size_t i) {
+        const Start& start = starts_[i];
         PlanRun run = start.run;
         run.Use(entries, &start.readings);
-        Outcome outcome =
-            start.refused || !run.Steps(start.plan, start.shared_steps, start.plan.size())
-                ? run.Refused()
-                : run.Finish();
-        if (!outcome.refusal && outcome.notes.empty()) {
-            // The first order accepted as given: the common case, taken without a copy.
-            Complete(outcome, insulator_note);
-            return outcome;
-        }
-        if (!outcome.refusal && !accepted) accepted = outcome;
-        if (!first) first = std::move(outcome);
-    }
-    Outcome& outcome = accepted ? *accepted : *first;
-    Complete(outcome, insulator_note);
-    return std::move(outcome);
+        return start.refused || !run.Steps(start.plan, start.shared_steps, start.plan.size())
+                   ? run.Refused()
+                   : run.Finish();
+    });
+    Complete(request_, outcome, insulator_note);
+    return outcome;
 }
 
-void SharedCalculation::Complete(Outcome& outcome, const std::string& insulator_note) const {
-    if (!outcome.refusal && !insulator_note.empty()) outcome.notes.push_back(insulator_note);
-    if (!outcome.refusal && request_.field && !IsWaveguide(outcome.engine.edit.line_type)) {
-        outcome.field = SolveField(outcome.engine, request_.field_tolerance_percent);
-        // A cross-section the solver cannot resolve refuses the calculation, as a refused
-        // input does.
-        if (!outcome.field->solved) {
-            Refusal refusal;
-            refusal.option = "field";
-            refusal.label = "Field solution";
-            refusal.problem = outcome.field->error;
-            outcome.refusal = refusal;
-        }
-    }
-}
-
-Outcome Calculate(const Request& request, const Entries& entries) {
-    return SharedCalculation(request, entries, {}).Calculate(entries);
+// One calculation runs each order from the start, with nothing to keep for others.
+Outcome Calculate(const Request& request, const Entries& given) {
+    Entries entries = given;
+    const std::string insulator_note = TakeInsulator(request, entries);
+    const std::vector<Plan> plans = Plans(request, entries);
+    Outcome outcome = Chosen(plans.size(), [&](std::size_t i) {
+        PlanRun run(request, entries);
+        run.Open();
+        return run.Steps(plans[i], 0, plans[i].size()) ? run.Finish() : run.Refused();
+    });
+    Complete(request, outcome, insulator_note);
+    return outcome;
 }
 
 std::string SkinDepthsOfThinnestTrack() {

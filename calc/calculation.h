@@ -53,8 +53,6 @@ class SharedCalculation {
 
   private:
     struct Start;
-    // The insulator's note and the field solution of an accepted outcome.
-    void Complete(Outcome& outcome, const std::string& insulator_note) const;
     Request request_;
     Entries shared_;
     std::string insulator_note_;

@@ -30,6 +30,7 @@ struct StriplineGeometry {
     R b_s;            // b (1 - t/b), Cohn
     R c_over_pi;      // Cohn's fringing capacitance / pi
     R a2_thickness;   // (3x / (2 - x) + ln(x / (2 - x))) / pi
+    R fringe_log;     // m ln(0.0796 x), formed in double only, for the trial widths
     // In double: the largest relative error bound of fringe_scale, fringe_offset, m,
     // thin_squared, dw_scale and b_minus_t, for the trial widths of a design.
     double worst_relative_error;
@@ -80,6 +81,11 @@ struct MicrostripWidthTerms {
     R p1_decay;                   // exp(-8.7513 u), of Kirschning and Jansen's P1
     R p3_decay;                   // exp(-4.6 u), of their P3
     double worst_relative_error;  // in double: of t_over_pi and thickness_log
+    // In double, for the result's width: the parts of the conductor loss that no
+    // permittivity enters.
+    R loss_am;     // Pucel's 1 + (1 + 1.25 ln(2B/t) / pi) / We
+    R loss_shape;  // (32 - We^2) / ((32 + We^2) 2 pi) below u = 1, else
+                   // (We + 0.666667 We / (We + 1.444)) / eta0^2
 };
 
 // The largest relative error bound of `terms` (formed in double), a NaN if one is a NaN.

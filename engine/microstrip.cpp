@@ -113,19 +113,43 @@ MicrostripWidthTerms<typename Ev::Real> FormWidth(Ev& ev, float u, float thickne
     return r;
 }
 
+// The parts of the conductor loss (Pucel, Masse and Hartwig 1968) that no permittivity
+// enters: Pucel's am and the shape factor of k without its Zo (and StaticEffectiveEr).
+template <class R>
+void LossParts(const R& h, float u, float thickness, float width, R& am, R& shape) {
+    const R ul = u;
+    const R t = thickness;
+    const R bv = static_cast<long double>(u) < 0.1592L ? 2.0L * kPi * R(width) : h;
+    const R log_term = Log(2.0L * bv / t);
+    const R we = ul + 1.25L * t * (1.0L + log_term) / (kPi * h);
+    if (u < 1.0f) {
+        shape = (32.0L - we * we) / ((32.0L + we * we) * 2.0L * kPi);
+    } else {
+        shape = (we + 0.666667L * we / (we + 1.444L)) / (kFreeSpaceImpedance * kFreeSpaceImpedance);
+    }
+    am = 1.0L + (1.0L + 1.25L * log_term / kPi) / we;
+}
+
 // The slots of Engine::microstrip_widths: the two limit widths and the result's width.
 inline constexpr int kUpperLimitWidth = 0;
 inline constexpr int kLowerLimitWidth = 1;
 inline constexpr int kResultWidth = 2;
 
-// The width terms of one role, formed once per change of the width ratio, t or H.
+// The width terms of one role, formed once per change of the width ratio, t or H (and of
+// the track width, whose loss parts the result's terms hold in double).
 template <class Ev>
 const MicrostripWidthTerms<typename Ev::Real>& WidthTerms(Engine& e, Ev& ev, int slot, float u,
-                                                          float thickness) {
+                                                          float thickness, float width = 0.0f) {
     const float h = Input(e.parameters, LineType::kMicrostrip, row::kDimensionB);
-    const std::array<float, 3> key{u, thickness, h};
-    return TermsFor(e.microstrip_widths[static_cast<std::size_t>(slot)], key, ev,
-                    [&](auto& in) { return FormWidth(in, u, thickness, h); });
+    const std::array<float, 4> key{u, thickness, h, width};
+    return TermsFor(e.microstrip_widths[static_cast<std::size_t>(slot)], key, ev, [&](auto& in) {
+        auto r = FormWidth(in, u, thickness, h);
+        if constexpr (std::is_same_v<decltype(r), MicrostripWidthTerms<Bounded>>) {
+            if (slot == kResultWidth)
+                LossParts(Bounded(h), u, thickness, width, r.loss_am, r.loss_shape);
+        }
+        return r;
+    });
 }
 
 struct Static {
@@ -251,26 +275,34 @@ Static StaticLine(Ev& ev, const MicrostripSubstrate<R>& s, const MicrostripWidth
 }
 
 // Conductor loss (Pucel, Masse and Hartwig 1968), nepers per mm, with the StaticZo and
-// StaticEffectiveEr of the same width ratio; W is the stored track width.
+// StaticEffectiveEr of the same width ratio; W is the stored track width. Long double forms
+// it as it always has; double takes am and the shape of k from the width terms (the same
+// exact values, with their own bounds: k = shape / Zs below u = 1, else shape Zs eps).
 template <class Ev, class R>
-float ConductorLoss(Ev& ev, const MicrostripSubstrate<R>& s, float u, float thickness, float width,
-                    const Static& line, float surface_resistance) {
+float ConductorLoss(Ev& ev, const MicrostripSubstrate<R>& s, const MicrostripWidthTerms<R>& wt,
+                    float u, float thickness, float width, const Static& line,
+                    float surface_resistance) {
     const R h = s.h;
-    const R ul = u;
-    const R t = thickness;
     const R zs = line.zo;
-    const R bv = static_cast<long double>(u) < 0.1592L ? 2.0L * kPi * R(width) : h;
-    const R log_term = Log(2.0L * bv / t);
-    const R we = ul + 1.25L * t * (1.0L + log_term) / (kPi * h);
-    R k;
-    if (u < 1.0f) {
-        k = (32.0L - we * we) / ((32.0L + we * we) * 2.0L * kPi * zs);
+    if constexpr (std::is_same_v<R, Bounded>) {
+        const R k = u < 1.0f ? wt.loss_shape / zs : wt.loss_shape * zs * R(line.effective_er);
+        return ev.Store(wt.loss_am * k * R(surface_resistance) / h);
     } else {
-        k = (we + 0.666667L * we / (we + 1.444L)) * zs * R(line.effective_er) /
-            (kFreeSpaceImpedance * kFreeSpaceImpedance);
+        const R ul = u;
+        const R t = thickness;
+        const R bv = static_cast<long double>(u) < 0.1592L ? 2.0L * kPi * R(width) : h;
+        const R log_term = Log(2.0L * bv / t);
+        const R we = ul + 1.25L * t * (1.0L + log_term) / (kPi * h);
+        R k;
+        if (u < 1.0f) {
+            k = (32.0L - we * we) / ((32.0L + we * we) * 2.0L * kPi * zs);
+        } else {
+            k = (we + 0.666667L * we / (we + 1.444L)) * zs * R(line.effective_er) /
+                (kFreeSpaceImpedance * kFreeSpaceImpedance);
+        }
+        const R am = 1.0L + (1.0L + 1.25L * log_term / kPi) / we;
+        return ev.Store(am * k * R(surface_resistance) / h);
     }
-    const R am = 1.0L + (1.0L + 1.25L * log_term / kPi) / we;
-    return ev.Store(am * k * R(surface_resistance) / h);
 }
 
 // Kirschning-Jansen: effective permittivity at the test frequency.
@@ -325,7 +357,7 @@ template <class Ev, class R>
 Final FinalEvaluation(Ev& ev, const MicrostripSubstrate<R>& s, const MicrostripWidthTerms<R>& wt,
                       float u, float thickness, float width, float surface_resistance) {
     const DispersiveLine at_f = Dispersive(ev, s, wt, u);
-    return {at_f, ConductorLoss(ev, s, u, thickness, width, at_f.line, surface_resistance)};
+    return {at_f, ConductorLoss(ev, s, wt, u, thickness, width, at_f.line, surface_resistance)};
 }
 
 // Drops every microstrip term and Zo limit remembered, as after a change of every input.
@@ -365,8 +397,8 @@ void MicrostripStep(Engine& e, bool design) {
         const float width = Input(p, LineType::kMicrostrip, row::kDimensionA);
         return Evaluate(e.evaluations, own_flags, [&](auto& ev) {
             return FinalEvaluation(ev, Substrate(e, ev),
-                                   WidthTerms(e, ev, kResultWidth, u, thickness), u, thickness,
-                                   width, w.surface_resistance);
+                                   WidthTerms(e, ev, kResultWidth, u, thickness, width), u,
+                                   thickness, width, w.surface_resistance);
         });
     };
     const auto forget = [&] { ForgetMicrostripTerms(e); };

@@ -129,7 +129,7 @@ struct Engine {
     std::array<TermsMemo<StriplineWidthTerms, 3>, 3> stripline_widths;    // upper, lower, result
     TermsMemo<MicrostripFrequencyTerms, 2> microstrip_frequency_terms;    // of H and f
     TermsMemo<MicrostripSubstrate, 3> microstrip_terms;                   // of Er, H and f
-    std::array<TermsMemo<MicrostripWidthTerms, 3>, 3> microstrip_widths;  // upper, lower, result
+    std::array<TermsMemo<MicrostripWidthTerms, 4>, 3> microstrip_widths;  // upper, lower, result
     LimitsMemo limits_memo;
     SkinTerms skin_terms;          // of f and the metal
     EvaluationCounts evaluations;  // diagnostics: double or long double

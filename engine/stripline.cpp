@@ -40,6 +40,7 @@ StriplineGeometry<typename Ev::Real> FormGeometry(Ev& ev, const std::array<float
     }
     g.a2_thickness = (3.0L * xr / (2.0L - xr) + Log(R(g.x) / (2.0L - xr))) / kPi;
     if constexpr (std::is_same_v<R, Bounded>) {
+        g.fringe_log = g.m * Log(g.fringe_scale);
         g.worst_relative_error = WorstRelativeError(
             {g.fringe_scale, g.fringe_offset, g.m, g.thin_squared, g.dw_scale, g.b_minus_t});
     }
@@ -163,7 +164,7 @@ ZoAndLoss ResultZoAndLoss(Engine& e, float width_mm, bool own_flags) {
 }
 
 // What the trial widths of one design share: the reciprocals of b and b - t, 30 / sqrt(Er),
-// m ln(0.0796 x) and dW's scale halved, each formed once in double.
+// m ln(0.0796 x) (kept with the geometry) and dW's scale halved, each formed in double.
 struct TrialTerms {
     double inverse_b;
     double inverse_b_minus_t;
@@ -175,12 +176,11 @@ struct TrialTerms {
 
 TrialTerms FormTrialTerms(const StriplineGeometry<Bounded>& g, float root_er) {
     constexpr double pi = static_cast<double>(kPi);
-    const Bounded fringe_log = g.m * Log(g.fringe_scale);
     return {1.0 / g.b.value,
             1.0 / g.b_minus_t.value,
             static_cast<double>(94.24778f) / pi / static_cast<double>(root_er),
-            fringe_log.value,
-            fringe_log.error,
+            g.fringe_log.value,
+            g.fringe_log.error,
             0.5 * g.dw_scale.value};
 }
 
@@ -226,8 +226,17 @@ inline constexpr double kRootSlope =
 // are below 2^-30 of the first-order ones once a_y and r_W are below 2^-30, which the
 // margin of the rounding test covers. Where a guard fails, or the geometry itself was
 // unsure, the answer is no.
-bool StriplineTrialZoInDouble(const StriplineGeometry<Bounded>& g, const TrialTerms& terms,
-                              float width_mm, float& zo) {
+// What the loss of the last trial width takes from its trial: W' with its bound over W',
+// and N, of E = N / W'^2.
+struct TrialWidth {
+    double w_eff;
+    double r_w;
+    double n;
+};
+
+[[gnu::always_inline]] inline bool StriplineTrialZoInDouble(const StriplineGeometry<Bounded>& g,
+                                                            const TrialTerms& terms, float width_mm,
+                                                            float& zo, TrialWidth& kept) {
     constexpr double u = kDoubleRoundoff;
     const double big_g = g.worst_relative_error;
     const double w = width_mm;
@@ -266,8 +275,67 @@ bool StriplineTrialZoInDouble(const StriplineGeometry<Bounded>& g, const TrialTe
     // E = N / W'^2: (2 r_W + 5u) + (2 r_W + 2u) + u; ln E absolutely that + 2u ln E; Zo that
     // times the scale, + 4u Zo: (a_E / ln E + 4u) Zo without the division, as Zo / ln E is
     // the scale.
+    kept = {w_eff, r_w, n};
     const double a_e = 4.0 * r_w + 8.0 * u + 2.0 * u * log_e;
     return RoundsAlike(value, kBoundMargin * (a_e * terms.zo_scale + 4.0 * u * value), zo);
+}
+
+// The conductor loss of the last trial width of a design in plain double, from the W' and
+// N of its trial and its Zo, with the bound of the whole formula worked out as for the trial:
+// the steps are those of FormLossParts and StriplineLoss with p = k/W', pi/(8q) = W' pi/8
+// (pi a single, pi/8 exact) and E (b - t)/q = N (b - t) / W', each exact in exact arithmetic.
+// Relative errors in units of u, W' within r_W, b - t within G, a2's thickness term within
+// its own bound e_T; 6.27, 3.135, 0.303, k^2 and eta0 within u:
+//   v = W' pi/8                            r_W + u
+//   s_f = sqrt(1 + 6.27 v^2)               r_W + 4u                                 = r_s
+//   1 / s_f                                r_s + u
+//   T1 = 3.135 / s_f, absolutely           (r_s + 3u) T1
+//   p^2 = k^2 / W'^2                       2 r_W + 4u
+//   c = (1 + s_f) - 0.303 / s_f, absolutely (r_s + u)(1 + s_f) + (r_s + 3u) 0.303 / s_f + u |c|
+//   T2 = c p^2, absolutely                 p^2 e_c + (2 r_W + 4u) |T2| + u |T2|
+//   D = T1 - T2, absolutely                e_T1 + e_T2 + u |D|                      = e_D
+//   a1 = 30 D W' / (N (b - t))             e_D / |D| + r_W + (2 r_W + 5u) + G + 4u
+//   a2 = (1 + 2 W') - T, absolutely        (r_W + u)(1 + 2 W') + e_T + u |a2|       = e_2
+//   loss = -Rs a1 a2 / (eta0 Zo)           rel(a1) + e_2 / |a2| + 5u
+// Long double forms E again as exp(pi L), within 2^-58 E of E (see LossE), and its own
+// steps err by far less than this bound: both inside the margin of the rounding test.
+bool StriplineLossInDouble(const StriplineGeometry<Bounded>& g, const TrialWidth& kept, float zo,
+                           float surface_resistance, float& loss) {
+    constexpr double u = kDoubleRoundoff;
+    constexpr double pi_over_8 = static_cast<double>(kPi) / 8.0;
+    constexpr double k_squared = static_cast<double>(kEightOverPi * kEightOverPi);
+    constexpr double eta = static_cast<double>(kFreeSpaceImpedance);
+    const double big_g = g.worst_relative_error;
+    const double w_eff = kept.w_eff;
+    const double r_w = kept.r_w;
+    const double v = w_eff * pi_over_8;
+    const double s_f = std::sqrt(1.0 + 6.27 * (v * v));
+    const double inverse_s_f = 1.0 / s_f;
+    const double t1 = 3.135 * inverse_s_f;
+    const double p_squared = k_squared / (w_eff * w_eff);
+    const double c = (1.0 + s_f) - 0.303 * inverse_s_f;
+    const double t2 = c * p_squared;
+    const double d = t1 - t2;
+    const double a1 = 30.0 * d * w_eff / (kept.n * g.b_minus_t.value);
+    const double a2 = (1.0 + 2.0 * w_eff) - g.a2_thickness.value;
+    const double value =
+        -static_cast<double>(surface_resistance) * a1 * a2 / (eta * static_cast<double>(zo));
+    loss = static_cast<float>(value);
+    const double r_s = r_w + 4.0 * u;
+    const double e_c =
+        (r_s + u) * (1.0 + s_f) + (r_s + 3.0 * u) * 0.303 * inverse_s_f + u * std::fabs(c);
+    const double e_d = (r_s + 3.0 * u) * t1 + p_squared * e_c +
+                       (2.0 * r_w + 5.0 * u) * std::fabs(t2) + u * std::fabs(d);
+    const double e_2 = (r_w + u) * (1.0 + 2.0 * w_eff) + g.a2_thickness.error + u * std::fabs(a2);
+    const double r_d = e_d / std::fabs(d);
+    const double r_2 = e_2 / std::fabs(a2);
+    // The guards, with every comparison false on a NaN.
+    if (!(r_w <= 0x1p-30 && big_g <= 0x1p-30 && r_d <= 0x1p-30 && r_2 <= 0x1p-30 && kept.n > 0.0 &&
+          g.b_minus_t.value > 0.0 && zo > 0.0f && std::isfinite(value))) {
+        return false;
+    }
+    const double relative = r_d + 3.0 * r_w + big_g + 9.0 * u + r_2 + 5.0 * u;
+    return RoundsAlike(value, kBoundMargin * relative * std::fabs(value), loss);
 }
 
 // The impedance of a trial width, formed afresh: in plain double with the bound of the
@@ -275,22 +343,23 @@ bool StriplineTrialZoInDouble(const StriplineGeometry<Bounded>& g, const TrialTe
 // a fault flag that this double evaluation raised sends it to long double, with the flags
 // put back; without, the caller answers for the fault flags of all its trials at once.
 float TrialZo(Engine& e, const StriplineGeometry<Bounded>* g, const TrialTerms& terms,
-              float width_mm, bool own_flags) {
+              float width_mm, bool own_flags, TrialWidth& kept) {
     float zo = 0.0f;
     if (!own_flags) {
-        if (g != nullptr && StriplineTrialZoInDouble(*g, terms, width_mm, zo)) {
+        if (g != nullptr && StriplineTrialZoInDouble(*g, terms, width_mm, zo, kept)) {
             ++e.evaluations.in_double;
             return zo;
         }
     } else {
         const DoubleFlags flags;
-        if (g != nullptr && StriplineTrialZoInDouble(*g, terms, width_mm, zo) &&
+        if (g != nullptr && StriplineTrialZoInDouble(*g, terms, width_mm, zo, kept) &&
             !flags.NewFaults()) {
             ++e.evaluations.in_double;
             return zo;
         }
         flags.Restore();
     }
+    kept.r_w = kUnbounded;  // nothing kept for the loss
     ++e.evaluations.in_long_double;
     LongDoubleEvaluation in_long_double;
     return WidthZo(in_long_double, FormWidth(Geometry(e, in_long_double), width_mm),
@@ -316,7 +385,8 @@ const StriplineGeometry<Bounded>* TrialGeometry(Engine& e, TrialTerms& terms, bo
 float StriplineTrialZo(Engine& e, float width_mm) {
     TrialTerms terms{};
     const StriplineGeometry<Bounded>* g = TrialGeometry(e, terms, true);
-    return TrialZo(e, g, terms, width_mm, true);
+    TrialWidth kept{};
+    return TrialZo(e, g, terms, width_mm, true, kept);
 }
 
 namespace {
@@ -379,20 +449,48 @@ bool NextTrialWidth(Engine& e, float zo, float achieved, float& trial) {
 struct DesignRounds {
     float trial;      // the width the last round gave: the result
     float evaluated;  // the width whose Zo the last round formed
+    float achieved;   // that Zo
+    TrialWidth kept;  // of that trial, when double decided it
     int rounds;
 };
 
 // Fixed-point iteration W := W Z(W) / Zo, starting from a track as wide as b.
 DesignRounds RunDesignLoop(Engine& e, const StriplineGeometry<Bounded>* g, const TrialTerms& terms,
                            float zo, float b, bool own_flags) {
-    DesignRounds r{b, b, 0};
+    DesignRounds r{b, b, 0.0f, {}, 0};
     while (true) {
         r.evaluated = r.trial;
-        const float achieved = TrialZo(e, g, terms, r.evaluated, own_flags);
-        const bool converged = NextTrialWidth(e, zo, achieved, r.trial);
+        r.achieved = TrialZo(e, g, terms, r.evaluated, own_flags, r.kept);
+        const bool converged = NextTrialWidth(e, zo, r.achieved, r.trial);
         ++r.rounds;
         if (converged || r.rounds >= kMaxDesignRounds) return r;
     }
+}
+
+// The loss left by a design is that of the width evaluated in the last round: from its
+// trial where double decided that trial and vouches for the loss, else formed afresh. With
+// `own_flags`, a fault flag that the double evaluation raised sends it to the fresh one, with
+// the flags put back; without, the caller answers for them.
+float DesignLoss(Engine& e, const StriplineGeometry<Bounded>* g, const DesignRounds& r,
+                 bool own_flags) {
+    if (g != nullptr && r.kept.r_w <= 0x1p-30) {
+        float loss = 0.0f;
+        if (!own_flags) {
+            if (StriplineLossInDouble(*g, r.kept, r.achieved, e.work.surface_resistance, loss)) {
+                ++e.evaluations.in_double;
+                return loss;
+            }
+        } else {
+            const DoubleFlags flags;
+            if (StriplineLossInDouble(*g, r.kept, r.achieved, e.work.surface_resistance, loss) &&
+                !flags.NewFaults()) {
+                ++e.evaluations.in_double;
+                return loss;
+            }
+            flags.Restore();
+        }
+    }
+    return ResultZoAndLoss(e, r.evaluated, own_flags).conductor_loss;
 }
 
 // Drops every stripline term and Zo limit remembered, as after a change of every input.
@@ -433,8 +531,7 @@ void StriplineStep(Engine& e, bool design) {
                 TrialTerms terms{};
                 const StriplineGeometry<Bounded>* g = TrialGeometry(e, terms, own_flags);
                 const DesignRounds r = RunDesignLoop(e, g, terms, zo, b, own_flags);
-                // The loss left is that of the width evaluated in the last pass.
-                w.conductor_loss = ResultZoAndLoss(e, r.evaluated, own_flags).conductor_loss;
+                w.conductor_loss = DesignLoss(e, g, r, own_flags);
                 w.design_rounds = r.rounds;
                 width = r.trial;
             },

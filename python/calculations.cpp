@@ -85,18 +85,19 @@ calc::ParsedLines ParseLine(lines::LineKind, std::string_view type,
 // The element of each input that broadcasts to element `flat` of `shape`.
 struct Indexer {
     Shape shape;
-    std::vector<std::vector<std::size_t>> strides;  // per input, per axis of `shape`
+    std::size_t inputs = 0;
+    std::vector<std::size_t> strides;  // per axis of `shape`, per input; none for one value
 
-    Indexer(const Shape& broadcast, const std::vector<InputArray>& inputs) : shape(broadcast) {
-        for (const InputArray& input : inputs) {
-            std::vector<std::size_t> s(shape.size(), 0);
+    Indexer(const Shape& broadcast, const std::vector<InputArray>& given)
+        : shape(broadcast), inputs(given.size()), strides(shape.size() * given.size(), 0) {
+        for (std::size_t i = 0; i < given.size(); ++i) {
+            const Shape& own = given[i].shape;
             std::size_t stride = 1;
-            const std::size_t lead = shape.size() - input.shape.size();
-            for (std::size_t axis = input.shape.size(); axis-- > 0;) {
-                if (input.shape[axis] != 1) s[lead + axis] = stride;
-                stride *= input.shape[axis];
+            const std::size_t lead = shape.size() - own.size();
+            for (std::size_t axis = own.size(); axis-- > 0;) {
+                if (own[axis] != 1) strides[(lead + axis) * inputs + i] = stride;
+                stride *= own[axis];
             }
-            strides.push_back(std::move(s));
         }
     }
 
@@ -105,8 +106,8 @@ struct Indexer {
         for (std::size_t axis = shape.size(); axis-- > 0;) {
             const std::size_t position = flat % shape[axis];
             flat /= shape[axis];
-            for (std::size_t i = 0; i < at.size(); ++i)
-                at[i] += position * strides[i][axis];
+            for (std::size_t i = 0; i < inputs; ++i)
+                at[i] += position * strides[axis * inputs + i];
         }
     }
 };

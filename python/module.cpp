@@ -60,6 +60,12 @@ std::optional<InputArray> ToInput(const std::string& name, py::handle value, boo
     InputArray input;
     input.name = name;
     if (value.is_none()) return std::nullopt;
+    // A Python float or int (not a bool, which is an int too) first: the common case, and
+    // one that needs no look at numpy's types.
+    if (PyFloat_CheckExact(value.ptr()) || PyLong_CheckExact(value.ptr())) {
+        input.numbers.push_back(value.cast<double>());
+        return input;
+    }
     if (PyBool_Check(value.ptr()) || py::isinstance(value, Numpy().bool_)) {
         if (!value.cast<bool>()) return std::nullopt;
         input.is_switch = true;
@@ -270,6 +276,7 @@ Result Calculate(const py::object& type, const py::kwargs& keywords) {
     std::string errors;
     unsigned jobs = 0;
     std::vector<InputArray> inputs;
+    inputs.reserve(keywords.size());
     bool scalar = true;
     for (const auto& [key, value] : keywords) {
         const std::string name = py::str(key).cast<std::string>();
@@ -335,7 +342,8 @@ errors: "raise" raises ValueError with the calculator's message at the first ref
     default is "raise" for one calculation and "nan" for arrays.
 jobs: how many threads share the elements of arrays (at most one per element, and 64); by
     default one per 1024 elements, at most 8 and at most one per processor. The work runs
-    without the interpreter's lock.
+    without the interpreter's lock, the calling thread taking one share; the other threads
+    are kept for later calls.
 
 The result's fields carry the keys of quarven-calc --json: r.zo_ohm, r.a_mm,
 r.loss_db_per_m, ... (r.keys lists them, r.units gives their units, r.to_dict() all of

@@ -339,7 +339,30 @@ TEST(Evaluate, StriplineDesignStepsAtAMidpointFallBack) {
 
 // Whole stripline designs: the stored width and the number of rounds are those of the
 // iteration carried out in long double (the ratio and the step rounded to 64 bits, the
-// width to a single) on the reference formula.
+// width to a single) on the reference formula, and the loss is the reference loss of the
+// width the last round evaluated.
+struct ReferenceDesign {
+    float width;  // stored
+    int rounds;
+    float evaluated;  // the width of the last round
+    float loss;       // of that width
+};
+
+ReferenceDesign DesignReference(const Engine& engine, const TrialGeometry& g, float zo) {
+    const float rs = ref::SurfaceResistance(ValueOnRow(engine, row::kTestFrequency), kCopper);
+    ReferenceDesign d{g.b, 0, g.b, 0.0f};
+    while (true) {
+        d.evaluated = d.width;
+        const float z = ref::Stripline(d.width, g.b, g.t, RootEr(g.er), 1.0f).zo;
+        const long double ratio = static_cast<long double>(zo) / z;
+        d.width = static_cast<float>(d.width / ratio);
+        ++d.rounds;
+        if (ZoConvergence(ratio) || d.rounds >= kMaxDesignRounds) break;
+    }
+    d.loss = ref::Stripline(d.evaluated, g.b, g.t, RootEr(g.er), rs).loss_np_per_mm;
+    return d;
+}
+
 TEST(Evaluate, StriplineDesignsGiveTheLongDoubleWidths) {
     const TrialGeometry geometries[] = {
         {3.0f, 0.035f, 4.8f}, {1.6f, 0.5f, 2.2f}, {0.5f, 0.18f, 10.0f}, {3.0f, 0.035f, 1.0f}};
@@ -350,20 +373,31 @@ TEST(Evaluate, StriplineDesignsGiveTheLongDoubleWidths) {
             SetGeometry(engine, surface, g);
             test_support::Enter(engine, surface, row::kZo, entry);
             const float zo = Input(engine.parameters, LineType::kStripline, row::kZo);
-            float width = g.b;
-            int rounds = 0;
-            while (true) {
-                const float z = ref::Stripline(width, g.b, g.t, RootEr(g.er), 1.0f).zo;
-                const long double ratio = static_cast<long double>(zo) / z;
-                width = static_cast<float>(width / ratio);
-                ++rounds;
-                if (ZoConvergence(ratio) || rounds >= kMaxDesignRounds) break;
-            }
-            EXPECT_EQ(Input(engine.parameters, LineType::kStripline, row::kDimensionA), width)
+            const ReferenceDesign d = DesignReference(engine, g, zo);
+            EXPECT_EQ(Input(engine.parameters, LineType::kStripline, row::kDimensionA), d.width)
                 << g.b << " " << g.t << " " << entry;
-            EXPECT_EQ(engine.work.design_rounds, rounds) << g.b << " " << entry;
+            EXPECT_EQ(engine.work.design_rounds, d.rounds) << g.b << " " << entry;
+            EXPECT_EQ(engine.work.conductor_loss, d.loss) << g.b << " " << entry;
         }
     }
+}
+
+// A design whose loss lies within the bound of a midpoint (b found by a search over 400,000
+// consecutive singles): the loss of the last trial is not taken from the trial but formed
+// afresh for the width (its terms then held for that width), and it is the reference loss.
+TEST(Evaluate, StriplineDesignLossAtAMidpointIsFormedAfresh) {
+    const TrialGeometry g{0x1.8be97cp+1f, 0.035f, 4.8f};
+    Engine engine;
+    FakeSurface surface;
+    SetGeometry(engine, surface, g);
+    test_support::Enter(engine, surface, row::kZo, "50");
+    const ReferenceDesign d =
+        DesignReference(engine, g, Input(engine.parameters, LineType::kStripline, row::kZo));
+    EXPECT_EQ(Input(engine.parameters, LineType::kStripline, row::kDimensionA), d.width);
+    EXPECT_EQ(engine.work.conductor_loss, d.loss);
+    const auto& result_terms = engine.stripline_widths[2];
+    EXPECT_TRUE(result_terms.valid);
+    EXPECT_EQ(result_terms.key[0], d.evaluated);
 }
 
 // Microstrip analyses on 1.5 mm of Er 4.8 at 1000 MHz whose static line lies within the

@@ -174,14 +174,14 @@ def test_results_are_read_only():
 # call of its own element. The cases reach the ways an array is calculated: an entry varying
 # before shared ones (the microstrip's width before its thickness, given with a unit), the
 # insulator's figures following a varying frequency, both orders of a TEM line's dimensions,
-# a design, a waveguide size, two arrays broadcast together, a varying option (read per
-# element), and a PCB line; on one thread, and shared among threads.
+# a design (with the cells of its length), a waveguide size, two arrays broadcast together, a
+# varying option (read per element), and a PCB line; on one thread, and shared among threads.
 @pytest.mark.parametrize("line_type, constant, varying", [
     ("microstrip", dict(b="62mil", t="35um", er=4.8, tand=0.01, freq="1GHz"), dict(a=(0.01, 60.0))),
     ("microstrip", dict(b=1.5, zo=50, insulator="ptfe"), dict(freq=(0.1, 90000.0))),
     ("coax", dict(a=2.0, er=2.1), dict(b=(0.5, 30.0))),
     ("coax", dict(freq=100.0), dict(a=(0.1, 12.0), b=(1.0, 20.0))),
-    ("stripline", dict(er=3.5, b=2.0, t=0.035), dict(zo=(2.0, 400.0))),
+    ("stripline", dict(er=3.5, b=2.0, t=0.035, length=25.0), dict(zo=(2.0, 400.0))),
     ("wire-two", dict(b=10.0), dict(a=(0.05, 15.0), tand=(1e-4, 0.5))),
     ("trough", dict(), dict(er=(0.5, 30.0))),
     ("waveguide", dict(wr=90), dict(freq=(6000.0, 16000.0), wall=(0.01, 3.0))),

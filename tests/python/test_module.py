@@ -79,3 +79,19 @@ def test_a_result_reads_like_a_mapping_of_its_keys():
     else:
         raise AssertionError("an unknown key read")
     assert not hasattr(r, "wall_mm")
+
+
+def test_every_kind_of_single_number_is_one_calculation():
+    # Python's float and int, numpy's scalars of either kind, a numpy array of no axes and a
+    # text: each gives the calculation of the same number, not an array; 1.25 is exact in
+    # every binary type.
+    import numpy
+
+    plain = quarven.calculate("coax", a=1.25, er=2.0).to_dict()
+    for a, er in [(1.25, 2), (numpy.float64(1.25), numpy.int64(2)),
+                  (numpy.float32(1.25), numpy.int32(2)), ("1.25", "2"), ("1.25mm", 2.0)]:
+        r = quarven.calculate("coax", a=a, er=er)
+        assert r.shape == () and r.to_dict() == plain, (type(a), type(er))
+    r = quarven.calculate("coax", a=numpy.array(1.25), er=2.0)
+    assert r.shape == () and r.zo_ohm.dtype == numpy.float32
+    assert r.zo_ohm == numpy.float32(plain["zo_ohm"])
