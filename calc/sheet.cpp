@@ -1,6 +1,7 @@
 // The cells of an outcome, and the electrical length of a line from the screen's results.
 #include "calc/sheet.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -158,6 +159,54 @@ ElectricalLength LengthOf(const Engine& e, const LengthRequest& request) {
     return length;
 }
 
+namespace {
+
+// The lists of a sheet that a cell belongs to.
+enum class Part { kInputs, kData, kLength, kField };
+
+// Every cell of an outcome, in the order of AllCells: add(part, cell) for each.
+template <typename Add>
+void EachCell(const Request& request, const Outcome& outcome, bool screen_text, Add add) {
+    const Engine& e = outcome.engine;
+    const LineType type = e.edit.line_type;
+    for (int row = kFirstRow; row <= LastRow(type); ++row) {
+        const std::size_t index = InputIndex(type, row);
+        const InputKey& key = kInputKeys[index];
+        Cell cell = MakeCell(key.field, kLabelTable[index], key.unit,
+                             Input(e.parameters, type, row), kValueModes[index], screen_text);
+        cell.asterisk = row == e.solved_row;
+        cell.computed = cell.asterisk || (IsWaveguide(type) && row >= row::kGuideH);
+        add(Part::kInputs, std::move(cell));
+    }
+    for (std::size_t entry = 0; entry < ResultCount(type); ++entry) {
+        const DataRow data_row = DataRows(type)[entry];
+        const DataKey& key = DataKeyOf(data_row.label, data_row.mode);
+        Cell cell = MakeCell(key.field, DataLabelText(data_row.label), key.unit,
+                             e.electrical_data.entries[entry], data_row.mode, screen_text);
+        if (key.common_field.empty()) {
+            add(Part::kData, std::move(cell));
+            continue;
+        }
+        Cell common = CommonCell(cell, key, screen_text);
+        add(Part::kData, std::move(cell));
+        add(Part::kData, std::move(common));
+    }
+    if (request.length) {
+        const ElectricalLength l = LengthOf(e, *request.length);
+        add(Part::kLength, LengthCell("length_mm", "Line length", "mm", l.length_mm));
+        add(Part::kLength,
+            LengthCell("electrical_length_deg", "Electrical len.", "deg", l.degrees));
+        add(Part::kLength, LengthCell("delay_ps", "Delay", "ps", l.delay_ps));
+        add(Part::kLength, LengthCell("loss_db", "Loss of length", "dB", l.loss_db));
+    }
+    if (request.field && !IsWaveguide(type)) {
+        for (Cell& cell : FieldCells(type, outcome.field))
+            add(Part::kField, std::move(cell));
+    }
+}
+
+}  // namespace
+
 Sheet MakeSheet(const Request& request, const Outcome& outcome, bool screen_text) {
     const Engine& e = outcome.engine;
     const LineType type = e.edit.line_type;
@@ -167,38 +216,23 @@ Sheet MakeSheet(const Request& request, const Outcome& outcome, bool screen_text
     sheet.caption = outcome.caption;
     if (IsWaveguide(type)) sheet.title += "  " + outcome.caption;
     sheet.metal = Trimmed(kMetalTable[static_cast<std::size_t>(e.metal_index)].name);
-    for (int row = kFirstRow; row <= LastRow(type); ++row) {
-        const std::size_t index = InputIndex(type, row);
-        const InputKey& key = kInputKeys[index];
-        Cell cell = MakeCell(key.field, kLabelTable[index], key.unit,
-                             Input(e.parameters, type, row), kValueModes[index], screen_text);
-        cell.asterisk = row == e.solved_row;
-        cell.computed = cell.asterisk || (IsWaveguide(type) && row >= row::kGuideH);
-        sheet.inputs.push_back(cell);
-    }
-    for (std::size_t entry = 0; entry < ResultCount(type); ++entry) {
-        const DataRow data_row = DataRows(type)[entry];
-        const DataKey& key = DataKeyOf(data_row.label, data_row.mode);
-        sheet.data.push_back(MakeCell(key.field, DataLabelText(data_row.label), key.unit,
-                                      e.electrical_data.entries[entry], data_row.mode,
-                                      screen_text));
-        if (!key.common_field.empty())
-            sheet.data.push_back(CommonCell(sheet.data.back(), key, screen_text));
-    }
-    if (request.length) {
-        const ElectricalLength l = LengthOf(e, *request.length);
-        sheet.length = {
-            LengthCell("length_mm", "Line length", "mm", l.length_mm),
-            LengthCell("electrical_length_deg", "Electrical len.", "deg", l.degrees),
-            LengthCell("delay_ps", "Delay", "ps", l.delay_ps),
-            LengthCell("loss_db", "Loss of length", "dB", l.loss_db),
-        };
-    }
-    if (request.field && !IsWaveguide(type)) {
-        sheet.field = FieldCells(type, outcome.field);
-        if (outcome.field && !outcome.field->solved) sheet.field_error = outcome.field->error;
-    }
+    // One allocation for each list: a result may be repeated in the common unit.
+    sheet.inputs.reserve(static_cast<std::size_t>(LastRow(type) - kFirstRow + 1));
+    sheet.data.reserve(2 * ResultCount(type));
+    const std::array<std::vector<Cell>*, 4> parts{&sheet.inputs, &sheet.data, &sheet.length,
+                                                  &sheet.field};
+    EachCell(request, outcome, screen_text, [&parts](Part part, Cell&& cell) {
+        parts[static_cast<std::size_t>(part)]->push_back(std::move(cell));
+    });
+    if (request.field && !IsWaveguide(type) && outcome.field && !outcome.field->solved)
+        sheet.field_error = outcome.field->error;
     return sheet;
+}
+
+void ForEachValue(const Request& request, const Outcome& outcome, const ValueVisit& visit) {
+    std::size_t index = 0;
+    EachCell(request, outcome, false,
+             [&](Part, Cell&& cell) { visit(index++, cell.key, cell.value); });
 }
 
 std::vector<Cell> AllCells(const Sheet& sheet) {

@@ -4,6 +4,8 @@
 // length. Engine tables only: never include anything of screen/ or ui/.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +55,12 @@ ElectricalLength LengthOf(const Engine& engine, const LengthRequest& request);
 // The cells of an outcome; the length cells when the request asks for them. Without
 // `screen_text` the cells hold values only (for CSV, which writes no screen text).
 Sheet MakeSheet(const Request& request, const Outcome& outcome, bool screen_text = true);
+
+// The index in AllCells order, the key and the value of each cell of MakeSheet(request,
+// outcome), without building the cells or their lists: for many calculations whose values
+// alone are kept.
+using ValueVisit = std::function<void(std::size_t index, std::string_view key, float value)>;
+void ForEachValue(const Request& request, const Outcome& outcome, const ValueVisit& visit);
 
 // Inputs, results, length and field solution, in the order of the CSV columns.
 std::vector<Cell> AllCells(const Sheet& sheet);

@@ -175,16 +175,21 @@ void MakeColumns(const SheetCells& cells, Calculations& out) {
                       std::numeric_limits<float>::quiet_NaN());
 }
 
-// Cell `c` of an element into its column.
-template <typename Cell>
-void GatherCell(const Cell& cell, std::size_t c, std::size_t element, Calculations& out) {
+// The value of cell `c` of an element, of key `key`, into its column.
+void GatherValue(std::size_t c, std::string_view key, float value, std::size_t element,
+                 Calculations& out) {
     // The cells of one request come in one order; look a key up only where they do not.
     const std::vector<FieldColumn>& fields = out.fields;
-    std::size_t f = c < fields.size() && fields[c].key == cell.key ? c : fields.size();
+    std::size_t f = c < fields.size() && fields[c].key == key ? c : fields.size();
     for (std::size_t k = 0; f == fields.size() && k < fields.size(); ++k) {
-        if (fields[k].key == cell.key) f = k;
+        if (fields[k].key == key) f = k;
     }
-    if (f < fields.size()) out.values[f * out.refused.size() + element] = cell.value;
+    if (f < fields.size()) out.values[f * out.refused.size() + element] = value;
+}
+
+template <typename Cell>
+void GatherCell(const Cell& cell, std::size_t c, std::size_t element, Calculations& out) {
+    GatherValue(c, cell.key, cell.value, element, out);
 }
 
 // The cells of an accepted element into the columns; the columns are made from the first.
@@ -269,11 +274,18 @@ void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
             if (job.stop_at_refusal) return;
             continue;
         }
-        const calc::Sheet sheet = calc::MakeSheet(*request, outcome, false);
-        text.caption = IsWaveguide(request->line_type) ? sheet.caption : std::string();
+        text.caption = IsWaveguide(request->line_type) ? outcome.caption : std::string();
         text.metal_index = static_cast<std::int8_t>(outcome.engine.metal_index);
+        // The columns come from the first accepted element's sheet; after it, the values alone.
+        if (out.fields.empty()) {
+            Gather(calc::MakeSheet(*request, outcome, false), element, out);
+        } else {
+            calc::ForEachValue(*request, outcome,
+                               [&](std::size_t c, std::string_view key, float value) {
+                                   GatherValue(c, key, value, element, out);
+                               });
+        }
         text.notes = std::move(outcome.notes);
-        Gather(sheet, element, out);
     }
 }
 

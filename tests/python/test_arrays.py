@@ -48,6 +48,8 @@ def test_inputs_broadcast_to_numpys_shape(a, b, shape):
     ("stripline", dict(er=3.5, t=0.035), "zo", [20, 50, 100, 150]),
     ("waveguide", dict(wr=90), "freq", [8200, 10000, 12400, 13000]),
     ("waveguide", dict(a=30.0), "b", [10.0, 14.0, 16.0]),
+    # The field solution of each element, and none where the element is refused.
+    ("coax", dict(b=10.0, field=True, field_tolerance=2), "a", [1.0, 2.0, 9.0, 12.0]),
 ])
 def test_elements_that_share_their_first_entries_equal_lone_calls(line_type, constant, name,
                                                                    values):
@@ -56,6 +58,30 @@ def test_elements_that_share_their_first_entries_equal_lone_calls(line_type, con
     r = quarven.calculate(line_type, **constant, **{name: numpy.array(values, dtype=float)})
     for i, value in enumerate(values):
         one = quarven.calculate(line_type, errors="nan", **constant, **{name: value})
+        assert bool(r.refused[i]) == one.refused and r.message[i] == one.message
+        assert list(r.notes[i]) == one.notes
+        for key in r.keys:
+            assert numpy.array_equal(r[key][i], single(one[key]), equal_nan=True), key
+
+
+# A microstrip with its inputs given, in the order in which they are entered; each array
+# varies one of them, so that the entries made once for all the elements end at each place.
+# Zo, entered last, designs the track width, which is then not given.
+MICROSTRIP_IN_ORDER = [("er", 4.8, [1.0, 3.3, 10.2]), ("tand", 0.01, [0.0, 0.002, 0.05]),
+                       ("freq", 1000.0, [1.0, 2400.0, 40000.0]), ("b", 1.5, [0.2, 0.8, 3.0]),
+                       ("a", 2.8, [0.1, 1.0, 9.0]), ("t", 0.035, [0.0, 0.018, 0.5]),
+                       ("zo", 50.0, [20.0, 75.0, 140.0])]
+
+
+@pytest.mark.parametrize("position", range(len(MICROSTRIP_IN_ORDER)))
+def test_a_varying_entry_at_each_place_of_the_order_equals_lone_calls(position):
+    constant = {name: value for name, value, _ in MICROSTRIP_IN_ORDER}
+    name, _, values = MICROSTRIP_IN_ORDER[position]
+    del constant[name]
+    del constant["a" if name == "zo" else "zo"]
+    r = quarven.calculate("microstrip", **constant, **{name: numpy.array(values)})
+    for i, value in enumerate(values):
+        one = quarven.calculate("microstrip", errors="nan", **constant, **{name: value})
         assert bool(r.refused[i]) == one.refused and r.message[i] == one.message
         assert list(r.notes[i]) == one.notes
         for key in r.keys:
