@@ -33,8 +33,9 @@ void BM_Impedances(benchmark::State& state) {
 }
 BENCHMARK(BM_Impedances)->DenseRange(0, kLineKindCount - 1)->ArgName("type");
 
-// The whole line: the modes, the conductor loss (two more evaluations in air for Wheeler's
-// rule) and the dielectric loss.
+// The whole line: the modes, the conductor loss (Wheeler's rule: two more evaluations in air
+// for a central difference, or for the coupled microstrip one in dual numbers, whose values
+// the filled line shares) and the dielectric loss.
 void BM_Analyse(benchmark::State& state) {
     const LineKind kind = static_cast<LineKind>(state.range(0));
     LineInput in = SectionOf(state);

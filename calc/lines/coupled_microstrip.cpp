@@ -18,8 +18,88 @@ namespace {
 // A power of a positive base as exp(y ln x): the same to a few units in the last place of a
 // double, at about half the cost of glibc's pow (which rounds correctly). A base of 0 gives
 // 0 for the positive exponents it meets here, as pow does.
-Real Pow(Real base, Real exponent) {
-    return std::exp(exponent * std::log(base));
+template <class T, class E>
+auto Pow(T base, E exponent) {
+    return Exp(exponent * Log(base));
+}
+
+template <class T, class E>
+auto PowOfLog(T log_base, E exponent) {
+    return Exp(exponent * log_base);
+}
+
+// Whole powers as products, which cost a few multiplications where exp costs tens: x^3,
+// x^4, x^6, x^10 and x^12 of the model's ratios. Each differs from exp(n ln x) by a few units in
+// the last place of a double, far below the single that is stored.
+template <class T>
+T Cube(T x) {
+    return x * x * x;
+}
+template <class T>
+T Fourth(T x) {
+    const T x2 = x * x;
+    return x2 * x2;
+}
+template <class T>
+T Sixth(T x) {
+    const T x3 = x * x * x;
+    return x3 * x3;
+}
+template <class T>
+T Tenth(T x) {
+    const T x2 = x * x;
+    const T x4 = x2 * x2;
+    return x4 * x4 * x2;
+}
+template <class T>
+T Twelfth(T x) {
+    const T x6 = Sixth(x);
+    return x6 * x6;
+}
+
+// The terms of the static impedances that depend on the gap alone, Q2, Q3 and Q5 .. Q9:
+// formed once for a cross-section, and shared by both modes and by the air-filled
+// evaluations of the thickness correction.
+template <class T>
+struct GapTermsT {
+    T q2;
+    T q3;
+    T q5;
+    T q6;
+    T q9;
+    T eg;  // exp(-g), in Q4 and in the even mode's width v
+    T lg;  // ln g, which the modes' dispersion takes too
+};
+
+using GapTerms = GapTermsT<Real>;
+
+template <class T>
+GapTermsT<T> GapTermsOf(T g, T lg) {
+    GapTermsT<T> t{};
+    t.lg = lg;
+    t.eg = Exp(-g);
+    t.q2 = 1.0 + 0.7519 * g + 0.189 * PowOfLog(lg, 2.31);
+    const T g10 = Tenth(g);
+    t.q3 = 0.1975 + Pow(16.6 + Sixth(8.4 / g), -0.387) + Log(g10 / (1.0 + Tenth(g / 3.4))) / 241.0;
+    t.q5 = 1.794 + 1.14 * Log(1.0 + 0.638 / (g + 0.517 * PowOfLog(lg, 2.43)));
+    t.q6 = 0.2305 + Log(g10 / (1.0 + Tenth(g / 5.8))) / 281.3 +
+           Log(1.0 + 0.598 * PowOfLog(lg, 1.154)) / 5.1;
+    const T q7 = (10.0 + 190.0 * g * g) / (1.0 + 82.3 * g * g * g);
+    const T q8 = Exp(-6.5 - 0.95 * lg - Fourth(g / 0.15) * (g / 0.15));
+    t.q9 = Log(q7) * (q8 + 1.0 / 16.5);
+    return t;
+}
+
+// Q4 of the even mode's static impedance, and Q10 of the odd mode's.
+template <class T>
+T KjQ4(T lu, const GapTermsT<T>& t) {
+    const T q1 = 0.8695 * PowOfLog(lu, 0.194);
+    const T uq3 = PowOfLog(lu, t.q3);
+    return 2.0 * q1 / t.q2 / (t.eg * uq3 + (2.0 - t.eg) / uq3);
+}
+template <class T>
+T KjQ10(T lu, T q4, const GapTermsT<T>& t) {
+    return q4 - t.q5 / t.q2 * Exp(t.q6 * lu / PowOfLog(lu, t.q9));
 }
 
 // The arguments of the model with their logarithms, formed once: the powers of u, g, Er,
@@ -37,36 +117,8 @@ struct Args {
     Real ler1;
     Real lfn;
     Real g084;  // g^0.84, in Q15 and Q27
-    const struct GapTerms* gap;
+    const GapTerms* gap;
 };
-
-Real PowOfLog(Real log_base, Real exponent) {
-    return std::exp(exponent * log_base);
-}
-
-// Whole powers as products, which cost a few multiplications where exp costs tens: x^3,
-// x^4, x^6, x^10 and x^12 of the model's ratios. Each differs from exp(n ln x) by a few units in
-// the last place of a double, far below the single that is stored.
-Real Cube(Real x) {
-    return x * x * x;
-}
-Real Fourth(Real x) {
-    const Real x2 = x * x;
-    return x2 * x2;
-}
-Real Sixth(Real x) {
-    const Real x3 = x * x * x;
-    return x3 * x3;
-}
-Real Tenth(Real x) {
-    const Real x2 = x * x;
-    const Real x4 = x2 * x2;
-    return x4 * x4 * x2;
-}
-Real Twelfth(Real x) {
-    const Real x6 = Sixth(x);
-    return x6 * x6;
-}
 
 // The single line of width ratio u: static (Hammerstad and Jensen) and at fn.
 struct SingleLine {
@@ -98,7 +150,7 @@ SingleLine SingleLineAt(const Args& a) {
     SingleLine l{};
     l.b = MicrostripPermittivityB(er);
     l.er_static = MicrostripEffectiveEr(u, er, l.b);
-    l.zo_static = MicrostripAirZo(u) / std::sqrt(l.er_static);
+    l.zo_static = MicrostripAirZoOfLog(u, a.lu) / std::sqrt(l.er_static);
     if (fn <= 0.0) {
         // Static: every dispersion term below vanishes (the ratios become 1).
         l.er_at_f = l.er_static;
@@ -148,44 +200,6 @@ SingleLine SingleLineAt(const Args& a) {
     l.r17 = r7 * (1.0 - 1.1241 * r12 / r16 * std::exp(-0.026 * PowOfLog(a.lfn, 1.15656) - r15));
     l.zo_at_f = l.zo_static * Pow(r13 / r14, l.r17);
     return l;
-}
-
-// The terms of the static impedances that depend on the gap alone, Q2, Q3 and Q5 .. Q9:
-// formed once for a cross-section, and shared by both modes and by the air-filled
-// evaluations of the thickness correction.
-struct GapTerms {
-    Real q2;
-    Real q3;
-    Real q5;
-    Real q6;
-    Real q9;
-    Real eg;  // exp(-g), in Q4 and in the even mode's width v
-};
-
-GapTerms GapTermsOf(Real g, Real lg) {
-    GapTerms t{};
-    t.eg = std::exp(-g);
-    t.q2 = 1.0 + 0.7519 * g + 0.189 * PowOfLog(lg, 2.31);
-    const Real g10 = Tenth(g);
-    t.q3 = 0.1975 + Pow(16.6 + Sixth(8.4 / g), -0.387) +
-           std::log(g10 / (1.0 + Tenth(g / 3.4))) / 241.0;
-    t.q5 = 1.794 + 1.14 * std::log(1.0 + 0.638 / (g + 0.517 * PowOfLog(lg, 2.43)));
-    t.q6 = 0.2305 + std::log(g10 / (1.0 + Tenth(g / 5.8))) / 281.3 +
-           std::log(1.0 + 0.598 * PowOfLog(lg, 1.154)) / 5.1;
-    const Real q7 = (10.0 + 190.0 * g * g) / (1.0 + 82.3 * g * g * g);
-    const Real q8 = std::exp(-6.5 - 0.95 * lg - Fourth(g / 0.15) * (g / 0.15));
-    t.q9 = std::log(q7) * (q8 + 1.0 / 16.5);
-    return t;
-}
-
-// Q4 of the even mode's static impedance, and Q10 of the odd mode's.
-Real KjQ4(Real lu, const GapTerms& t) {
-    const Real q1 = 0.8695 * PowOfLog(lu, 0.194);
-    const Real uq3 = PowOfLog(lu, t.q3);
-    return 2.0 * q1 / t.q2 / (t.eg * uq3 + (2.0 - t.eg) / uq3);
-}
-Real KjQ10(Real lu, Real q4, const GapTerms& t) {
-    return q4 - t.q5 / t.q2 * std::exp(t.q6 * lu / PowOfLog(lu, t.q9));
 }
 
 struct Mode {
@@ -319,16 +333,23 @@ Mode OddMode(const Args& a, const SingleLine& l, Real q10) {
 
 namespace {
 
+// The static impedances of a pair of modes in air.
+template <class T>
+struct AirPair {
+    T even;
+    T odd;
+};
+
 // Both modes of zero-thickness tracks of width ratio u, on the single line of the same width,
 // and their static impedances in air (Eeff = 1), Zo = Z01 / (1 - Z01 Q / eta0), which share
 // the single line's Z01 and the modes' Q4 and Q10.
 struct ModesAndAir {
     CoupledModes modes;
-    ModePair air;
+    AirPair<Real> air;
 };
 ModesAndAir ModesAt(Real u, Real g, Real er, Real fn, const GapTerms& gap) {
     const Real lu = std::log(u);
-    const Real lg = std::log(g);
+    const Real lg = gap.lg;
     const Args args{
         u,   g, er, fn, lu, lg, std::log(er), std::log(er - 1.0), std::log(fn), PowOfLog(lg, 0.84),
         &gap};
@@ -343,11 +364,12 @@ ModesAndAir ModesAt(Real u, Real g, Real er, Real fn, const GapTerms& gap) {
 }
 
 // The static impedances of both modes in air alone.
-ModePair AirModes(Real u, const GapTerms& gap) {
-    const Real lu = std::log(u);
-    const Real z01 = MicrostripAirZo(u);
-    const Real q4 = KjQ4(lu, gap);
-    const Real q10 = KjQ10(lu, q4, gap);
+template <class T>
+AirPair<T> AirModes(T u, const GapTermsT<T>& gap) {
+    const T lu = Log(u);
+    const T z01 = MicrostripAirZoOfLog(u, lu);
+    const T q4 = KjQ4(lu, gap);
+    const T q10 = KjQ10(lu, q4, gap);
     return {z01 / (1.0 - z01 / kEta0 * q4), z01 / (1.0 - z01 / kEta0 * q10)};
 }
 
@@ -358,42 +380,84 @@ ModePair AirModes(Real u, const GapTerms& gap) {
 // technical documentation reprints it, so dt / H = 2 T / (g Er) in the model's ratios.
 // (Without the factor 2 the even mode reads up to 1.7 % low against the field with metal
 // t = H/20; with it, 1.1 %.)
-Real JansenWidening(Real du, Real g, Real thickness_ratio, Real er) {
-    const Real dt = 2.0 * thickness_ratio / (g * er);
-    return du * (1.0 - 0.5 * std::exp(-0.69 * du / dt));
+template <class T>
+T JansenWidening(T du, T g, T thickness_ratio, Real er) {
+    const T dt = 2.0 * thickness_ratio / (g * er);
+    return du * (1.0 - 0.5 * Exp(-0.69 * du / dt));
 }
 
-}  // namespace
+// The odd mode's capacitance of the facing walls of the gap, 2 e0 t / S per track, in units of
+// e0 (the impedances below are formed as eta0 / sqrt(C C_air) with C in units of e0 c).
+template <class T>
+T GapWalls(T t, T s) {
+    return 2.0 * t / s;
+}
 
-CoupledModes CoupledMicrostripModes(Real w, Real s, Real h, Real t, Real er, Real freq_mhz) {
+// The static section of metal t > 0 in air (Er = 1): the gap's terms, Hammerstad and
+// Jensen's widening in air du1, the modes of the track widened by Jansen's rule (the
+// air-filled line of the thickness correction below) and the same with the odd mode's walls
+// (the whole section in air, the line of Wheeler's rule). With Dual dimensions it gives the
+// derivatives too; its value parts are then the same doubles as with Real dimensions.
+template <class T>
+struct AirSection {
+    GapTermsT<T> gap;
+    T du1;
+    AirPair<T> widened;
+    AirPair<T> with_walls;
+};
+
+template <class T>
+AirSection<T> AirFilledSection(T w, T s, T h, T t) {
+    const T u = w / h;
+    const T g = s / h;
+    const T big_t = t / h;
+    AirSection<T> air{};
+    air.gap = GapTermsOf(g, Log(g));
+    air.du1 = MicrostripAirWidening(u, big_t);
+    air.widened = AirModes(u + JansenWidening(air.du1, g, big_t, 1.0), air.gap);
+    // In air the walls add alike to the capacitances with and without the substrate.
+    air.with_walls = air.widened;
+    air.with_walls.odd = kEta0 / (kEta0 / air.widened.odd + GapWalls(t, s));
+    return air;
+}
+
+AirPair<Real> ValuesOf(const AirPair<Dual>& p) {
+    return {p.even.value, p.odd.value};
+}
+AirSection<Real> ValuesOf(const AirSection<Dual>& a) {
+    const GapTermsT<Dual>& d = a.gap;
+    return {{d.q2.value, d.q3.value, d.q5.value, d.q6.value, d.q9.value, d.eg.value, d.lg.value},
+            a.du1.value,
+            ValuesOf(a.widened),
+            ValuesOf(a.with_walls)};
+}
+
+// The modes with metal of thickness t > 0, given the section's air-filled terms.
+CoupledModes ThickModes(Real w, Real s, Real h, Real t, Real er, Real freq_mhz,
+                        const AirSection<Real>& air) {
     const Real u = w / h;
     const Real g = s / h;
     const Real fn = freq_mhz / 1000.0 * h;
     const Real big_t = t / h;
-    const GapTerms gap = GapTermsOf(g, std::log(g));
-    if (big_t <= 0.0) return ModesAt(u, g, er, fn, gap).modes;
-
     // Metal of thickness t, measured against the field solution (see the accuracy table):
     // both modes take Jansen's even-mode widening, in the manner of Hammerstad and Jensen's
     // single line: the impedance is that of the track widened in the dielectric (du_e with
     // Er), and the permittivity falls by the square of the air-filled impedances of the track
     // widened in air and in the dielectric, Eeff = Eeff(ur) (Z_air(u1) / Z_air(ur))^2.
-    const MicrostripWidening widening = MicrostripThicknessWidening(u, big_t, er);
-    const Real ur = u + JansenWidening(widening.in_dielectric, g, big_t, er);
-    const Real u1 = u + JansenWidening(widening.in_air, g, big_t, 1.0);
     // In air, statically (the air-filled line of Wheeler's rule), the track is widened alike
-    // in both and the filled line is the air-filled one.
+    // in both (dur = du1) and the filled line is the air-filled one.
     const bool in_air = er == 1.0 && fn <= 0.0;
     ModesAndAir at_r{};
     if (in_air) {
-        at_r.air = AirModes(ur, gap);
+        at_r.air = air.widened;
         at_r.modes = {at_r.air.even, at_r.air.odd, 1.0, 1.0};
     } else {
-        at_r = ModesAt(ur, g, er, fn, gap);
+        const Real ur = u + JansenWidening(MicrostripDielectricWidening(air.du1, er), g, big_t, er);
+        at_r = ModesAt(ur, g, er, fn, air.gap);
     }
-    const ModePair air_r = at_r.air;
+    const AirPair<Real> air_r = at_r.air;
     const CoupledModes filled = at_r.modes;
-    const ModePair air_1 = in_air ? air_r : AirModes(u1, gap);
+    const AirPair<Real> air_1 = air.widened;
     const Real even_ratio = air_1.even / air_r.even;
     const Real odd_ratio = air_1.odd / air_r.odd;
     CoupledModes m{filled.even_zo, filled.odd_zo, filled.even_er * even_ratio * even_ratio,
@@ -405,7 +469,7 @@ CoupledModes CoupledMicrostripModes(Real w, Real s, Real h, Real t, Real er, Rea
     // the widening dt = T / (g Er), gives this field the weight of the dielectric's and is
     // 15 % high in Zodd at t = S against the field.)
     const Real root = std::sqrt(m.odd_er);
-    const Real walls = 2.0 * t / s;
+    const Real walls = GapWalls(t, s);
     const Real filled_c = kEta0 * root / m.odd_zo + walls;
     const Real air_c = kEta0 / (m.odd_zo * root) + walls;
     m.odd_zo = kEta0 / std::sqrt(filled_c * air_c);
@@ -413,14 +477,30 @@ CoupledModes CoupledMicrostripModes(Real w, Real s, Real h, Real t, Real er, Rea
     return m;
 }
 
+}  // namespace
+
+CoupledModes CoupledMicrostripModes(Real w, Real s, Real h, Real t, Real er, Real freq_mhz) {
+    if (t / h <= 0.0) {
+        const Real g = s / h;
+        return ModesAt(w / h, g, er, freq_mhz / 1000.0 * h, GapTermsOf(g, std::log(g))).modes;
+    }
+    return ThickModes(w, s, h, t, er, freq_mhz, AirFilledSection(w, s, h, t));
+}
+
 LineResult CoupledMicrostrip(const LineInput& in) {
-    const CoupledModes m =
-        CoupledMicrostripModes(in.w_mm, in.s_mm, in.h_mm, in.t_mm, in.er, in.freq_mhz);
-    const ModePair loss = WheelerConductorLoss(
-        in, {m.even_zo, m.odd_zo}, 1, [](Real w, Real s, Real h, Real t) -> ModePair {
-            const CoupledModes air = CoupledMicrostripModes(w, s, h, t, 1.0, 0.0);
-            return {air.even_zo, air.odd_zo};
-        });
+    // With metal, one evaluation of the air-filled section in dual numbers gives both the
+    // terms the filled line shares and the slopes of Wheeler's rule.
+    CoupledModes m{};
+    ModePair slope{NAN, NAN};
+    if (static_cast<Real>(in.t_mm) / in.h_mm > 0.0) {
+        const RecedingSection d = Receding(in, 1);
+        const AirSection<Dual> air = AirFilledSection(d.w, d.s, d.h, d.t);
+        slope = {air.with_walls.even.slope, air.with_walls.odd.slope};
+        m = ThickModes(in.w_mm, in.s_mm, in.h_mm, in.t_mm, in.er, in.freq_mhz, ValuesOf(air));
+    } else {
+        m = CoupledMicrostripModes(in.w_mm, in.s_mm, in.h_mm, in.t_mm, in.er, in.freq_mhz);
+    }
+    const ModePair loss = WheelerLossOfSlope(in, {m.even_zo, m.odd_zo}, slope);
     const Real f_hz = static_cast<Real>(in.freq_mhz) * 1e6;
     LineResult r;
     r.even = {Store(m.even_zo), Store(m.even_er), Store(loss.even * kDbPerNeper),

@@ -3,12 +3,49 @@
 #include "calc/lines/microstrip_single.h"
 
 namespace quarven::lines {
+namespace {
+
+// The air-filled impedance and the widening in air, for either scalar.
+// log_ratio is ln(30.666 / u).
+template <class T>
+T AirZo(T u, T log_ratio) {
+    // f(u) = 6 + (2 pi - 6) exp(-(30.666 / u)^0.7528).
+    const T f = 6.0 + (2.0 * kPi - 6.0) * Exp(-Exp(0.7528 * log_ratio));
+    const T two_over_u = 2.0 / u;
+    return kEta0 / (2.0 * kPi) * Log(f / u + Sqrt(1.0 + two_over_u * two_over_u));
+}
+
+template <class T>
+T AirWidening(T u, T thickness_ratio) {
+    // du1 = (T / pi) ln(1 + 4e / (T coth^2 sqrt(6.517 u))).
+    const T coth = 1.0 / Tanh(Sqrt(6.517 * u));
+    return thickness_ratio / kPi * Log(1.0 + 4.0 * std::exp(1.0) / (thickness_ratio * coth * coth));
+}
+
+}  // namespace
 
 Real MicrostripAirZo(Real u) {
-    // f(u) = 6 + (2 pi - 6) exp(-(30.666 / u)^0.7528).
-    const Real f = 6.0 + (2.0 * kPi - 6.0) * std::exp(-std::exp(0.7528 * std::log(30.666 / u)));
-    const Real two_over_u = 2.0 / u;
-    return kEta0 / (2.0 * kPi) * std::log(f / u + std::sqrt(1.0 + two_over_u * two_over_u));
+    return AirZo(u, Log(30.666 / u));
+}
+Real MicrostripAirZoOfLog(Real u, Real log_u) {
+    return AirZo(u, std::log(30.666) - log_u);
+}
+Dual MicrostripAirZoOfLog(Dual u, Dual log_u) {
+    return AirZo(u, std::log(30.666) - log_u);
+}
+
+Real MicrostripAirWidening(Real u, Real thickness_ratio) {
+    if (thickness_ratio <= 0.0) return 0.0;
+    return AirWidening(u, thickness_ratio);
+}
+Dual MicrostripAirWidening(Dual u, Dual thickness_ratio) {
+    if (ValueOf(thickness_ratio) <= 0.0) return {0.0, 0.0};
+    return AirWidening(u, thickness_ratio);
+}
+
+Real MicrostripDielectricWidening(Real du1, Real er) {
+    // dur = (1 + sech sqrt(Er - 1)) du1 / 2.
+    return (1.0 + 1.0 / std::cosh(std::sqrt(er - 1.0))) * du1 / 2.0;
 }
 
 Real MicrostripPermittivityB(Real er) {
@@ -27,13 +64,8 @@ Real MicrostripEffectiveEr(Real u, Real er, Real b) {
 
 MicrostripWidening MicrostripThicknessWidening(Real u, Real thickness_ratio, Real er) {
     if (thickness_ratio <= 0.0) return {0.0, 0.0};
-    // du1 = (T / pi) ln(1 + 4e / (T coth^2 sqrt(6.517 u)));
-    // dur = (1 + sech sqrt(Er - 1)) du1 / 2.
-    const Real coth = 1.0 / std::tanh(std::sqrt(6.517 * u));
-    const Real du1 = thickness_ratio / kPi *
-                     std::log(1.0 + 4.0 * std::exp(1.0) / (thickness_ratio * coth * coth));
-    const Real dur = (1.0 + 1.0 / std::cosh(std::sqrt(er - 1.0))) * du1 / 2.0;
-    return {du1, dur};
+    const Real du1 = AirWidening(u, thickness_ratio);
+    return {du1, MicrostripDielectricWidening(du1, er)};
 }
 
 MicrostripStatic MicrostripStaticLine(Real u, Real thickness_ratio, Real er) {
