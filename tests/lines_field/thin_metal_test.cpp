@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "calc/lines/analysis.h"
 #include "calc/lines/cpw.h"
 #include "calc/lines_field/line_sections.h"
 
@@ -55,6 +57,49 @@ TEST(CoplanarWalls, ThinMetalAgainstTheField) {
             if (QUARVEN_ACCURACY_STRIDE > 1) continue;
             EXPECT_NEAR(formula / added, 1.0, 0.03) << "W/S " << w / s << " t/S " << ratio;
         }
+    }
+}
+
+// On a substrate: the impedance that metal t/S = 0.01 thick takes away, Zo(t)/Zo(0), against
+// the field's, on cross-sections where the solver converges to 0.3 % at that thickness (it
+// does not on slots of 0.1 mm within its 3000 panels). Measured within 0.1 %; the metal
+// lowers Zo by 0.8 to 2.1 % here, so a thickness term twice the field's fails the bound of
+// 0.5 %.
+TEST(CoplanarWalls, ThinMetalOnASubstrate) {
+    struct Case {
+        LineKind kind;
+        float w, s, h;
+    };
+    constexpr Case kCases[] = {
+        {LineKind::kCpw, 0.2f, 1.0f, 1.6f},
+        {LineKind::kCpw, 1.0f, 1.0f, 0.25f},
+        {LineKind::kGcpw, 0.2f, 0.3f, 1.6f},
+        {LineKind::kGcpw, 1.0f, 1.0f, 0.25f},
+    };
+    field::SolveOptions options;
+    options.tolerance_percent = 0.3;
+    if (QUARVEN_ACCURACY_STRIDE > 1) options.fixed_level = 0;
+    for (const Case& c : kCases) {
+        const LineInput bare{c.w, c.s, c.h, 0.0f, 4.4f, 0.0f, 10.0f, 5.8e7f};
+        LineInput thick = bare;
+        thick.t_mm = 0.01f * c.s;
+        const FieldLine f0 = SolveLineField(c.kind, bare, options);
+        const FieldLine f = SolveLineField(c.kind, thick, options);
+        ASSERT_TRUE(f0.ok && f.ok) << f0.error << f.error;
+        const double field = static_cast<double>(f.line.even.zo_ohm) / f0.line.even.zo_ohm;
+        const double formula = static_cast<double>(Analyse(c.kind, thick).even.zo_ohm) /
+                               Analyse(c.kind, bare).even.zo_ohm;
+        EXPECT_TRUE(std::isfinite(field));
+        if (PrintTable()) {
+            std::printf(
+                "%-5s on Er 4.4  W %4.2f S %4.2f H %4.2f t/S 0.01  Zo(t)/Zo(0) field %.5f  "
+                "formula %.5f  %+6.2f %%  (field %.2f %%)\n",
+                std::string(LineKindName(c.kind)).c_str(), c.w, c.s, c.h, field, formula,
+                100.0 * (formula / field - 1.0), f.error_estimate_percent);
+        }
+        if (QUARVEN_ACCURACY_STRIDE > 1) continue;
+        EXPECT_TRUE(f.converged && f0.converged) << LineKindName(c.kind) << " W " << c.w;
+        EXPECT_NEAR(formula / field, 1.0, 0.005) << LineKindName(c.kind) << " W " << c.w;
     }
 }
 
