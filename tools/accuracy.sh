@@ -4,7 +4,8 @@
 #   conductor loss (copper, the line's default test frequency), their differences in per
 #   cent and the solver's own error estimate (tools/accuracy);
 # - the coplanar and coupled line models, every row of their accuracy test (formula against
-#   field, per cent, for Zo, and on a pair for Zdiff and Zcomm) and the worst of each type.
+#   field, per cent, for Zo, and on a pair for Zdiff and Zcomm) and the worst of each type,
+#   then the coplanar slot walls' capacitance at thin metal (t/S 0.002 to 0.02) in air.
 # Builds both in Release in a folder of its own first.
 # Usage: accuracy.sh [BUILD_DIR]   (default build-accuracy in the repository)
 set -euo pipefail

@@ -24,7 +24,7 @@ struct ModePair {
 // 2 dn, and moves the plane(s) away: by 2 dn in all on a height over one plane (`planes` 1:
 // the track's underside and the plane), 2 dn on the spacing of two planes (`planes` 2: one
 // dn each), none without a plane. The derivative is taken as a central difference, or
-// exactly by dual numbers (WheelerConductorLossBySlope).
+// exactly by dual numbers (Receding, WheelerLossOfSlope).
 // Zero-thickness metal has an unbounded loss (the current crowds into its edges): NaN.
 
 // The rates at which W, S, H and t move with the recession dn.

@@ -10,17 +10,32 @@ Modulus CoplanarModulus(Real a, Real b) {
     return {a / b, std::sqrt((b - a) * (b + a)) / b};
 }
 
-Real CoplanarWallCapacitance(Real t, Real s) {
+Real CoplanarWallCapacitance(Real w, Real s, Real t, Real q0) {
     if (!(t > 0.0)) return 0.0;
-    // The two slots' walls face each other as parallel plates, 2 t/S in all (exact where the
-    // metal is thick against the slot), and the corners of the metal add fringing that grows
-    // more slowly than t: 0.22 (t/S)^(1/4). The corner term is a fit of our own to the field
-    // solution, to the ratio Zo(t) / Zo(0) of the field over W 0.1 to 3, S 0.05 to 1,
-    // H 0.25 to 1.6 mm and t/S 0.018 to 1.4 (within 2.1 % there): the published forms
-    // measured worse, Gupta et al.'s 4 (0.7 t/S) 4.6 % off in Zo at 35 um and their widened
-    // track 14 %.
-    const Real ratio = t / s;
-    return 2.0 * ratio + 0.22 * std::sqrt(std::sqrt(ratio));
+    // Two limits, joined. Thick metal: the two slots' walls face each other as parallel
+    // plates, 2 t/S in all, and the corners add a fringe that tends to a constant. Thin metal:
+    // an edge t thick holds the charge of a zero-thickness edge moved out by
+    // d = (t / 2 pi) ln(L / t) (Wheeler, "Transmission-line properties of a strip on a
+    // dielectric sheet on a plane", IEEE Trans. MTT-25, 1977; Gupta, Garg, Bahl and Bhartia,
+    // "Microstrip Lines and Slotlines", 2nd ed., 1996: (t/pi)(1 + ln(4 pi W/t)) for the two
+    // edges of a strip), so the track is widened and the slot narrowed in the conformal map
+    // of the slots in air, C0 = 4 K(k)/K(k'), and what C0 gains is added. It tends to 0 like
+    // (t/S) ln(S/t), the edge singularity of a thin strip, with the track's and the grounds'
+    // edges weighted as the map weighs them. Each edge's ln(L/t) is written ln(1 + c S/t),
+    // which keeps the thin limit and tends to c S/t as t grows, so that the edges move by at
+    // most c S / 2 pi and their part tends to the constant fringe of thick metal:
+    //   C/e0 = 2 t/S + C0(W + 2 da, S - da - db) - C0(W, S),
+    //   da = (t / 2 pi) ln(1 + 0.52 S/t) (the track's edges), db = (t / 2 pi) ln(1 + 0.095 S/t).
+    // The two constants are our own fit to the field solution of the slots in air over W/S
+    // 0.2 to 30 and t/S 0.001 to 3: within 2.1 % of the added capacitance there.
+    const Real track = t / (2.0 * kPi) * std::log1p(0.52 * s / t);
+    const Real ground = t / (2.0 * kPi) * std::log1p(0.095 * s / t);
+    const Real edges = 4.0 * (CoplanarAirRatio(w + 2.0 * track, s - track - ground) - q0);
+    return 2.0 * t / s + edges;
+}
+
+Real CoplanarWallCapacitance(Real w, Real s, Real t) {
+    return CoplanarWallCapacitance(w, s, t, CoplanarAirRatio(w, s));
 }
 
 Real CoplanarAirRatio(Real w, Real s) {
@@ -45,10 +60,11 @@ Real SubstrateRatio(Real a, Real b, Real h) {
 }  // namespace
 
 CoplanarStatic CpwStatic(Real w, Real s, Real h, Real t, Real er) {
-    return CpwStaticOnRatio(w, s, h, t, er, CoplanarAirRatio(w, s));
+    const Real q0 = CoplanarAirRatio(w, s);
+    return CpwStaticOnRatio(w, s, h, er, q0, CoplanarWallCapacitance(w, s, t, q0));
 }
 
-CoplanarStatic CpwStaticOnRatio(Real w, Real s, Real h, Real t, Real er, Real q0) {
+CoplanarStatic CpwStaticOnRatio(Real w, Real s, Real h, Real er, Real q0, Real walls) {
     // Ghione and Naldi, "Analytical formulas for coplanar lines in hybrid and monolithic
     // MICs", Electronics Letters 20, 1984, pp. 179-181; Simons, "Coplanar Waveguide
     // Circuits, Components and Systems", Wiley 2001, section 2.2.3:
@@ -67,7 +83,6 @@ CoplanarStatic CpwStaticOnRatio(Real w, Real s, Real h, Real t, Real er, Real q0
     // 14 % low against the field at t/S = 0.23.)
     const Real air = 4.0 * q0;
     const Real filled = air * effective_er;
-    const Real walls = CoplanarWallCapacitance(t, s);
     return {kEta0 / std::sqrt((filled + walls) * (air + walls)), (filled + walls) / (air + walls)};
 }
 

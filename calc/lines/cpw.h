@@ -18,9 +18,10 @@ struct Modulus {
 };
 Modulus CoplanarModulus(Real a, Real b);
 
-// The air capacitance of the field between the walls of the slots of metal t thick, in
-// units of e0, for the two slots (see cpw.cpp).
-Real CoplanarWallCapacitance(Real t, Real s);
+// The air capacitance that metal t thick adds to the two slots of a track W wide at gap S,
+// in units of e0 (see cpw.cpp); the second form given the slots' air ratio q0 (below).
+Real CoplanarWallCapacitance(Real w, Real s, Real t);
+Real CoplanarWallCapacitance(Real w, Real s, Real t, Real q0);
 
 // Static impedance and effective permittivity of the coplanar waveguide; W, S, H, t in mm.
 struct CoplanarStatic {
@@ -29,10 +30,10 @@ struct CoplanarStatic {
 };
 CoplanarStatic CpwStatic(Real w, Real s, Real h, Real t, Real er);
 
-// The air ratio K(k0)/K(k0') of the coplanar moduli, and the coplanar waveguide given it
-// (the grounded line shares it with its own form).
+// The air ratio K(k0)/K(k0') of the coplanar moduli, and the coplanar waveguide given it and
+// the slot walls' capacitance (the grounded line shares both with its own form).
 Real CoplanarAirRatio(Real w, Real s);
-CoplanarStatic CpwStaticOnRatio(Real w, Real s, Real h, Real t, Real er, Real q0);
+CoplanarStatic CpwStaticOnRatio(Real w, Real s, Real h, Real er, Real q0, Real walls);
 
 // The whole line from a static model of a coplanar line (CpwStatic, GcpwStatic): impedance,
 // effective permittivity, Wheeler's conductor loss on the model's air impedance (`planes` as

@@ -28,7 +28,7 @@ Capacitance FromLine(Real zo, Real effective_er) {
 // tanh xb - tanh xa = sinh(xb - xa) / (cosh xa cosh xb) keeps the digits of k3' where both
 // are near 1 (a track wide against H). The slot walls' field of metal t thick is added in air,
 // as on the coplanar waveguide.
-Capacitance GhioneNaldiBacked(Real w, Real s, Real h, Real t, Real er, Real q0) {
+Capacitance GhioneNaldiBacked(Real w, Real s, Real h, Real er, Real q0, Real walls) {
     const Real a = w / 2.0;
     const Real b = a + s;
     const Real xa = kPi * a / (2.0 * h);
@@ -37,7 +37,6 @@ Capacitance GhioneNaldiBacked(Real w, Real s, Real h, Real t, Real er, Real q0) 
     const Real tb = std::tanh(xb);
     const Real difference = std::sinh(xb - xa) / (std::cosh(xa) * std::cosh(xb));
     const Real q3 = EllipticRatio(ta / tb, std::sqrt(difference * (tb + ta)) / tb);
-    const Real walls = CoplanarWallCapacitance(t, s);
     return {2.0 * q0 + 2.0 * er * q3 + walls, 2.0 * q0 + 2.0 * q3 + walls};
 }
 
@@ -60,9 +59,10 @@ CoplanarStatic GcpwStatic(Real w, Real s, Real h, Real t, Real er) {
     const Capacitance microstrip{FromLine(ms_filled.zo, ms_filled.effective_er).filled,
                                  FromLine(ms_air.zo, ms_air.effective_er).air};
     const Real q0 = CoplanarAirRatio(w, s);
-    const CoplanarStatic cpw_line = CpwStaticOnRatio(w, s, h, t, er, q0);
+    const Real walls = CoplanarWallCapacitance(w, s, t, q0);
+    const CoplanarStatic cpw_line = CpwStaticOnRatio(w, s, h, er, q0, walls);
     const Capacitance coplanar = FromLine(cpw_line.zo, cpw_line.effective_er);
-    const Capacitance backed = GhioneNaldiBacked(w, s, h, t, er, q0);
+    const Capacitance backed = GhioneNaldiBacked(w, s, h, er, q0, walls);
     const Real filled = std::max({backed.filled, microstrip.filled, coplanar.filled});
     const Real air = std::max({backed.air, microstrip.air, coplanar.air});
     return {kEta0 / std::sqrt(filled * air), filled / air};

@@ -41,7 +41,8 @@ run_start() {
     tmux_ new-session -d -s "$name" -x 80 -y 30 -c "$start" "$command"
     local tries
     for ((tries = 0; tries < 100; tries++)); do  # the front page, within about 10 s
-        tmux_ capture-pane -p -t "$name" | grep -q 'Alt+X Quit' && break
+        # Not grep -q: with pipefail its early exit could fail the pipeline by SIGPIPE.
+        tmux_ capture-pane -p -t "$name" | grep 'Alt+X Quit' >/dev/null && break
         sleep 0.1
     done
     tmux_ send-keys -t "$name" F5

@@ -29,7 +29,7 @@ for program in quarven quarven-replay quarven-calc; do
     # groff's warnings (bad requests, unknown escapes, lines too long to fill) go to stderr.
     warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man warns about $program.1: $warnings"
-    lexgrog "$page" | grep -q ": \"$program - " || fail "$program.1 has no NAME line for $program"
+    lexgrog "$page" | grep ": \"$program - " >/dev/null || fail "$program.1 has no NAME line for $program"
     grep -q "^\.TH .* \"quarven $version\"" "$page" || fail "$program.1 is not of version $version"
 done
 [ "$("$prefix/bin/quarven" --version)" = "quarven $version" ] || fail "quarven --version"

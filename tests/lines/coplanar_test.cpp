@@ -105,6 +105,37 @@ TEST(Cpw, FiniteSubstrateFillsTowardsTheHalfSpace) {
     EXPECT_NEAR(last / 5.4L, 1.0L, 4e-5L);
 }
 
+// Thin metal: the walls' capacitance tends to 0 like (t/S) ln(S/t), an edge t thick holding
+// the charge of a bare edge moved out by (t / 2 pi) ln(L / t) (Wheeler 1977). So
+// (C/e0)/(t/S) grows by (Da + Db) / 2 pi for each factor e by which t falls, Da + Db being the
+// slots' sensitivity S (dC0/da - dC0/db) of C0 = 4 K(k)/K(k') in air, k = a/b: by Legendre's
+// relation d(K/K')/dk = pi / (2 k k'^2 K(k')^2), so Da + Db = 4 S (a + b) / b^2 of that.
+// Thick metal: the parallel plates 2 t/S plus a fringe that tends to a constant.
+TEST(CoplanarWalls, ThinAndThickLimits) {
+    for (long double w : {0.2L, 1.0L, 3.0L, 30.0L}) {
+        const long double s = 1.0L;
+        const long double a = w / 2.0L;
+        const long double b = a + s;
+        const long double k = a / b;
+        const long double k2c = 1.0L - k * k;
+        const long double kc = std::comp_ellint_1(std::sqrt(k2c));
+        const long double sensitivity =
+            4.0L * s * (a + b) / (b * b) * kPi / (2.0L * k * k2c * kc * kc);
+        const long double thin = 1e-7L;
+        const long double thinner = 1e-8L;
+        const long double growth = (CoplanarWallCapacitance(w, s, thinner) / thinner -
+                                    CoplanarWallCapacitance(w, s, thin) / thin) /
+                                   std::log(thin / thinner);
+        EXPECT_NEAR(growth / (sensitivity / (2.0L * kPi)), 1.0L, 1e-3L) << "W/S " << w;
+        EXPECT_LT(CoplanarWallCapacitance(w, s, 1e-9L), 1e-7L) << "W/S " << w;
+        EXPECT_EQ(CoplanarWallCapacitance(w, s, 0.0L), 0.0L);
+        const long double fringe = CoplanarWallCapacitance(w, s, 100.0L) - 200.0L;
+        const long double far_fringe = CoplanarWallCapacitance(w, s, 1000.0L) - 2000.0L;
+        EXPECT_GT(fringe, 0.0L) << "W/S " << w;
+        EXPECT_NEAR(far_fringe / fringe, 1.0L, 1e-2L) << "W/S " << w;
+    }
+}
+
 // Wheeler's rule in its own units: for a made-up air impedance Z = 50 + 10 S + 20 H (ohm,
 // mm) on a line over one plane, a recession dn widens S by 2 dn and H by 2 dn, so
 // dZ/dn = 60 ohm/mm; alpha = Rs / (2 eta0 Zo) dZ/dn with Rs = sqrt(pi f mu0 / sigma).

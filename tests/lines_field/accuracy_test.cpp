@@ -37,8 +37,10 @@ struct Row {
 //   outer edge W/2 + S lies within H; the coplanar waveguide's partial capacitances
 //   (magnetic walls along the substrate's faces) leave up to 3.5 % where it lies beyond H (a
 //   wide slot on a thin substrate).
-// - cpw and gcpw with 35 um metal: within 1.6 % (1.3 % cpw, 1.5 % gcpw), the slot walls'
-//   capacitance (parallel plates and a fitted corner term) mostly a little high.
+// - cpw and gcpw with 35 um metal: within 1 % (0.5 % measured) while the slot's outer edge
+//   lies within H, the slot walls' capacitance (parallel plates and the edges' widening)
+//   giving Zo(t)/Zo(0) within 0.5 % (cpw) and 1.2 % (gcpw) of the field's; where it lies
+//   beyond H the zero-thickness form's own error remains (up to 2.6 %, high).
 // - gcpw: Ghione and Naldi's form hands over to the microstrip near S = H, where the line is
 //   up to 1.3 % high.
 // - coupled microstrip, zero thickness: within 1 % (0.6 % measured); with metal up to 5 % of
@@ -47,7 +49,7 @@ struct Row {
 //   and wide tracks alike: 2.5 % (the odd mode of close wide tracks, 2.5 % low).
 constexpr double kThin = 1.0;
 constexpr double kCoplanarWideSlot = 4.0;
-constexpr double kCoplanarThick = 1.9;
+constexpr double kCoplanarThickWideSlot = 2.9;
 constexpr double kGroundedHandOver = 1.5;
 constexpr double kCoupledMicrostripThick = 1.5;
 constexpr double kStriplineThick = 2.8;
@@ -67,7 +69,8 @@ std::vector<Row> CoplanarRows(bool grounded) {
             for (float h : {0.25f, 1.6f}) {
                 for (float t : {0.0f, 0.035f}) {
                     const float er = PermittivityOf(index++);
-                    double tolerance = t > 0.0f ? kCoplanarThick : kThin;
+                    double tolerance = kThin;
+                    if (t > 0.0f && 0.5f * w + s > h) tolerance = kCoplanarThickWideSlot;
                     if (!grounded && t == 0.0f && 0.5f * w + s > h) tolerance = kCoplanarWideSlot;
                     if (grounded && t == 0.0f && s > 0.5f * h && s < 2.5f * h)
                         tolerance = kGroundedHandOver;

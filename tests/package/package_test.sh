@@ -90,7 +90,7 @@ assert abs(r.zo_ohm - 60 * math.log(6.903 / 3)) < 0.01, r.zo_ohm
 fi
 
 lintian --fail-on error "$lint_target" >"$root/lintian" 2>&1 || fail "lintian reports errors"
-if grep -v 'running with root privileges' "$root/lintian" | grep -q .; then
+if grep -v 'running with root privileges' "$root/lintian" | grep . >/dev/null; then
     echo "lintian:"
     grep -v 'running with root privileges' "$root/lintian"
 fi

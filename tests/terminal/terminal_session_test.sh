@@ -98,7 +98,9 @@ wait_for_screen() {
 wait_for_text() {
     local target=$1 pattern=$2
     local deadline=$((SECONDS + give_up_seconds))
-    until tmux_ capture-pane -p -S - -t "$target" | grep -q -- "$pattern"; do
+    # grep reads the whole capture: with pipefail, grep -q's early exit could end tmux's
+    # write with SIGPIPE and fail the pipeline although the text is there.
+    until tmux_ capture-pane -p -S - -t "$target" | grep -- "$pattern" >/dev/null; do
         ((SECONDS >= deadline)) && return 1
         sleep 0.1
     done

@@ -180,10 +180,10 @@ mapfile -t run_set < <(sed 's/.* //' "$work/queries")
 [ ${#run_set[@]} -ge 5 ] && [ ${#run_set[@]} -lt ${#all[@]} ] ||
     fail "--run asked about ${#run_set[@]} of ${#all[@]} packages"
 for p in "${run_set[@]}"; do
-    printf '%s\n' "${all[@]}" | grep -qx "$p" || fail "--run asked about $p, not in the full list"
+    [[ " ${all[*]} " == *" $p "* ]] || fail "--run asked about $p, not in the full list"
 done
 for p in libsdl2-dev console-data cmake; do
-    printf '%s\n' "${run_set[@]}" | grep -qx "$p" || fail "--run does not install $p"
+    [[ " ${run_set[*]} " == *" $p "* ]] || fail "--run does not install $p"
 done
 expect_log \
     "apt-get[DEBIAN_FRONTEND=noninteractive] -o DPkg::Lock::Timeout=300 update -qq" \
