@@ -155,9 +155,7 @@ std::optional<float> SingleOfShortestText(double number) {
         return std::nullopt;
     const float single = static_cast<float>(number);
     if (static_cast<double>(single) == number) return single;
-    const float beyond = number > static_cast<double>(single)
-                             ? std::nextafter(single, std::numeric_limits<float>::infinity())
-                             : std::nextafter(single, -std::numeric_limits<float>::infinity());
+    const float beyond = std::nexttoward(single, static_cast<long double>(number));
     // Exact: two neighbouring singles, and their mean, take 25 bits at most.
     const double halfway = (static_cast<double>(single) + static_cast<double>(beyond)) / 2.0;
     if (number == halfway) return std::nullopt;
