@@ -145,9 +145,10 @@ std::vector<std::string> ValidityNotes(LineKind kind, const LineInput& in) {
     switch (kind) {
         case LineKind::kCpw:
         case LineKind::kGcpw:
-            // Gupta et al. give their thickness correction for metal thin against the gap; the
-            // slot-wall term used instead (cpw.cpp) was fitted to the field up to t/S = 1.4,
-            // and the note keeps the published bound.
+            // Gupta et al. give their thickness correction for metal thin against the gap. The
+            // slot-wall term used instead (cpw.cpp) has its constants fitted to the field in
+            // air up to t/S = 3 and checked on substrates by the accuracy table's 35 um rows; the
+            // note keeps the published bound.
             if (in.t_mm > in.s_mm / 4.0f) {
                 notes.push_back("t/S = " + Number(in.t_mm / in.s_mm) +
                                 " is above 0.25: the coplanar thickness correction is for metal "
