@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "calc/insulator_lookup.h"
 #include "calc/line_keys.h"
@@ -135,17 +137,42 @@ std::string ChangeReason(LineType type, int row, bool raised) {
 }
 
 // An entry text read once for all the calculations that share it: its unit suffix taken
-// off, and the number it gives.
+// off, and the single that the number it gives rounds to.
 struct ReadEntry {
     UnitReading reading;
-    std::optional<long double> value;
+    std::optional<float> single;
 };
 
-ReadEntry Read(const std::string& given, LineType type, int row) {
+// The single that the shortest decimal text of `number` gives when it is read in extended
+// precision and then rounded, without reading it: the single nearest `number` itself. The
+// text lies within the half-steps of doubles around `number`, which hold no other double,
+// and the halfway points between singles are doubles: so unless `number` is one of them, the
+// text, and the extended value nearest it, lie on the same side of every halfway point as
+// `number`, and round to the same single. A halfway point, or a number beyond the singles,
+// gives nullopt, and its text is read.
+std::optional<float> SingleOfShortestText(double number) {
+    if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max())
+        return std::nullopt;
+    const float single = static_cast<float>(number);
+    if (static_cast<double>(single) == number) return single;
+    const float beyond = std::nexttoward(single, static_cast<long double>(number));
+    // Exact: two neighbouring singles, and their mean, take 25 bits at most.
+    const double halfway = (static_cast<double>(single) + static_cast<double>(beyond)) / 2.0;
+    if (number == halfway) return std::nullopt;
+    return single;
+}
+
+// `number`, where given, is the double whose shortest decimal text `given` is.
+ReadEntry Read(const std::string& given, LineType type, int row,
+               std::optional<double> number = std::nullopt) {
     const InputKey& key = InputKeyOf(type, row);
     ReadEntry read;
     read.reading = ReadWithUnit(given, QuantityOf(key.name, key.unit));
-    if (read.reading.error.empty()) read.value = ConvertEntry(Trimmed(read.reading.entry));
+    if (!read.reading.error.empty()) return read;
+    if (number && !read.reading.converted) read.single = SingleOfShortestText(*number);
+    if (read.single) return read;
+    if (const auto value = ConvertEntry(Trimmed(read.reading.entry)))
+        read.single = static_cast<float>(*value);
     return read;
 }
 
@@ -154,12 +181,16 @@ using ReadEntries = std::array<std::optional<ReadEntry>, 7>;
 
 class PlanRun {
   public:
-    PlanRun(const Request& request, const Entries& entries)
-        : request_(request), entries_(&entries) {}
+    // The run makes `outcome`, which it holds from here on.
+    PlanRun(const Request& request, const Entries& entries, Outcome& outcome)
+        : request_(request), entries_(&entries), outcome_(&outcome) {}
+
+    // A copy of a run goes on to make `outcome`, a copy of the outcome so far.
+    void Drive(Outcome& outcome) { outcome_ = &outcome; }
 
     // Opens the line screen: a recalculation with the cursor on row 18.
     void Open() {
-        Engine& e = outcome_.engine;
+        Engine& e = outcome_->engine;
         const LineType type = request_.line_type;
         if (request_.metal_index) {
             e.metal_index = *request_.metal_index;
@@ -185,19 +216,19 @@ class PlanRun {
         return true;
     }
 
-    // The outcome once every step is made, with the notes of what the steps changed.
-    Outcome Finish() {
-        outcome_.caption = surface_.caption;
+    // Once every step is made: the caption, and the notes of what the steps changed.
+    void Finish() {
+        outcome_->caption = surface_.caption;
         NoteChanges();
-        return std::move(outcome_);
     }
 
-    Outcome Refused() { return std::move(outcome_); }
-
-    // The entries that the steps from here on read, and the readings of those they share.
-    void Use(const Entries& entries, const ReadEntries* shared_readings) {
+    // The entries that the steps from here on read, the readings of those they share, and
+    // the doubles whose shortest texts some of the entries are.
+    void Use(const Entries& entries, const ReadEntries* shared_readings,
+             const EntryNumbers* numbers) {
         entries_ = &entries;
         shared_readings_ = shared_readings;
+        numbers_ = numbers;
     }
 
   private:
@@ -206,18 +237,22 @@ class PlanRun {
     // An entry exactly as the line screen makes it: the cursor on the row, the limits line
     // shown, the text in the field, and Enter.
     bool Enter(int row) {
-        Engine& e = outcome_.engine;
+        Engine& e = outcome_->engine;
         const std::string& given = *EntryAt(*entries_, row);
         const InputKey& key = InputKeyOf(e.edit.line_type, row);
         const std::optional<ReadEntry>* shared =
             shared_readings_ ? &(*shared_readings_)[static_cast<std::size_t>(row - kFirstRow)]
                              : nullptr;
         ReadEntry own;
-        if (!shared || !*shared) own = Read(given, e.edit.line_type, row);
+        if (!shared || !*shared) {
+            const std::size_t at = static_cast<std::size_t>(row - kFirstRow);
+            own = Read(given, e.edit.line_type, row,
+                       numbers_ ? (*numbers_)[at] : std::optional<double>());
+        }
         const ReadEntry& read = shared && *shared ? **shared : own;
         const UnitReading& reading = read.reading;
         if (!reading.error.empty()) {
-            Refusal& r = outcome_.refusal.emplace();
+            Refusal& r = outcome_->refusal.emplace();
             r.option = key.name;
             r.label = Label(e.edit.line_type, row);
             r.text = given;
@@ -228,7 +263,7 @@ class PlanRun {
         const int marks = surface_.error_marks;
         const EntryRange range = EnterValue(e, surface_, row);
         if (surface_.error_marks != marks) {
-            Refusal& r = outcome_.refusal.emplace();
+            Refusal& r = outcome_->refusal.emplace();
             r.option = key.name;
             r.label = Label(e.edit.line_type, row);
             r.text = given;
@@ -245,19 +280,19 @@ class PlanRun {
             r.context = LimitContext(e, row);
             return false;
         }
-        Intended(row) = static_cast<float>(*read.value);
+        Intended(row) = *read.single;
         return true;
     }
 
     // A size chosen from the selection menu, which lists only sizes that carry the guide
     // frequency; the recalculation that follows has no entry pending.
     bool ChooseSize() {
-        Engine& e = outcome_.engine;
+        Engine& e = outcome_->engine;
         const int index = *request_.catalogue_index;
         const WaveguideSize& size = kWaveguideCatalogue[static_cast<std::size_t>(index)];
         const float freq_mhz = ValueOnRow(e, row::kGuideFrequency);
         if (freq_mhz < size.lowest_mhz || freq_mhz > size.highest_mhz) {
-            Refusal& r = outcome_.refusal.emplace();
+            Refusal& r = outcome_->refusal.emplace();
             r.option = "wr";
             r.label = "Waveguide size";
             r.text = std::to_string(size.wr_number);
@@ -279,7 +314,7 @@ class PlanRun {
     }
 
     void NoteChanges() {
-        const Engine& e = outcome_.engine;
+        const Engine& e = outcome_->engine;
         const LineType type = e.edit.line_type;
         std::string derived;  // the waveguide rows that a derived user size changed
         for (int row = kFirstRow; row <= LastRow(type); ++row) {
@@ -296,27 +331,28 @@ class PlanRun {
                 continue;
             }
             const bool raised = now > wanted;
-            outcome_.notes.push_back(Label(type, row) + " " + WithUnit(wanted, unit) +
-                                     (raised ? " raised to " : " lowered to ") +
-                                     WithUnit(now, unit) + ": " + ChangeReason(type, row, raised));
+            outcome_->notes.push_back(Label(type, row) + " " + WithUnit(wanted, unit) +
+                                      (raised ? " raised to " : " lowered to ") +
+                                      WithUnit(now, unit) + ": " + ChangeReason(type, row, raised));
         }
         if (derived.empty()) return;
-        outcome_.notes.push_back(
+        outcome_->notes.push_back(
             "a user size was derived, as the frequency lay outside the band of the guide or A/B "
             "outside " +
             Factor(kGuideNarrowestAspect) + " to " + Factor(kGuideWidestAspect) + ": " + derived);
         const std::string suitable = SuitableSizes(ValueOnRow(e, row::kGuideFrequency));
         if (e.catalogue_index == kUserEntry && !suitable.empty()) {
-            outcome_.notes.push_back("standard sizes for " +
-                                     WithUnit(ValueOnRow(e, row::kGuideFrequency), "MHz") + ": " +
-                                     suitable + " (choose one with --wr)");
+            outcome_->notes.push_back("standard sizes for " +
+                                      WithUnit(ValueOnRow(e, row::kGuideFrequency), "MHz") + ": " +
+                                      suitable + " (choose one with --wr)");
         }
     }
 
     const Request& request_;
     const Entries* entries_;
     const ReadEntries* shared_readings_ = nullptr;
-    Outcome outcome_;
+    const EntryNumbers* numbers_ = nullptr;
+    Outcome* outcome_;
     CommandSurface surface_;
     std::array<float, 7> intended_{};  // by row - 18: the value given, or the default
 };
@@ -440,9 +476,13 @@ void Complete(const Request& request, Outcome& outcome, const std::string& insul
 // Per order of entry: the run after the steps that every calculation shares, and the
 // readings of the shared rows that come after them.
 struct SharedCalculation::Start {
+    Start(const Plan& order, std::size_t shared, const Request& request, const Entries& entries)
+        : plan(order), shared_steps(shared), run(request, entries, outcome) {}
+
     Plan plan;
     std::size_t shared_steps = 0;
     bool refused = false;  // a shared step was refused: so is every calculation in this order
+    Outcome outcome;       // of the shared steps
     PlanRun run;
     ReadEntries readings;
 };
@@ -460,12 +500,14 @@ SharedCalculation::SharedCalculation(const Request& request, const Entries& give
         varying.push_back(row::kLossTangent);
     }
     insulator_note_ = TakeInsulator(request_, shared_);
-    for (const Plan& plan : Plans(request_, shared_)) {
+    const std::vector<Plan> plans = Plans(request_, shared_);
+    starts_.reserve(plans.size());
+    for (const Plan& plan : plans) {
         std::size_t shared_steps = 0;
         while (shared_steps < plan.size() && !varies(plan[shared_steps]))
             ++shared_steps;
-        Start& start =
-            starts_.emplace_back(Start{plan, shared_steps, false, {request_, shared_}, {}});
+        // Reserved: the run of a start makes the outcome beside it.
+        Start& start = starts_.emplace_back(plan, shared_steps, request_, shared_);
         start.run.Open();
         start.refused = !start.run.Steps(plan, 0, shared_steps);
         for (std::size_t i = shared_steps; i < plan.size(); ++i) {
@@ -479,23 +521,34 @@ SharedCalculation::SharedCalculation(const Request& request, const Entries& give
 
 SharedCalculation::~SharedCalculation() = default;
 
-Outcome SharedCalculation::Calculate(const Entries& given) const {
+Outcome SharedCalculation::Calculate(const Entries& given, const EntryNumbers* numbers) const {
     // The insulator's figures go into a copy of the entries; without one the entries are read
-    // as they are.
+    // as they are. Its figures are texts of their own, of no given number.
     Entries with_insulator;
+    EntryNumbers without_insulator;
     std::string insulator_note = insulator_note_;
     if (request_.insulator_index) {
         with_insulator = given;
         insulator_note = TakeInsulator(request_, with_insulator);
+        if (numbers) {
+            without_insulator = *numbers;
+            without_insulator[row::kPermittivity - kFirstRow].reset();
+            without_insulator[row::kLossTangent - kFirstRow].reset();
+            numbers = &without_insulator;
+        }
     }
     const Entries& entries = request_.insulator_index ? with_insulator : given;
     Outcome outcome = Chosen(starts_.size(), [&](std::size_t i) {
         const Start& start = starts_[i];
+        // The copies of the shared steps' run and outcome go on in place: the outcome is
+        // made where it is returned.
+        Outcome made = start.outcome;
         PlanRun run = start.run;
-        run.Use(entries, &start.readings);
-        return start.refused || !run.Steps(start.plan, start.shared_steps, start.plan.size())
-                   ? run.Refused()
-                   : run.Finish();
+        run.Drive(made);
+        run.Use(entries, &start.readings, numbers);
+        if (!start.refused && run.Steps(start.plan, start.shared_steps, start.plan.size()))
+            run.Finish();
+        return made;
     });
     Complete(request_, outcome, insulator_note);
     return outcome;
@@ -507,9 +560,11 @@ Outcome Calculate(const Request& request, const Entries& given) {
     const std::string insulator_note = TakeInsulator(request, entries);
     const std::vector<Plan> plans = Plans(request, entries);
     Outcome outcome = Chosen(plans.size(), [&](std::size_t i) {
-        PlanRun run(request, entries);
+        Outcome made;
+        PlanRun run(request, entries, made);
         run.Open();
-        return run.Steps(plans[i], 0, plans[i].size()) ? run.Finish() : run.Refused();
+        if (run.Steps(plans[i], 0, plans[i].size())) run.Finish();
+        return made;
     });
     Complete(request, outcome, insulator_note);
     return outcome;

@@ -3,6 +3,7 @@
 // anything of screen/ or ui/.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ struct Outcome {
 // solution follows (of the solved dimensions in design).
 Outcome Calculate(const Request& request, const Entries& entries);
 
+// By row - 18: the doubles whose shortest decimal texts ("2.8", "1e-06") some entries are,
+// as std::to_chars writes them.
+using EntryNumbers = std::array<std::optional<double>, 7>;
+
 // Calculations of one request whose entries differ only on `varying_rows` (the elements of
 // an array of inputs): in each order of entry, the steps before the first varying row are
 // made once, and each calculation goes on from there. Calculate(entries) gives what
@@ -49,7 +54,9 @@ class SharedCalculation {
     SharedCalculation(const SharedCalculation&) = delete;
     SharedCalculation& operator=(const SharedCalculation&) = delete;
 
-    Outcome Calculate(const Entries& entries) const;
+    // `numbers`, where given, holds the double of each entry that is the shortest text of one:
+    // its single is then taken from the double, where that is provably the same.
+    Outcome Calculate(const Entries& entries, const EntryNumbers* numbers = nullptr) const;
 
   private:
     struct Start;

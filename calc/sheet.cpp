@@ -53,12 +53,16 @@ Cell MakeCell(std::string_view key, std::string_view label, std::string_view uni
 }
 
 // A result repeated in the common unit: not shown on the screen, so without screen text.
-Cell CommonCell(const Cell& screen, const DataKey& key, bool screen_text) {
+float CommonValue(float screen_value, const DataKey& key) {
+    return Store(static_cast<long double>(screen_value) * key.common_per_unit);
+}
+
+Cell CommonCell(float screen_value, const DataKey& key, bool screen_text) {
     Cell cell;
     cell.key = key.common_field;
     if (screen_text) cell.label = TrimmedLabel(DataLabelText(key.common_label));
     cell.unit = key.common_unit;
-    cell.value = Store(static_cast<long double>(screen.value) * key.common_per_unit);
+    cell.value = CommonValue(screen_value, key);
     cell.on_screen = false;
     return cell;
 }
@@ -164,7 +168,8 @@ namespace {
 // The lists of a sheet that a cell belongs to.
 enum class Part { kInputs, kData, kLength, kField };
 
-// Every cell of an outcome, in the order of AllCells: add(part, cell) for each.
+// Every cell of an outcome, in the order of AllCells: add(part, key, value, make) for each,
+// where make() builds the cell, which a caller of the values alone leaves unbuilt.
 template <typename Add>
 void EachCell(const Request& request, const Outcome& outcome, bool screen_text, Add add) {
     const Engine& e = outcome.engine;
@@ -172,36 +177,48 @@ void EachCell(const Request& request, const Outcome& outcome, bool screen_text, 
     for (int row = kFirstRow; row <= LastRow(type); ++row) {
         const std::size_t index = InputIndex(type, row);
         const InputKey& key = kInputKeys[index];
-        Cell cell = MakeCell(key.field, kLabelTable[index], key.unit,
-                             Input(e.parameters, type, row), kValueModes[index], screen_text);
-        cell.asterisk = row == e.solved_row;
-        cell.computed = cell.asterisk || (IsWaveguide(type) && row >= row::kGuideH);
-        add(Part::kInputs, std::move(cell));
+        const float value = Input(e.parameters, type, row);
+        add(Part::kInputs, key.field, value, [&] {
+            Cell cell = MakeCell(key.field, kLabelTable[index], key.unit, value, kValueModes[index],
+                                 screen_text);
+            cell.asterisk = row == e.solved_row;
+            cell.computed = cell.asterisk || (IsWaveguide(type) && row >= row::kGuideH);
+            return cell;
+        });
     }
     for (std::size_t entry = 0; entry < ResultCount(type); ++entry) {
         const DataRow data_row = DataRows(type)[entry];
         const DataKey& key = DataKeyOf(data_row.label, data_row.mode);
-        Cell cell = MakeCell(key.field, DataLabelText(data_row.label), key.unit,
-                             e.electrical_data.entries[entry], data_row.mode, screen_text);
-        if (key.common_field.empty()) {
-            add(Part::kData, std::move(cell));
-            continue;
+        const float value = e.electrical_data.entries[entry];
+        add(Part::kData, key.field, value, [&] {
+            return MakeCell(key.field, DataLabelText(data_row.label), key.unit, value,
+                            data_row.mode, screen_text);
+        });
+        if (!key.common_field.empty()) {
+            add(Part::kData, key.common_field, CommonValue(value, key),
+                [&] { return CommonCell(value, key, screen_text); });
         }
-        Cell common = CommonCell(cell, key, screen_text);
-        add(Part::kData, std::move(cell));
-        add(Part::kData, std::move(common));
     }
     if (request.length) {
         const ElectricalLength l = LengthOf(e, *request.length);
-        add(Part::kLength, LengthCell("length_mm", "Line length", "mm", l.length_mm));
-        add(Part::kLength,
-            LengthCell("electrical_length_deg", "Electrical len.", "deg", l.degrees));
-        add(Part::kLength, LengthCell("delay_ps", "Delay", "ps", l.delay_ps));
-        add(Part::kLength, LengthCell("loss_db", "Loss of length", "dB", l.loss_db));
+        struct LengthRow {
+            std::string_view key, label, unit;
+            float value;
+        };
+        const std::array<LengthRow, 4> rows{{
+            {"length_mm", "Line length", "mm", l.length_mm},
+            {"electrical_length_deg", "Electrical len.", "deg", l.degrees},
+            {"delay_ps", "Delay", "ps", l.delay_ps},
+            {"loss_db", "Loss of length", "dB", l.loss_db},
+        }};
+        for (const LengthRow& r : rows) {
+            add(Part::kLength, r.key, r.value,
+                [&] { return LengthCell(r.key, r.label, r.unit, r.value); });
+        }
     }
     if (request.field && !IsWaveguide(type)) {
         for (Cell& cell : FieldCells(type, outcome.field))
-            add(Part::kField, std::move(cell));
+            add(Part::kField, cell.key, cell.value, [&] { return std::move(cell); });
     }
 }
 
@@ -221,9 +238,10 @@ Sheet MakeSheet(const Request& request, const Outcome& outcome, bool screen_text
     sheet.data.reserve(2 * ResultCount(type));
     const std::array<std::vector<Cell>*, 4> parts{&sheet.inputs, &sheet.data, &sheet.length,
                                                   &sheet.field};
-    EachCell(request, outcome, screen_text, [&parts](Part part, Cell&& cell) {
-        parts[static_cast<std::size_t>(part)]->push_back(std::move(cell));
-    });
+    EachCell(request, outcome, screen_text,
+             [&parts](Part part, std::string_view, float, const auto& make) {
+                 parts[static_cast<std::size_t>(part)]->push_back(make());
+             });
     if (request.field && !IsWaveguide(type) && outcome.field && !outcome.field->solved)
         sheet.field_error = outcome.field->error;
     return sheet;
@@ -231,8 +249,9 @@ Sheet MakeSheet(const Request& request, const Outcome& outcome, bool screen_text
 
 void ForEachValue(const Request& request, const Outcome& outcome, const ValueVisit& visit) {
     std::size_t index = 0;
-    EachCell(request, outcome, false,
-             [&](Part, Cell&& cell) { visit(index++, cell.key, cell.value); });
+    EachCell(request, outcome, false, [&](Part, std::string_view key, float value, const auto&) {
+        visit(index++, key, value);
+    });
 }
 
 std::vector<Cell> AllCells(const Sheet& sheet) {

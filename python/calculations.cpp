@@ -175,8 +175,9 @@ void MakeColumns(const SheetCells& cells, Calculations& out) {
                       std::numeric_limits<float>::quiet_NaN());
 }
 
-// The value of cell `c` of an element, of key `key`, into its column.
-void GatherValue(std::size_t c, std::string_view key, float value, std::size_t element,
+// The value of cell `c` of an element, of key `key`, into its column; true when that is
+// column `c`.
+bool GatherValue(std::size_t c, std::string_view key, float value, std::size_t element,
                  Calculations& out) {
     // The cells of one request come in one order; look a key up only where they do not.
     const std::vector<FieldColumn>& fields = out.fields;
@@ -185,6 +186,7 @@ void GatherValue(std::size_t c, std::string_view key, float value, std::size_t e
         if (fields[k].key == key) f = k;
     }
     if (f < fields.size()) out.values[f * out.refused.size() + element] = value;
+    return f == c;
 }
 
 template <typename Cell>
@@ -240,6 +242,12 @@ bool RunLine(const Job& job, const std::vector<std::size_t>& at, std::size_t ele
 void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& out) {
     std::vector<std::size_t> at(job.inputs.size(), 0);
     calc::Entries entries = job.entries;
+    // The numbers of the varying entries given as numbers, whose texts NumberText writes.
+    calc::EntryNumbers numbers;
+    // Where every element has the request of element 0, every sheet lists the same keys in
+    // the same order: once an element's cells are each found in the column of their own
+    // position, the values of the others go by position alone.
+    bool keys_in_place = false;
     for (std::size_t element = begin; element < end; ++element) {
         job.indexer.At(element, at);
         ElementText& text = out.texts[element];
@@ -260,11 +268,15 @@ void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
             request = &own.request;
         }
         if (!job.parse_each) {
-            for (const auto& [input, row] : job.varying_entries)
-                calc::EntryAt(entries, row) = TextAt(job.inputs[input], at[input]);
+            for (const auto& [input, row] : job.varying_entries) {
+                const InputArray& given = job.inputs[input];
+                calc::EntryAt(entries, row) = TextAt(given, at[input]);
+                if (!given.numbers.empty())
+                    numbers[static_cast<std::size_t>(row - kFirstRow)] = given.numbers[at[input]];
+            }
         }
         const calc::Entries& given = job.parse_each ? request->entries : entries;
-        calc::Outcome outcome = job.shared_steps ? job.shared_steps->Calculate(given)
+        calc::Outcome outcome = job.shared_steps ? job.shared_steps->Calculate(given, &numbers)
                                                  : calc::Calculate(*request, given);
         if (request->insulator_index)
             text.insulator = static_cast<std::int16_t>(*request->insulator_index);
@@ -279,11 +291,19 @@ void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
         // The columns come from the first accepted element's sheet; after it, the values alone.
         if (out.fields.empty()) {
             Gather(calc::MakeSheet(*request, outcome, false), element, out);
+        } else if (keys_in_place) {
+            float* const values = out.values.data() + element;
+            const std::size_t stride = out.refused.size();
+            calc::ForEachValue(
+                *request, outcome,
+                [&](std::size_t c, std::string_view, float value) { values[c * stride] = value; });
         } else {
+            bool in_place = true;
             calc::ForEachValue(*request, outcome,
                                [&](std::size_t c, std::string_view key, float value) {
-                                   GatherValue(c, key, value, element, out);
+                                   in_place = GatherValue(c, key, value, element, out) && in_place;
                                });
+            keys_in_place = in_place && !job.parse_each;
         }
         text.notes = std::move(outcome.notes);
     }

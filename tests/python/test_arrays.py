@@ -88,6 +88,33 @@ def test_a_varying_entry_at_each_place_of_the_order_equals_lone_calls(position):
             assert numpy.array_equal(r[key][i], single(one[key]), equal_nan=True), key
 
 
+def halfway_above(value):
+    """The double halfway between the single nearest `value` and the next single up."""
+    single = numpy.float32(value)
+    return (float(single) + float(numpy.nextafter(single, numpy.float32(numpy.inf)))) / 2.0
+
+
+def test_widths_between_two_singles_are_entered_as_their_texts_read():
+    # A number is entered as its shortest text. Read in extended precision, a text of a
+    # double that lies exactly halfway between two singles rounds away from the halfway
+    # point, where the double itself rounds to the even single; the doubles beside it
+    # round as the double does.
+    widths = []
+    for value in (1.0, 2.8, 0.3):
+        halfway = halfway_above(value)
+        widths += [halfway, numpy.nextafter(halfway, 0.0), numpy.nextafter(halfway, 10.0)]
+    r = quarven.calculate("microstrip", a=numpy.array(widths), b=1.5)
+    for i, width in enumerate(widths):
+        assert r.a_mm[i] == numpy.float32(numpy.longdouble(repr(width))), width
+        # The width is what was given: no note says it moved.
+        assert not r.refused[i] and list(r.notes[i]) == []
+        one = quarven.calculate("microstrip", a=width, b=1.5)
+        for key in r.keys:
+            assert numpy.array_equal(r[key][i], single(one[key])), key
+    # The halfway case is one: its text and the double round to different singles.
+    assert numpy.float32(numpy.longdouble(repr(widths[0]))) != numpy.float32(widths[0])
+
+
 def test_shapes_that_do_not_broadcast_raise():
     with pytest.raises(ValueError, match="cannot be broadcast"):
         quarven.calculate("microstrip", a=numpy.ones(3), b=numpy.ones(4) * 1.5)
