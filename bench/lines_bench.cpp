@@ -68,18 +68,23 @@ BENCHMARK(BM_DifferentialDesign)
     ->Arg(static_cast<int>(LineKind::kCoupledStripline))
     ->ArgName("type");
 
-// Zdiff 100 ohm with Zcomm 30 ohm: both dimensions.
-void BM_DifferentialAndCommonDesign(benchmark::State& state) {
+// Designs of the type in the benchmark's argument for `goal`, from its default section.
+void RunDesigns(benchmark::State& state, const DesignGoal& goal) {
     const LineKind kind = static_cast<LineKind>(state.range(0));
-    DesignGoal goal;
-    goal.zdiff_ohm = 100.0f;
-    goal.zcomm_ohm = 30.0f;
     for (auto _ : state) {
         LineInput in = SectionOf(state);
         benchmark::DoNotOptimize(in);
         benchmark::DoNotOptimize(DesignLine(kind, in, goal));
     }
     state.SetLabel(std::string(LineKindName(kind)));
+}
+
+// Zdiff 100 ohm with Zcomm 30 ohm: both dimensions.
+void BM_DifferentialAndCommonDesign(benchmark::State& state) {
+    DesignGoal goal;
+    goal.zdiff_ohm = 100.0f;
+    goal.zcomm_ohm = 30.0f;
+    RunDesigns(state, goal);
 }
 BENCHMARK(BM_DifferentialAndCommonDesign)
     ->Arg(static_cast<int>(LineKind::kCoupledMicrostrip))
@@ -88,15 +93,9 @@ BENCHMARK(BM_DifferentialAndCommonDesign)
 
 // A 50 ohm coplanar design: the width at the given gap.
 void BM_CoplanarDesign(benchmark::State& state) {
-    const LineKind kind = static_cast<LineKind>(state.range(0));
     DesignGoal goal;
     goal.zo_ohm = 50.0f;
-    for (auto _ : state) {
-        LineInput in = SectionOf(state);
-        benchmark::DoNotOptimize(in);
-        benchmark::DoNotOptimize(DesignLine(kind, in, goal));
-    }
-    state.SetLabel(std::string(LineKindName(kind)));
+    RunDesigns(state, goal);
 }
 BENCHMARK(BM_CoplanarDesign)
     ->Arg(static_cast<int>(LineKind::kCpw))
