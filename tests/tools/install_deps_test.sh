@@ -189,6 +189,12 @@ expect_log \
     "apt-get[DEBIAN_FRONTEND=noninteractive] -o DPkg::Lock::Timeout=300 update -qq" \
     "apt-get[DEBIAN_FRONTEND=noninteractive] install -y -qq -o DPkg::Lock::Timeout=300 ${run_set[*]}"
 
+# tools/run.sh's path for a user with sudo: the same part of the list, through sudo.
+case_name="--run on a fresh machine, user with sudo"
+script_args=--run run 1000 no-npm
+expect_status 0
+expect_sudo_install "${run_set[*]}"
+
 case_name="an unknown option"
 script_args=--bogus run 0
 expect_status 2
