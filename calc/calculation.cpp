@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -19,15 +20,15 @@
 namespace quarven::calc {
 namespace {
 
-// The line screen as the calculator sees it: the entry field holds the option's text, and
-// what a recalculation would draw is recorded instead.
+// The line screen as the calculator sees it: what a recalculation would draw is recorded
+// instead. Its entries are handed to the engine already read (EnterReadValue), so the entry
+// field itself stays empty.
 class CommandSurface final : public EditorSurface {
   public:
-    std::string entry;
     std::string caption;
     int error_marks = 0;
 
-    std::string EntryText() const override { return entry; }
+    std::string EntryText() const override { return {}; }
     void ShowErrorMark() override { ++error_marks; }
     void ShowMetalName(std::string_view) override {}
     void ShowCaption(std::string_view text) override { caption = text; }
@@ -137,10 +138,10 @@ std::string ChangeReason(LineType type, int row, bool raised) {
 }
 
 // An entry text read once for all the calculations that share it: its unit suffix taken
-// off, and the single that the number it gives rounds to.
+// off, and the number that the entry field reads in it (ConvertEntry), or nullopt.
 struct ReadEntry {
     UnitReading reading;
-    std::optional<float> single;
+    std::optional<long double> value;
 };
 
 // The single that the shortest decimal text of `number` gives when it is read in extended
@@ -148,11 +149,11 @@ struct ReadEntry {
 // text lies within the half-steps of doubles around `number`, which hold no other double,
 // and the halfway points between singles are doubles: so unless `number` is one of them, the
 // text, and the extended value nearest it, lie on the same side of every halfway point as
-// `number`, and round to the same single. A halfway point, or a number beyond the singles,
-// gives nullopt, and its text is read.
+// `number`, and round to the same single. A halfway point gives nullopt, and its text is
+// read; so does a number beyond 1e38, which keeps the number and its text well within the
+// largest entry the line screen takes (3e38), on the same side of it.
 std::optional<float> SingleOfShortestText(double number) {
-    if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max())
-        return std::nullopt;
+    if (!std::isfinite(number) || std::fabs(number) > 1e38) return std::nullopt;
     const float single = static_cast<float>(number);
     if (static_cast<double>(single) == number) return single;
     const float beyond = std::nexttoward(single, static_cast<long double>(number));
@@ -162,18 +163,23 @@ std::optional<float> SingleOfShortestText(double number) {
     return single;
 }
 
-// `number`, where given, is the double whose shortest decimal text `given` is.
-ReadEntry Read(const std::string& given, LineType type, int row,
-               std::optional<double> number = std::nullopt) {
+ReadEntry Read(const std::string& given, LineType type, int row) {
     const InputKey& key = InputKeyOf(type, row);
     ReadEntry read;
     read.reading = ReadWithUnit(given, QuantityOf(key.name, key.unit));
-    if (!read.reading.error.empty()) return read;
-    if (number && !read.reading.converted) read.single = SingleOfShortestText(*number);
-    if (read.single) return read;
-    if (const auto value = ConvertEntry(Trimmed(read.reading.entry)))
-        read.single = static_cast<float>(*value);
+    if (read.reading.error.empty()) read.value = ConvertEntry(Trimmed(read.reading.entry));
     return read;
+}
+
+// The entry of a double's shortest text, NumberText(number): its single taken from the
+// number itself where that is provably the same, without making the text.
+ReadEntry ReadNumber(double number, LineType type, int row) {
+    if (const std::optional<float> single = SingleOfShortestText(number)) {
+        ReadEntry read;
+        read.value = *single;
+        return read;
+    }
+    return Read(NumberText(number), type, row);
 }
 
 // By row - 18: the readings of the rows whose text every calculation shares.
@@ -238,35 +244,35 @@ class PlanRun {
     // shown, the text in the field, and Enter.
     bool Enter(int row) {
         Engine& e = outcome_->engine;
-        const std::string& given = *EntryAt(*entries_, row);
         const InputKey& key = InputKeyOf(e.edit.line_type, row);
+        const std::size_t at = static_cast<std::size_t>(row - kFirstRow);
         const std::optional<ReadEntry>* shared =
-            shared_readings_ ? &(*shared_readings_)[static_cast<std::size_t>(row - kFirstRow)]
-                             : nullptr;
+            shared_readings_ ? &(*shared_readings_)[at] : nullptr;
+        const double* number = numbers_ && (*numbers_)[at] ? &*(*numbers_)[at] : nullptr;
         ReadEntry own;
         if (!shared || !*shared) {
-            const std::size_t at = static_cast<std::size_t>(row - kFirstRow);
-            own = Read(given, e.edit.line_type, row,
-                       numbers_ ? (*numbers_)[at] : std::optional<double>());
+            own = number ? ReadNumber(*number, e.edit.line_type, row)
+                         : Read(*EntryAt(*entries_, row), e.edit.line_type, row);
         }
         const ReadEntry& read = shared && *shared ? **shared : own;
         const UnitReading& reading = read.reading;
+        // The entry as given, for a message.
+        const auto given = [&] { return number ? NumberText(*number) : *EntryAt(*entries_, row); };
         if (!reading.error.empty()) {
             Refusal& r = outcome_->refusal.emplace();
             r.option = key.name;
             r.label = Label(e.edit.line_type, row);
-            r.text = given;
+            r.text = given();
             r.problem = reading.error;
             return false;
         }
-        surface_.entry = reading.entry;
         const int marks = surface_.error_marks;
-        const EntryRange range = EnterValue(e, surface_, row);
+        const EntryRange range = EnterReadValue(e, surface_, row, read.value);
         if (surface_.error_marks != marks) {
             Refusal& r = outcome_->refusal.emplace();
             r.option = key.name;
             r.label = Label(e.edit.line_type, row);
-            r.text = given;
+            r.text = given();
             if (reading.converted) {
                 char converted[64];
                 std::snprintf(converted, sizeof converted, " (%.6Lg %s)", reading.value,
@@ -280,7 +286,7 @@ class PlanRun {
             r.context = LimitContext(e, row);
             return false;
         }
-        Intended(row) = *read.single;
+        Intended(row) = Store(*read.value);
         return true;
     }
 
@@ -529,6 +535,10 @@ Outcome SharedCalculation::Calculate(const Entries& given, const EntryNumbers* n
     std::string insulator_note = insulator_note_;
     if (request_.insulator_index) {
         with_insulator = given;
+        // The insulator's figures follow the test frequency's text.
+        constexpr std::size_t kFreq = row::kTestFrequency - kFirstRow;
+        if (numbers && (*numbers)[kFreq])
+            EntryAt(with_insulator, row::kTestFrequency) = NumberText(*(*numbers)[kFreq]);
         insulator_note = TakeInsulator(request_, with_insulator);
         if (numbers) {
             without_insulator = *numbers;
@@ -568,6 +578,12 @@ Outcome Calculate(const Request& request, const Entries& given) {
     });
     Complete(request, outcome, insulator_note);
     return outcome;
+}
+
+std::string NumberText(double value) {
+    char buffer[64];
+    const std::to_chars_result done = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, done.ptr);
 }
 
 std::string SkinDepthsOfThinnestTrack() {

@@ -38,8 +38,11 @@ struct Outcome {
 // solution follows (of the solved dimensions in design).
 Outcome Calculate(const Request& request, const Entries& entries);
 
-// By row - 18: the doubles whose shortest decimal texts ("2.8", "1e-06") some entries are,
-// as std::to_chars writes them.
+// The shortest decimal text that reads back to the same double ("2.65", "1e-06"), as
+// std::to_chars writes it.
+std::string NumberText(double value);
+
+// By row - 18: entries given as doubles, each standing for its NumberText.
 using EntryNumbers = std::array<std::optional<double>, 7>;
 
 // Calculations of one request whose entries differ only on `varying_rows` (the elements of
@@ -54,8 +57,9 @@ class SharedCalculation {
     SharedCalculation(const SharedCalculation&) = delete;
     SharedCalculation& operator=(const SharedCalculation&) = delete;
 
-    // `numbers`, where given, holds the double of each entry that is the shortest text of one:
-    // its single is then taken from the double, where that is provably the same.
+    // `numbers`, where given, holds the entries given as doubles: each is entered as its
+    // NumberText, and the text that `entries` holds on its row is not read (a row given must
+    // still hold one). Its single is taken from the double where that is provably the same.
     Outcome Calculate(const Entries& entries, const EntryNumbers* numbers = nullptr) const;
 
   private:

@@ -24,12 +24,9 @@ float Conductivity(const Engine& e) {
     return kMetalTable[static_cast<std::size_t>(e.metal_index)].conductivity_s_per_m;
 }
 
-// Reads the entry field, converts it, and stores it when it lies within the shown limits.
-void AcceptEntry(Engine& e, EditorSurface& surface) {
-    std::string text = surface.EntryText();
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    const std::optional<long double> value = ConvertEntry(text);
+// Stores the entry field's value, as ConvertEntry read it, when it lies within the shown
+// limits.
+void AcceptEntry(Engine& e, EditorSurface& surface, const std::optional<long double>& value) {
     e.work.entry_converted = value.has_value();
 
     // The comparison is made in single precision, the precision in which the value will be
@@ -390,11 +387,12 @@ float CatalogueHighest(const Engine& engine, int index) {
 
 namespace {
 
-// The recalculation, with the entry on the cursor row taken first when `entry` is set.
-void RecalculateWith(Engine& e, EditorSurface& surface, bool entry) {
+// The recalculation, with the entry on the cursor row taken first when `entry` is given:
+// the entry field's value as ConvertEntry read it.
+void RecalculateWith(Engine& e, EditorSurface& surface, const std::optional<long double>* entry) {
     const LineType type = e.edit.line_type;
     e.work.entry_converted = false;
-    if (entry) AcceptEntry(e, surface);
+    if (entry) AcceptEntry(e, surface, *entry);
 
     surface.ShowMetalName(kMetalTable[static_cast<std::size_t>(e.metal_index)].name);
     e.work.root_er =
@@ -430,14 +428,22 @@ void RecalculateWith(Engine& e, EditorSurface& surface, bool entry) {
 }  // namespace
 
 void Recalculate(Engine& e, EditorSurface& surface) {
-    RecalculateWith(e, surface, false);
+    RecalculateWith(e, surface, nullptr);
 }
 
 EntryRange EnterValue(Engine& e, EditorSurface& surface, int row) {
+    std::string text = surface.EntryText();
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return EnterReadValue(e, surface, row, ConvertEntry(text));
+}
+
+EntryRange EnterReadValue(Engine& e, EditorSurface& surface, int row,
+                          std::optional<long double> value) {
     e.edit.menu_row = row;
     const EntryRange range = ShownRange(e, row);
     ArmEntryCheck(e.edit, range);
-    RecalculateWith(e, surface, true);
+    RecalculateWith(e, surface, &value);
     return range;
 }
 

@@ -189,6 +189,10 @@ void ArmEntryCheck(EditState& edit, const EntryRange& range);
 // recalculation, which stores the value if it lies within them and otherwise shows the error
 // mark and beeps. Gives the range the entry was checked against.
 EntryRange EnterValue(Engine& engine, EditorSurface& surface, int row);
+// The same for an entry field whose text was read already: `value` is what ConvertEntry gave
+// for it, trailing blanks cut. The surface's text is not read again.
+EntryRange EnterReadValue(Engine& engine, EditorSurface& surface, int row,
+                          std::optional<long double> value);
 
 // The entry field's text read as a number in the grammar of ScanNumber, a lone point as
 // zero. nullopt when it does not read.

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -242,7 +241,7 @@ bool RunLine(const Job& job, const std::vector<std::size_t>& at, std::size_t ele
 void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& out) {
     std::vector<std::size_t> at(job.inputs.size(), 0);
     calc::Entries entries = job.entries;
-    // The numbers of the varying entries given as numbers, whose texts NumberText writes.
+    // The varying entries given as numbers.
     calc::EntryNumbers numbers;
     // Where every element has the request of element 0, every sheet lists the same keys in
     // the same order: once an element's cells are each found in the column of their own
@@ -267,12 +266,16 @@ void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
             }
             request = &own.request;
         }
+        // The varying entries of an element: its texts, and its numbers, which the shared
+        // steps enter without writing them as texts (the entries keep element 0's there).
         if (!job.parse_each) {
             for (const auto& [input, row] : job.varying_entries) {
                 const InputArray& given = job.inputs[input];
-                calc::EntryAt(entries, row) = TextAt(given, at[input]);
-                if (!given.numbers.empty())
+                if (!given.numbers.empty() && job.shared_steps) {
                     numbers[static_cast<std::size_t>(row - kFirstRow)] = given.numbers[at[input]];
+                } else {
+                    calc::EntryAt(entries, row) = TextAt(given, at[input]);
+                }
             }
         }
         const calc::Entries& given = job.parse_each ? request->entries : entries;
@@ -365,17 +368,11 @@ std::string InsulatorName(const ElementText& text) {
 }
 
 std::string TextAt(const InputArray& input, std::size_t index) {
-    return input.numbers.empty() ? input.texts[index] : NumberText(input.numbers[index]);
+    return input.numbers.empty() ? input.texts[index] : calc::NumberText(input.numbers[index]);
 }
 
 bool IsEmpty(const InputArray& input) {
     return input.texts.empty() && input.numbers.empty();
-}
-
-std::string NumberText(double value) {
-    char buffer[64];
-    const std::to_chars_result done = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, done.ptr);
 }
 
 CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>& inputs,

@@ -85,7 +85,4 @@ struct CalculationRun {
 CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>& inputs,
                             bool stop_at_refusal, unsigned threads = 0);
 
-// The shortest decimal text that reads back to the same double ("2.65", "1e-06").
-std::string NumberText(double value);
-
 }  // namespace quarven::python

@@ -95,7 +95,7 @@ std::optional<InputArray> ToInput(const std::string& name, py::handle value, boo
             if (py::isinstance<py::bytes>(item)) {
                 input.texts.push_back(item.cast<std::string>());
             } else if (IsNumber(item)) {
-                input.texts.push_back(NumberText(item.cast<double>()));
+                input.texts.push_back(calc::NumberText(item.cast<double>()));
             } else {
                 input.texts.push_back(py::str(item).cast<std::string>());
             }

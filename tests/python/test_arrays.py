@@ -144,6 +144,22 @@ def test_refused_elements_are_nan_and_marked():
     assert r.zo_ohm[2] == single(quarven.calculate("coax", a=2.0).zo_ohm)
 
 
+def test_numbers_near_and_beyond_the_largest_entry_are_refused_as_their_texts():
+    # An element's number is entered as its shortest text; near the largest entry that the
+    # line screen takes (3e38), and beyond the singles, the message gives that text as a call
+    # of its own does. 1e-300 is accepted as a loss tangent that rounds to a single of zero.
+    values = [1e37, 1e38, 1.0000001e38, 2.9999999e38, 3e38, 3.0000001e38, 3.4e38, 1e300,
+              -1e300, -0.0, 1e-300]
+    r = quarven.calculate("coax", tand=numpy.array(values))
+    for i, value in enumerate(values):
+        one = quarven.calculate("coax", errors="nan", tand=value)
+        assert bool(r.refused[i]) == one.refused and r.message[i] == one.message, value
+        for key in r.keys:
+            assert numpy.array_equal(r[key][i], single(one[key]), equal_nan=True), key
+    assert r.refused[:9].all() and not r.refused[9:].any()
+    assert "= 1e+38 is outside" in r.message[1]
+
+
 def test_errors_raise_stops_at_the_first_refused_element():
     a = numpy.array([[1.0, 2.0], [7.0, 50.0]])
     with pytest.raises(ValueError) as raised:
