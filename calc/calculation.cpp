@@ -194,8 +194,9 @@ class PlanRun {
     // A copy of a run goes on to make `outcome`, a copy of the outcome so far.
     void Drive(Outcome& outcome) { outcome_ = &outcome; }
 
-    // Opens the line screen: a recalculation with the cursor on row 18.
-    void Open() {
+    // Opens the line screen: a recalculation with the cursor on row 18, which forms only the
+    // limits where the steps of `plan` follow (their recalculations form the results).
+    void Open(const Plan& plan) {
         Engine& e = outcome_->engine;
         const LineType type = request_.line_type;
         if (request_.metal_index) {
@@ -205,7 +206,7 @@ class PlanRun {
         for (int row = kFirstRow; row <= LastRow(type); ++row)
             Intended(row) = Input(e.parameters, type, row);
         OpenLineType(e.edit, type);
-        Recalculate(e, surface_);
+        Recalculate(e, surface_, plan.empty() ? Forming::kEverything : Forming::kLimitsOnly);
         // The dimension entered last is held; --solve names the other one.
         if (request_.solve_row && IsTemLine(type)) {
             e.last_dimension_row[Index(type)] = static_cast<std::uint8_t>(
@@ -216,7 +217,11 @@ class PlanRun {
     // Steps [from, to) of the plan; false at a refusal, which the outcome then holds.
     bool Steps(const Plan& plan, std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) {
-            const bool done = plan[i] == kSizeStep ? ChooseSize() : Enter(plan[i]);
+            // Only the last step's recalculation need form the results. The last of steps
+            // that several calculations share forms them too: that forms the terms of the
+            // line that all of them then find remembered (the substrate's, say).
+            const Forming forming = i + 1 == to ? Forming::kEverything : Forming::kLimitsOnly;
+            const bool done = plan[i] == kSizeStep ? ChooseSize() : Enter(plan[i], forming);
             if (!done) return false;
         }
         return true;
@@ -241,8 +246,8 @@ class PlanRun {
     float& Intended(int row) { return intended_[static_cast<std::size_t>(row - kFirstRow)]; }
 
     // An entry exactly as the line screen makes it: the cursor on the row, the limits line
-    // shown, the text in the field, and Enter.
-    bool Enter(int row) {
+    // shown, the text in the field (handed over read), and Enter.
+    bool Enter(int row, Forming forming) {
         Engine& e = outcome_->engine;
         const InputKey& key = InputKeyOf(e.edit.line_type, row);
         const std::size_t at = static_cast<std::size_t>(row - kFirstRow);
@@ -267,7 +272,7 @@ class PlanRun {
             return false;
         }
         const int marks = surface_.error_marks;
-        const EntryRange range = EnterReadValue(e, surface_, row, read.value);
+        const EntryRange range = EnterReadValue(e, surface_, row, read.value, forming);
         if (surface_.error_marks != marks) {
             Refusal& r = outcome_->refusal.emplace();
             r.option = key.name;
@@ -514,7 +519,7 @@ SharedCalculation::SharedCalculation(const Request& request, const Entries& give
             ++shared_steps;
         // Reserved: the run of a start makes the outcome beside it.
         Start& start = starts_.emplace_back(plan, shared_steps, request_, shared_);
-        start.run.Open();
+        start.run.Open(plan);
         start.refused = !start.run.Steps(plan, 0, shared_steps);
         for (std::size_t i = shared_steps; i < plan.size(); ++i) {
             const int row = plan[i];
@@ -572,7 +577,7 @@ Outcome Calculate(const Request& request, const Entries& given) {
     Outcome outcome = Chosen(plans.size(), [&](std::size_t i) {
         Outcome made;
         PlanRun run(request, entries, made);
-        run.Open();
+        run.Open(plans[i]);
         if (run.Steps(plans[i], 0, plans[i].size())) run.Finish();
         return made;
     });

@@ -105,16 +105,18 @@ inline float ExpRatio(Engine& e, float zo) {
 // a Zo beyond them (the design would leave a nonsensical or no dimension at all).
 void HoldZoWithinShownLimits(Engine& engine);
 
-// Type steps, run between the two UpdateLimits runs. `design` is true on the Zo row.
+// Type steps, run between the two UpdateLimits runs. `design` is true on the Zo row. The
+// planar steps take kLimitsOnly in analysis only (see Forming): they then form the Zo limits
+// and no result.
 void CoaxialStep(Engine& engine, bool design);   // IsCoaxialFamily
 void WireLineStep(Engine& engine, bool design);  // the wire lines
-void StriplineStep(Engine& engine, bool design);
+void StriplineStep(Engine& engine, bool design, Forming forming);
 // The Zo of a trial width of the stripline design at the present b, t and sqrt(Er).
 float StriplineTrialZo(Engine& engine, float width_mm);
 // One step of the stripline design loop: the next trial width W Z(W) / Zo from the target
 // Zo and the Z(W) of the width, and whether Zo / Z(W) passes the stop test.
 bool StriplineDesignStep(Engine& engine, float zo, float achieved, float& trial_width);
-void MicrostripStep(Engine& engine, bool design);
+void MicrostripStep(Engine& engine, bool design, Forming forming);
 
 // Waveguide steps of the recalculation.
 void WaveguideEntryStep(Engine& engine, EditorSurface& surface);

@@ -372,7 +372,7 @@ void ForgetMicrostripTerms(Engine& e) {
 
 }  // namespace
 
-void MicrostripStep(Engine& e, bool design) {
+void MicrostripStep(Engine& e, bool design, Forming forming) {
     WorkingValues& w = e.work;
     ParameterTable& p = e.parameters;
     const Real h = Input(p, LineType::kMicrostrip, row::kDimensionB);
@@ -446,9 +446,10 @@ void MicrostripStep(Engine& e, bool design) {
             e.evaluations,
             [&](bool own_flags) {
                 zo_limits(own_flags);
-                r = final_evaluation(own_flags);
+                if (forming == Forming::kEverything) r = final_evaluation(own_flags);
             },
             forget);
+        if (forming == Forming::kLimitsOnly) return;
     }
     w.static_effective_er = r.at_f.line.effective_er;
     w.conductor_loss = r.conductor_loss;

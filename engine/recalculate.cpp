@@ -25,8 +25,8 @@ float Conductivity(const Engine& e) {
 }
 
 // Stores the entry field's value, as ConvertEntry read it, when it lies within the shown
-// limits.
-void AcceptEntry(Engine& e, EditorSurface& surface, const std::optional<long double>& value) {
+// limits; true when it does.
+bool AcceptEntry(Engine& e, EditorSurface& surface, const std::optional<long double>& value) {
     e.work.entry_converted = value.has_value();
 
     // The comparison is made in single precision, the precision in which the value will be
@@ -47,6 +47,7 @@ void AcceptEntry(Engine& e, EditorSurface& surface, const std::optional<long dou
     if (e.edit.menu_row > row::kZo && !IsWaveguide(e.edit.line_type)) {
         e.last_dimension_row[Index(e.edit.line_type)] = static_cast<std::uint8_t>(e.edit.menu_row);
     }
+    return accepted;
 }
 
 // The Zo and dimension limits of a TEM line (IsTemLine), and the cut-off of the wire lines,
@@ -387,12 +388,27 @@ float CatalogueHighest(const Engine& engine, int index) {
 
 namespace {
 
+// The Zo of an analysis of the present inputs, which a recalculation of the planar line that
+// formed only the limits (Forming::kLimitsOnly) left out: from the analysis step itself, on
+// the inputs, the limits and the working values that the recalculation has formed so far,
+// which are those of that one. Only the Zo row is kept.
+void FormLeftOutZo(Engine& e) {
+    const WorkingValues kept = e.work;
+    if (e.edit.line_type == LineType::kStripline) {
+        StriplineStep(e, false, Forming::kEverything);
+    } else {
+        MicrostripStep(e, false, Forming::kEverything);
+    }
+    e.work = kept;
+}
+
 // The recalculation, with the entry on the cursor row taken first when `entry` is given:
 // the entry field's value as ConvertEntry read it.
-void RecalculateWith(Engine& e, EditorSurface& surface, const std::optional<long double>* entry) {
+void RecalculateWith(Engine& e, EditorSurface& surface, const std::optional<long double>* entry,
+                     Forming forming) {
     const LineType type = e.edit.line_type;
     e.work.entry_converted = false;
-    if (entry) AcceptEntry(e, surface, *entry);
+    const bool accepted = entry && AcceptEntry(e, surface, *entry);
 
     surface.ShowMetalName(kMetalTable[static_cast<std::size_t>(e.metal_index)].name);
     e.work.root_er =
@@ -400,6 +416,7 @@ void RecalculateWith(Engine& e, EditorSurface& surface, const std::optional<long
     e.solved_row = IsWaveguide(type) ? std::nullopt : std::optional<int>(row::kZo);
 
     const bool design = e.edit.menu_row == row::kZo;
+    const Forming taken = IsPlanar(type) && !design ? forming : Forming::kEverything;
     if (IsWaveguide(type)) {
         if (entry && e.edit.menu_row <= row::kGuideB) WaveguideEntryStep(e, surface);
         WaveguideDataStep(e, surface);
@@ -408,27 +425,32 @@ void RecalculateWith(Engine& e, EditorSurface& surface, const std::optional<long
         Upper(e, row::kTestFrequency) = kHighestTestFrequencyMhz;
         UpdateLimitsOnce(e);
         if (design && IsTemLine(type)) HoldZoWithinShownLimits(e);
+        // A design on the Zo held (its entry refused, or none) reads a result: where the
+        // recalculation before left the results out, that Zo is formed first, as it would
+        // have formed it.
+        if (design && !accepted && e.work.results_left_out) FormLeftOutZo(e);
         if (IsCoaxialFamily(type)) {
             CoaxialStep(e, design);
         } else if (IsTemLine(type)) {
             WireLineStep(e, design);
         } else if (type == LineType::kStripline) {
-            StriplineStep(e, design);
+            StriplineStep(e, design, taken);
         } else {
-            MicrostripStep(e, design);
+            MicrostripStep(e, design, taken);
         }
         if (design && IsTemLine(type)) SolveDimension(e);
         UpdateLimitsOnce(e);
-        CommonElectricalData(e);
+        if (taken == Forming::kEverything) CommonElectricalData(e);
     }
+    e.work.results_left_out = taken == Forming::kLimitsOnly;
     e.edit.values_changed = true;
     e.edit.entry_pending = false;
 }
 
 }  // namespace
 
-void Recalculate(Engine& e, EditorSurface& surface) {
-    RecalculateWith(e, surface, nullptr);
+void Recalculate(Engine& e, EditorSurface& surface, Forming forming) {
+    RecalculateWith(e, surface, nullptr, forming);
 }
 
 EntryRange EnterValue(Engine& e, EditorSurface& surface, int row) {
@@ -439,11 +461,11 @@ EntryRange EnterValue(Engine& e, EditorSurface& surface, int row) {
 }
 
 EntryRange EnterReadValue(Engine& e, EditorSurface& surface, int row,
-                          std::optional<long double> value) {
+                          std::optional<long double> value, Forming forming) {
     e.edit.menu_row = row;
     const EntryRange range = ShownRange(e, row);
     ArmEntryCheck(e.edit, range);
-    RecalculateWith(e, surface, &value);
+    RecalculateWith(e, surface, &value, forming);
     return range;
 }
 

@@ -57,6 +57,7 @@ struct WorkingValues {
     float static_effective_er = 1.0f;  // microstrip
     float effective_er = 1.0f;         // microstrip
     bool entry_converted = false;      // the last entry text read as a number
+    bool results_left_out = false;     // by the last recalculation (Forming::kLimitsOnly)
     int design_rounds = 0;             // rounds of the last synthesis iteration (diagnostics)
 };
 
@@ -157,7 +158,16 @@ inline constexpr int kMaxDesignRounds = 1000;
 
 // Recalculates the line type open without an entry: after opening it, a metal change, a
 // loaded file or a chosen waveguide size. Drops an entry still pending.
-void Recalculate(Engine& engine, EditorSurface& surface);
+//
+// `forming` kLimitsOnly is for a recalculation that another entry follows at once, as where
+// a script enters several inputs in turn: it forms the inputs and the limits that the next
+// entry is checked against, and leaves the line's results (Zo in analysis, the loss and the
+// other electrical data) as they were, for the next recalculation to form. The planar lines
+// in analysis take it: their step reads no result of a recalculation before it, so the next
+// recalculation gives, bit for bit, what it would give after a full one. Every other
+// recalculation forms everything.
+enum class Forming { kEverything, kLimitsOnly };
+void Recalculate(Engine& engine, EditorSurface& surface, Forming forming = Forming::kEverything);
 
 // The limits of `row` of the line type open as the limits line shows them: the two texts,
 // and the values they show, within which an entry on that row is accepted. Changes nothing.
@@ -191,8 +201,9 @@ void ArmEntryCheck(EditState& edit, const EntryRange& range);
 EntryRange EnterValue(Engine& engine, EditorSurface& surface, int row);
 // The same for an entry field whose text was read already: `value` is what ConvertEntry gave
 // for it, trailing blanks cut. The surface's text is not read again.
+// `forming` as for Recalculate.
 EntryRange EnterReadValue(Engine& engine, EditorSurface& surface, int row,
-                          std::optional<long double> value);
+                          std::optional<long double> value, Forming forming = Forming::kEverything);
 
 // The entry field's text read as a number in the grammar of ScanNumber, a lone point as
 // zero. nullopt when it does not read.

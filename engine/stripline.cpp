@@ -510,7 +510,7 @@ void ZoLimits(Engine& e, bool own_flags) {
 
 }  // namespace
 
-void StriplineStep(Engine& e, bool design) {
+void StriplineStep(Engine& e, bool design, Forming forming) {
     WorkingValues& w = e.work;
     ParameterTable& p = e.parameters;
     e.electrical_data[StriplineResult::kSkinDepthUm] =
@@ -543,11 +543,13 @@ void StriplineStep(Engine& e, bool design) {
             e.evaluations,
             [&](bool own_flags) {
                 ZoLimits(e, own_flags);
+                if (forming == Forming::kLimitsOnly) return;
                 const ZoAndLoss r = ResultZoAndLoss(e, width, own_flags);
                 w.conductor_loss = r.conductor_loss;
                 Input(p, LineType::kStripline, row::kZo) = r.zo;
             },
             forget);
+        if (forming == Forming::kLimitsOnly) return;
     }
 
     // Cut-off of the first higher (TE) mode, GHz.
