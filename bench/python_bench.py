@@ -103,10 +103,7 @@ def main():
         for name, seconds in core_seconds(quick).items():
             core_s[name] = min(core_s[name], seconds)
 
-    # calculate()'s default, as its docstring gives it: one thread per 1024 elements, at most
-    # 8 and at most one per processor.
     processors = os.cpu_count() or 1
-    default_threads = max(1, min(widths // 1024, 8, processors))
     array_per = array_s / widths
     one_thread_per = one_thread_s / widths
     skrf_per = skrf_s / skrf_widths.size
@@ -114,7 +111,7 @@ def main():
     print(f"microstrip widths: {widths} from {WIDTHS_MM[0]} to {WIDTHS_MM[-1]} mm, "
           f"H {H_MM} mm, t {T_MM} mm, Er {ER}, {FREQ_MHZ:g} MHz")
     print(f"quarven.calculate, array:        {array_per * 1e6:8.3f} us per element "
-          f"({array_s * 1e3:.1f} ms for {widths}; {default_threads} threads of "
+          f"({array_s * 1e3:.1f} ms for {widths}; calculate()'s default threads, "
           f"{processors} processors)")
     print(f"quarven.calculate, one thread:   {one_thread_per * 1e6:8.3f} us per element")
     print(f"scikit-rf MLine, one per width:  {skrf_per * 1e6:8.1f} us per element "

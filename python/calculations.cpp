@@ -23,12 +23,11 @@
 namespace quarven::python {
 namespace {
 
-// Below this many elements a call runs on the calling thread alone: starting a thread costs
-// about as much as a few hundred calculations.
-constexpr std::size_t kElementsPerThread = 1024;
-constexpr unsigned kMostThreads = 8;
-// The most that a caller may ask for.
-constexpr unsigned kMostAskedThreads = 64;
+// Below this many elements a call runs on the calling thread alone: waking the kept threads
+// and waiting for the last of them costs about as much as a hundred calculations.
+constexpr std::size_t kElementsPerThread = 512;
+// The most that a caller may ask for, and that a call takes of the processors.
+constexpr unsigned kMostThreads = 64;
 
 // The options of one element, as the calculator's option table reads them: the line type,
 // then each input's name with its text, or a switch's name alone.
@@ -314,7 +313,7 @@ void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
 
 unsigned ThreadCount(std::size_t count, unsigned asked) {
     if (asked != 0) {
-        const std::size_t most = std::min<std::size_t>(count, kMostAskedThreads);
+        const std::size_t most = std::min<std::size_t>(count, kMostThreads);
         return static_cast<unsigned>(std::clamp<std::size_t>(asked, 1, most));
     }
     const std::size_t by_size = std::max<std::size_t>(1, count / kElementsPerThread);

@@ -341,7 +341,7 @@ errors: "raise" raises ValueError with the calculator's message at the first ref
     input; "nan" gives NaN in the refused elements and marks them in r.refused. The
     default is "raise" for one calculation and "nan" for arrays.
 jobs: how many threads share the elements of arrays (at most one per element, and 64); by
-    default one per 1024 elements, at most 8 and at most one per processor. The work runs
+    default one per 512 elements, at most one per processor. The work runs
     without the interpreter's lock, the calling thread taking one share; the other threads
     are kept for later calls.
 
