@@ -5,6 +5,7 @@
 // Standard library and POSIX only, no Python.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -31,15 +32,16 @@ class WorkerPool {
     void Serve(unsigned index, std::uint64_t first_run);
 
     std::mutex run_mutex_;  // held for the length of a run
-    std::mutex mutex_;      // guards what follows
+    std::mutex mutex_;      // held to announce a run, and to sleep and wake on the two below
     std::condition_variable start_;
     std::condition_variable done_;
     std::vector<std::thread> threads_;
+    // Written under mutex_ before the run number moves on, and read once it has.
     const std::function<void(unsigned)>* work_ = nullptr;
-    unsigned taking_part_ = 0;  // of the threads, those that the present run uses
-    unsigned running_ = 0;      // of those, the ones not yet done
-    std::uint64_t run_number_ = 0;
-    bool closing_ = false;
+    unsigned taking_part_ = 0;          // of the threads, those that the present run uses
+    std::atomic<unsigned> running_{0};  // of those, the ones not yet done
+    std::atomic<std::uint64_t> run_number_{0};
+    std::atomic<bool> closing_{false};
 };
 
 // The pool of this process. A child made by fork() has none of its parent's threads: it
