@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -26,6 +27,10 @@ namespace {
 // Below this many elements a call runs on the calling thread alone: waking the kept threads
 // and waiting for the last of them costs about as much as a hundred calculations.
 constexpr std::size_t kElementsPerThread = 512;
+// The threads take the elements in runs of this many, each the next run not yet taken: a
+// thread that the system holds back (another program wanting the processor) then delays
+// one run, not a whole share of the call.
+constexpr std::size_t kElementsPerTake = 64;
 // The most that a caller may ask for, and that a call takes of the processors.
 constexpr unsigned kMostThreads = 64;
 
@@ -236,8 +241,9 @@ bool RunLine(const Job& job, const std::vector<std::size_t>& at, std::size_t ele
 
 // Elements [begin, end) into `out`, whose vectors are sized already. Its columns may be
 // empty, and are then made from the first accepted element; where they are not, several
-// ranges may be run at once, as each writes only its own elements.
-void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& out) {
+// ranges may be run at once, as each writes only its own elements. False where the range
+// stopped at a refused element (stop_at_refusal).
+bool RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& out) {
     std::vector<std::size_t> at(job.inputs.size(), 0);
     calc::Entries entries = job.entries;
     // The varying entries given as numbers.
@@ -250,7 +256,7 @@ void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
         job.indexer.At(element, at);
         ElementText& text = out.texts[element];
         if (job.kind) {
-            if (!RunLine(job, at, element, out) && job.stop_at_refusal) return;
+            if (!RunLine(job, at, element, out) && job.stop_at_refusal) return false;
             continue;
         }
         calc::ParsedArguments own;
@@ -260,7 +266,7 @@ void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
             if (!own.error.empty()) {
                 out.refused[element] = 1;
                 text.message = own.error;
-                if (job.stop_at_refusal) return;
+                if (job.stop_at_refusal) return false;
                 continue;
             }
             request = &own.request;
@@ -285,7 +291,7 @@ void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
         if (outcome.refusal) {
             out.refused[element] = 1;
             text.message = calc::RefusalMessage(*outcome.refusal, false);
-            if (job.stop_at_refusal) return;
+            if (job.stop_at_refusal) return false;
             continue;
         }
         text.caption = IsWaveguide(request->line_type) ? outcome.caption : std::string();
@@ -309,6 +315,7 @@ void RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
         }
         text.notes = std::move(outcome.notes);
     }
+    return true;
 }
 
 unsigned ThreadCount(std::size_t count, unsigned asked) {
@@ -474,9 +481,17 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
         layout();
         // A failure in a range (out of memory) is carried to the caller once all have ended.
         std::vector<std::exception_ptr> failures(used);
+        std::atomic<std::size_t> next{0};
+        // Set at a refused element where the call stops at one: the runs after it are left.
+        std::atomic<bool> stopped{false};
         SharedWorkerPool().Run(used, [&](unsigned t) {
             try {
-                RunRange(job, count * t / used, count * (t + 1) / used, out);
+                while (!stopped.load(std::memory_order_relaxed)) {
+                    const std::size_t begin = next.fetch_add(kElementsPerTake);
+                    if (begin >= count) break;
+                    if (!RunRange(job, begin, std::min(count, begin + kElementsPerTake), out))
+                        stopped.store(true, std::memory_order_relaxed);
+                }
             } catch (...) {
                 failures[t] = std::current_exception();
             }
