@@ -170,6 +170,19 @@ def test_errors_raise_stops_at_the_first_refused_element():
     assert alone.refused is True and numpy.isnan(alone.zo_ohm) and "outside" in alone.message
 
 
+@pytest.mark.parametrize("jobs", [1, 4, 16])
+def test_errors_raise_names_the_lowest_refused_element_on_any_threads(jobs):
+    # Threads take the elements in runs and stop at a refused one; the elements before the
+    # lowest refused one are all calculated, so it is that one whose message is raised.
+    a = numpy.full(6000, 2.0)
+    for i in (5999, 4100, 3000, 701, 2500):
+        a[i] = 7.0 + i / 1000
+    with pytest.raises(ValueError) as raised:
+        quarven.calculate("coax", a=a, errors="raise", jobs=jobs)
+    alone = quarven.calculate("coax", a=a[701], errors="nan")
+    assert str(raised.value) == f"element (701,): {alone.message}"
+
+
 def test_every_element_refused_still_gives_every_field():
     r = quarven.calculate("coax", a=numpy.array([7.0, 8.0]))
     assert r.refused.all()
