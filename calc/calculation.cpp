@@ -406,10 +406,18 @@ std::vector<Plan> Plans(const Request& r, const Entries& entries) {
 }
 
 // Er and the loss tangent of the chosen insulator at the test frequency as given, or the
-// line's default one, into the entries; the note that says which figures were taken.
-std::string TakeInsulator(const Request& request, Entries& entries) {
+// line's default one, into the entries, as texts of their own in place of any `numbers` of
+// those rows (the frequency's number, where given, is its text); the note that says which
+// figures were taken.
+std::string TakeInsulator(const Request& request, Entries& entries,
+                          EntryNumbers* numbers = nullptr) {
     if (!request.insulator_index) return {};
     const LineType type = request.line_type;
+    const auto number_of = [numbers](int row) -> std::optional<double>& {
+        return (*numbers)[static_cast<std::size_t>(row - kFirstRow)];
+    };
+    if (numbers && number_of(row::kTestFrequency))
+        EntryAt(entries, row::kTestFrequency) = NumberText(*number_of(row::kTestFrequency));
     const std::optional<std::string>& freq_text = EntryAt(entries, row::kTestFrequency);
     float freq_mhz =
         kDefaultSlots[static_cast<std::size_t>(ParameterSlot(type, row::kTestFrequency))];
@@ -420,7 +428,11 @@ std::string TakeInsulator(const Request& request, Entries& entries) {
     }
     const InsulatorFigures figures = FiguresAt(*request.insulator_index, freq_mhz);
     EntryAt(entries, row::kPermittivity) = figures.er;
-    if (figures.loss_tangent) EntryAt(entries, row::kLossTangent) = *figures.loss_tangent;
+    if (numbers) number_of(row::kPermittivity).reset();
+    if (figures.loss_tangent) {
+        EntryAt(entries, row::kLossTangent) = *figures.loss_tangent;
+        if (numbers) number_of(row::kLossTangent).reset();
+    }
     return FiguresNote(*request.insulator_index, figures, freq_mhz);
 }
 
@@ -536,21 +548,16 @@ Outcome SharedCalculation::Calculate(const Entries& given, const EntryNumbers* n
     // The insulator's figures go into a copy of the entries; without one the entries are read
     // as they are. Its figures are texts of their own, of no given number.
     Entries with_insulator;
-    EntryNumbers without_insulator;
+    EntryNumbers with_insulator_numbers;
     std::string insulator_note = insulator_note_;
     if (request_.insulator_index) {
         with_insulator = given;
-        // The insulator's figures follow the test frequency's text.
-        constexpr std::size_t kFreq = row::kTestFrequency - kFirstRow;
-        if (numbers && (*numbers)[kFreq])
-            EntryAt(with_insulator, row::kTestFrequency) = NumberText(*(*numbers)[kFreq]);
-        insulator_note = TakeInsulator(request_, with_insulator);
         if (numbers) {
-            without_insulator = *numbers;
-            without_insulator[row::kPermittivity - kFirstRow].reset();
-            without_insulator[row::kLossTangent - kFirstRow].reset();
-            numbers = &without_insulator;
+            with_insulator_numbers = *numbers;
+            numbers = &with_insulator_numbers;
         }
+        insulator_note =
+            TakeInsulator(request_, with_insulator, numbers ? &with_insulator_numbers : nullptr);
     }
     const Entries& entries = request_.insulator_index ? with_insulator : given;
     Outcome outcome = Chosen(starts_.size(), [&](std::size_t i) {
@@ -570,13 +577,17 @@ Outcome SharedCalculation::Calculate(const Entries& given, const EntryNumbers* n
 }
 
 // One calculation runs each order from the start, with nothing to keep for others.
-Outcome Calculate(const Request& request, const Entries& given) {
+Outcome Calculate(const Request& request, const Entries& given, const EntryNumbers* numbers) {
     Entries entries = given;
-    const std::string insulator_note = TakeInsulator(request, entries);
+    EntryNumbers own_numbers;
+    if (numbers) own_numbers = *numbers;
+    const std::string insulator_note =
+        TakeInsulator(request, entries, numbers ? &own_numbers : nullptr);
     const std::vector<Plan> plans = Plans(request, entries);
     Outcome outcome = Chosen(plans.size(), [&](std::size_t i) {
         Outcome made;
         PlanRun run(request, entries, made);
+        run.Use(entries, nullptr, numbers ? &own_numbers : nullptr);
         run.Open(plans[i]);
         if (run.Steps(plans[i], 0, plans[i].size())) run.Finish();
         return made;

@@ -32,18 +32,21 @@ struct Outcome {
     std::optional<FieldFigures> field;  // with --field, on types 1-8
 };
 
-// Opens the line type and enters the given inputs in a fixed order (dimensions before the
-// test frequency, Zo last). Where two orders of the dimensions are possible, the first that
-// is accepted and changes nothing that was given is taken. With --field the line's field
-// solution follows (of the solved dimensions in design).
-Outcome Calculate(const Request& request, const Entries& entries);
-
 // The shortest decimal text that reads back to the same double ("2.65", "1e-06"), as
 // std::to_chars writes it.
 std::string NumberText(double value);
 
 // By row - 18: entries given as doubles, each standing for its NumberText.
 using EntryNumbers = std::array<std::optional<double>, 7>;
+
+// Opens the line type and enters the given inputs in a fixed order (dimensions before the
+// test frequency, Zo last). Where two orders of the dimensions are possible, the first that
+// is accepted and changes nothing that was given is taken. With --field the line's field
+// solution follows (of the solved dimensions in design).
+// `numbers`, where given, holds the entries given as doubles, as for
+// SharedCalculation::Calculate.
+Outcome Calculate(const Request& request, const Entries& entries,
+                  const EntryNumbers* numbers = nullptr);
 
 // Calculations of one request whose entries differ only on `varying_rows` (the elements of
 // an array of inputs): in each order of entry, the steps before the first varying row are

@@ -239,6 +239,19 @@ bool RunLine(const Job& job, const std::vector<std::size_t>& at, std::size_t ele
     return true;
 }
 
+// The entries of an element that its inputs give as numbers, by row.
+calc::EntryNumbers NumbersOf(const Job& job, const calc::Request& request,
+                             const std::vector<std::size_t>& at) {
+    calc::EntryNumbers numbers;
+    for (std::size_t i = 0; i < job.inputs.size(); ++i) {
+        const InputArray& input = job.inputs[i];
+        if (input.numbers.empty()) continue;
+        if (const int row = calc::InputRow(request.line_type, input.name); row != 0)
+            numbers[static_cast<std::size_t>(row - kFirstRow)] = input.numbers[at[i]];
+    }
+    return numbers;
+}
+
 // Elements [begin, end) into `out`, whose vectors are sized already. Its columns may be
 // empty, and are then made from the first accepted element; where they are not, several
 // ranges may be run at once, as each writes only its own elements. False where the range
@@ -284,8 +297,14 @@ bool RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
             }
         }
         const calc::Entries& given = job.parse_each ? request->entries : entries;
-        calc::Outcome outcome = job.shared_steps ? job.shared_steps->Calculate(given, &numbers)
-                                                 : calc::Calculate(*request, given);
+        calc::Outcome outcome;
+        if (job.shared_steps) {
+            outcome = job.shared_steps->Calculate(given, &numbers);
+        } else {
+            // A calculation of its own reads the numbers on its rows without their texts.
+            const calc::EntryNumbers own_numbers = NumbersOf(job, *request, at);
+            outcome = calc::Calculate(*request, given, &own_numbers);
+        }
         if (request->insulator_index)
             text.insulator = static_cast<std::int16_t>(*request->insulator_index);
         if (outcome.refusal) {
