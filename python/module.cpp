@@ -55,29 +55,28 @@ bool IsNumber(py::handle value) {
 
 // A keyword's value as an input: a number, a text with or without a unit suffix, True for a
 // switch, or anything numpy reads as an array of numbers or texts. None and False leave the
-// input out. `is_array` is set where the value was an array, even of no axes.
-std::optional<InputArray> ToInput(const std::string& name, py::handle value, bool& is_array) {
-    InputArray input;
-    input.name = name;
-    if (value.is_none()) return std::nullopt;
+// input out (false). `input` holds the option's name; `is_array` is set where the value was an
+// array, even of no axes.
+bool ToInput(py::handle value, InputArray& input, bool& is_array) {
+    if (value.is_none()) return false;
     // A Python float or int (not a bool, which is an int too) first: the common case, and
     // one that needs no look at numpy's types.
     if (PyFloat_CheckExact(value.ptr()) || PyLong_CheckExact(value.ptr())) {
         input.numbers.push_back(value.cast<double>());
-        return input;
+        return true;
     }
     if (PyBool_Check(value.ptr()) || py::isinstance(value, Numpy().bool_)) {
-        if (!value.cast<bool>()) return std::nullopt;
+        if (!value.cast<bool>()) return false;
         input.is_switch = true;
-        return input;
+        return true;
     }
     if (py::isinstance<py::str>(value)) {
         input.texts.push_back(value.cast<std::string>());
-        return input;
+        return true;
     }
     if (IsNumber(value)) {
         input.numbers.push_back(value.cast<double>());
-        return input;
+        return true;
     }
     const py::array array = Numpy().asarray(value);
     is_array = true;
@@ -88,7 +87,7 @@ std::optional<InputArray> ToInput(const std::string& name, py::handle value, boo
         const auto numbers =
             py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(array);
         input.numbers.assign(numbers.data(), numbers.data() + numbers.size());
-        return input;
+        return true;
     }
     if (kind == 'U' || kind == 'S' || kind == 'O') {
         for (const py::handle item : array.attr("ravel")().attr("tolist")()) {
@@ -100,9 +99,9 @@ std::optional<InputArray> ToInput(const std::string& name, py::handle value, boo
                 input.texts.push_back(py::str(item).cast<std::string>());
             }
         }
-        return input;
+        return true;
     }
-    throw py::type_error(name + "= takes numbers or texts, not an array of dtype " +
+    throw py::type_error(input.name + "= takes numbers or texts, not an array of dtype " +
                          py::str(array.dtype()).cast<std::string>());
 }
 
@@ -168,12 +167,15 @@ class Result {
             if (c_.fields[i].key != key) continue;
             const float* values = FieldValues(c_, i);
             if (scalar_) return SingleAsFloat(values[0]);
-            if (!cache_.contains(key.c_str())) {
+            // Made on the first array asked for: a result of one calculation has none.
+            if (!arrays_) arrays_ = py::dict();
+            const auto arrays = py::reinterpret_borrow<py::dict>(arrays_);
+            if (!arrays.contains(key.c_str())) {
                 py::array_t<float> array(c_.shape);
                 std::copy(values, values + c_.refused.size(), array.mutable_data());
-                cache_[key.c_str()] = ReadOnly(array);
+                arrays[key.c_str()] = ReadOnly(array);
             }
-            return cache_[key.c_str()];
+            return arrays[key.c_str()];
         }
         throw py::attribute_error("Result of " + c_.type + " has no field " + key);
     }
@@ -269,7 +271,7 @@ class Result {
   private:
     Calculations c_;
     bool scalar_;
-    py::dict cache_;
+    py::object arrays_;  // a dict of the arrays made, by key; none until one is
 };
 
 Result Calculate(const py::object& type, const py::kwargs& keywords) {
@@ -279,7 +281,11 @@ Result Calculate(const py::object& type, const py::kwargs& keywords) {
     inputs.reserve(keywords.size());
     bool scalar = true;
     for (const auto& [key, value] : keywords) {
-        const std::string name = py::str(key).cast<std::string>();
+        // A keyword is a str: its UTF-8, which Python keeps with it.
+        Py_ssize_t size = 0;
+        const char* utf8 = PyUnicode_AsUTF8AndSize(key.ptr(), &size);
+        if (utf8 == nullptr) throw py::error_already_set();
+        const std::string_view name(utf8, static_cast<std::size_t>(size));
         if (name == kErrorsKeyword) {
             if (!value.is_none()) errors = value.cast<std::string>();
             continue;
@@ -293,10 +299,13 @@ Result Calculate(const py::object& type, const py::kwargs& keywords) {
             continue;
         }
         bool is_array = false;
-        std::optional<InputArray> input = ToInput(OptionName(name), value, is_array);
-        if (!input) continue;
+        InputArray& input = inputs.emplace_back();
+        input.name = OptionName(std::string(name));
+        if (!ToInput(value, input, is_array)) {
+            inputs.pop_back();
+            continue;
+        }
         if (is_array) scalar = false;
-        inputs.push_back(std::move(*input));
     }
     if (!errors.empty() && errors != "raise" && errors != "nan")
         throw py::value_error("errors= takes \"raise\" or \"nan\", not \"" + errors + "\"");
