@@ -297,14 +297,14 @@ bool RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
             }
         }
         const calc::Entries& given = job.parse_each ? request->entries : entries;
-        calc::Outcome outcome;
-        if (job.shared_steps) {
-            outcome = job.shared_steps->Calculate(given, &numbers);
-        } else {
+        // Made where it is returned: an engine made and then assigned costs a calculation's
+        // tenth.
+        calc::Outcome outcome = [&] {
+            if (job.shared_steps) return job.shared_steps->Calculate(given, &numbers);
             // A calculation of its own reads the numbers on its rows without their texts.
             const calc::EntryNumbers own_numbers = NumbersOf(job, *request, at);
-            outcome = calc::Calculate(*request, given, &own_numbers);
-        }
+            return calc::Calculate(*request, given, &own_numbers);
+        }();
         if (request->insulator_index)
             text.insulator = static_cast<std::int16_t>(*request->insulator_index);
         if (outcome.refusal) {
