@@ -78,8 +78,10 @@ def main():
     repeats = 2 if quick else 5
     widths = WIDTHS_MM.size
 
-    array_s = best_of(repeats, quarven_array)
-    one_thread_s = best_of(repeats, lambda: quarven_array(jobs=1))
+    # The array calls take milliseconds: the least of many, as a shared machine's other work
+    # lengthens some.
+    array_s = best_of(repeats * 4, quarven_array)
+    one_thread_s = best_of(repeats * 4, lambda: quarven_array(jobs=1))
     result = quarven_array()
     assert not result.refused.any(), result.message[result.refused][0]
 
