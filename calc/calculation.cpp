@@ -194,9 +194,9 @@ class PlanRun {
     // A copy of a run goes on to make `outcome`, a copy of the outcome so far.
     void Drive(Outcome& outcome) { outcome_ = &outcome; }
 
-    // Opens the line screen: a recalculation with the cursor on row 18, which forms only the
-    // limits where the steps of `plan` follow (their recalculations form the results).
-    void Open(const Plan& plan) {
+    // Opens the line screen: a recalculation with the cursor on row 18. It forms only the
+    // limits (kLimitsOnly) where steps follow whose recalculations form the results.
+    void Open(Forming forming) {
         Engine& e = outcome_->engine;
         const LineType type = request_.line_type;
         if (request_.metal_index) {
@@ -206,7 +206,7 @@ class PlanRun {
         for (int row = kFirstRow; row <= LastRow(type); ++row)
             Intended(row) = Input(e.parameters, type, row);
         OpenLineType(e.edit, type);
-        Recalculate(e, surface_, plan.empty() ? Forming::kEverything : Forming::kLimitsOnly);
+        Recalculate(e, surface_, forming);
         // The dimension entered last is held; --solve names the other one.
         if (request_.solve_row && IsTemLine(type)) {
             e.last_dimension_row[Index(type)] = static_cast<std::uint8_t>(
@@ -531,7 +531,8 @@ SharedCalculation::SharedCalculation(const Request& request, const Entries& give
             ++shared_steps;
         // Reserved: the run of a start makes the outcome beside it.
         Start& start = starts_.emplace_back(plan, shared_steps, request_, shared_);
-        start.run.Open(plan);
+        // The open is the last shared step where there is none: it forms everything then.
+        start.run.Open(shared_steps == 0 ? Forming::kEverything : Forming::kLimitsOnly);
         start.refused = !start.run.Steps(plan, 0, shared_steps);
         for (std::size_t i = shared_steps; i < plan.size(); ++i) {
             const int row = plan[i];
@@ -588,7 +589,7 @@ Outcome Calculate(const Request& request, const Entries& given, const EntryNumbe
         Outcome made;
         PlanRun run(request, entries, made);
         run.Use(entries, nullptr, numbers ? &own_numbers : nullptr);
-        run.Open(plans[i]);
+        run.Open(plans[i].empty() ? Forming::kEverything : Forming::kLimitsOnly);
         if (run.Steps(plans[i], 0, plans[i].size())) run.Finish();
         return made;
     });

@@ -391,7 +391,8 @@ namespace {
 // The Zo of an analysis of the present inputs, which a recalculation of the planar line that
 // formed only the limits (Forming::kLimitsOnly) left out: from the analysis step itself, on
 // the inputs, the limits and the working values that the recalculation has formed so far,
-// which are those of that one. Only the Zo row is kept.
+// which are those of that one. The working values are put back; of the rest that the step
+// writes, the design that follows reads only the Zo row before writing it all again.
 void FormLeftOutZo(Engine& e) {
     const WorkingValues kept = e.work;
     if (e.edit.line_type == LineType::kStripline) {

@@ -163,7 +163,8 @@ inline constexpr int kMaxDesignRounds = 1000;
 // a script enters several inputs in turn: it forms the inputs and the limits that the next
 // entry is checked against, and leaves the line's results (Zo in analysis, the loss and the
 // other electrical data) as they were, for the next recalculation to form. The planar lines
-// in analysis take it: their step reads no result of a recalculation before it, so the next
+// in analysis take it: their step reads no result of a recalculation before it but the Zo
+// that a design holds when its own entry was refused, which is then formed first; so the next
 // recalculation gives, bit for bit, what it would give after a full one. Every other
 // recalculation forms everything.
 enum class Forming { kEverything, kLimitsOnly };
