@@ -55,8 +55,9 @@ long double RandomValue(const Engine& e, int row, std::mt19937_64& random) {
     return static_cast<float>(low * std::pow(high / low, unit(random)));
 }
 
-// Random runs of entries on each line type; the planar lines take the lean recalculations,
-// the others form everything whatever they are asked, and must end the same either way.
+// Random runs of entries and of metal changes on each line type; the planar lines take the
+// lean recalculations, the others form everything whatever they are asked, and must end the
+// same either way.
 TEST(EntryForming, LimitsOnlyRecalculationsEndWhereFullOnesEnd) {
     std::mt19937_64 random(20261221);
     const LineType types[] = {LineType::kMicrostrip, LineType::kStripline, LineType::kCoaxial,
@@ -64,6 +65,7 @@ TEST(EntryForming, LimitsOnlyRecalculationsEndWhereFullOnesEnd) {
     for (const LineType type : types) {
         int refused = 0;
         int designs = 0;
+        int held_designs = 0;
         for (int run = 0; run < 1500; ++run) {
             Engine full;
             Engine lean;
@@ -77,13 +79,28 @@ TEST(EntryForming, LimitsOnlyRecalculationsEndWhereFullOnesEnd) {
             Recalculate(full, full_surface);
             Recalculate(lean, lean_surface, Forming::kLimitsOnly);
             for (int i = 0; i < steps; ++i) {
+                const bool last = i + 1 == steps;
+                const Forming forming = last ? Forming::kEverything : Forming::kLimitsOnly;
+                // Now and then another metal and a recalculation without an entry, with the
+                // cursor where the last entry left it (a design on the Zo held, on the Zo row).
+                if (std::uniform_int_distribution<int>(0, 6)(random) == 0) {
+                    const int metal = std::uniform_int_distribution<int>(
+                        0, static_cast<int>(kMetalTable.size()) - 1)(random);
+                    for (Engine* e : {&full, &lean}) {
+                        e->metal_index = metal;
+                        e->parameters.slot[kMetalSlot] = static_cast<float>(metal);
+                    }
+                    Recalculate(full, full_surface);
+                    Recalculate(lean, lean_surface, forming);
+                    held_designs += !IsWaveguide(type) && full.edit.menu_row == row::kZo;
+                    ExpectSameEntryState(full, lean, last, "run " + std::to_string(run));
+                    continue;
+                }
                 const int row = any_row(random);
                 const long double value = RandomValue(full, row, random);
-                const bool last = i + 1 == steps;
                 const int marks = full_surface.error_marks;
                 EnterReadValue(full, full_surface, row, value);
-                EnterReadValue(lean, lean_surface, row, value,
-                               last ? Forming::kEverything : Forming::kLimitsOnly);
+                EnterReadValue(lean, lean_surface, row, value, forming);
                 ASSERT_EQ(full_surface.error_marks, lean_surface.error_marks);
                 refused += full_surface.error_marks != marks;
                 designs += !IsWaveguide(type) && row == row::kZo;
@@ -103,6 +120,7 @@ TEST(EntryForming, LimitsOnlyRecalculationsEndWhereFullOnesEnd) {
         EXPECT_GT(refused, 100) << Index(type);
         if (!IsWaveguide(type)) {
             EXPECT_GT(designs, 100) << Index(type);
+            EXPECT_GT(held_designs, 10) << Index(type);
         }
     }
 }
