@@ -27,10 +27,13 @@ namespace {
 // Below this many elements a call runs on the calling thread alone: waking the kept threads
 // and waiting for the last of them costs about as much as a hundred calculations.
 constexpr std::size_t kElementsPerThread = 512;
-// The threads take the elements in runs of this many, each the next run not yet taken: a
-// thread that the system holds back (another program wanting the processor) then delays
-// one run, not a whole share of the call.
+// The threads take the elements in runs of at most this many, each the next run not yet
+// taken: a thread that the system holds back (another program wanting the processor) then
+// delays one run, not a whole share of the call. Fewer elements take shorter runs, sixteen
+// for each thread at least, so that the last runs, which some threads finish alone, stay
+// short beside the call even where an element takes milliseconds (a field solution).
 constexpr std::size_t kElementsPerTake = 64;
+constexpr std::size_t kTakesPerThread = 16;
 // The most that a caller may ask for, and that a call takes of the processors.
 constexpr unsigned kMostThreads = 64;
 
@@ -500,15 +503,17 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
         layout();
         // A failure in a range (out of memory) is carried to the caller once all have ended.
         std::vector<std::exception_ptr> failures(used);
+        const std::size_t take =
+            std::clamp<std::size_t>(count / (used * kTakesPerThread), 1, kElementsPerTake);
         std::atomic<std::size_t> next{0};
         // Set at a refused element where the call stops at one: the runs after it are left.
         std::atomic<bool> stopped{false};
         SharedWorkerPool().Run(used, [&](unsigned t) {
             try {
                 while (!stopped.load(std::memory_order_relaxed)) {
-                    const std::size_t begin = next.fetch_add(kElementsPerTake);
+                    const std::size_t begin = next.fetch_add(take);
                     if (begin >= count) break;
-                    if (!RunRange(job, begin, std::min(count, begin + kElementsPerTake), out))
+                    if (!RunRange(job, begin, std::min(count, begin + take), out))
                         stopped.store(true, std::memory_order_relaxed);
                 }
             } catch (...) {
