@@ -46,6 +46,7 @@ def core_seconds(quick):
     """Seconds of the C++ side of the scalar calls (python_core_bench), by line type."""
     binary = pathlib.Path(quarven.__file__).resolve().parents[2] / "bench" / "python_core_bench"
     done = subprocess.run([str(binary), "--benchmark_format=json",
+                           "--benchmark_filter=BM_OneCalculation",
                            f"--benchmark_min_time={0.02 if quick else 0.2}"],
                           capture_output=True, text=True, check=True)
     seconds = {}
