@@ -429,7 +429,7 @@ void RecalculateWith(Engine& e, EditorSurface& surface, const std::optional<long
         // A design on the Zo held (its entry refused, or none) reads a result: where the
         // recalculation before left the results out, that Zo is formed first, as it would
         // have formed it.
-        if (design && !accepted && e.work.results_left_out) FormLeftOutZo(e);
+        if (IsPlanar(type) && design && !accepted && e.work.results_left_out) FormLeftOutZo(e);
         if (IsCoaxialFamily(type)) {
             CoaxialStep(e, design);
         } else if (IsTemLine(type)) {

@@ -125,5 +125,25 @@ TEST(EntryForming, LimitsOnlyRecalculationsEndWhereFullOnesEnd) {
     }
 }
 
+// A lean recalculation of one line type leaves the inputs of another alone, even where the
+// other is opened next and designed on at once, on the Zo it holds (its entry refused).
+TEST(EntryForming, ALeanRecalculationTouchesNoOtherLineType) {
+    Engine e;
+    FakeSurface surface;
+    OpenLineType(e.edit, LineType::kMicrostrip);
+    Recalculate(e, surface);
+    EnterReadValue(e, surface, row::kDimensionA, 1.0L, Forming::kLimitsOnly);
+    const ParameterTable before = e.parameters;
+    OpenLineType(e.edit, LineType::kCoaxial);
+    const int marks = surface.error_marks;
+    EnterReadValue(e, surface, row::kZo, 5000.0L);
+    ASSERT_EQ(surface.error_marks, marks + 1);
+    for (int row = kFirstRow; row <= LastRow(LineType::kMicrostrip); ++row) {
+        EXPECT_TRUE(SameBits(Input(before, LineType::kMicrostrip, row),
+                             Input(e.parameters, LineType::kMicrostrip, row)))
+            << "row " << row;
+    }
+}
+
 }  // namespace
 }  // namespace quarven
