@@ -429,7 +429,7 @@ void RecalculateWith(Engine& e, EditorSurface& surface, const std::optional<long
         // A design on the Zo held (its entry refused, or none) reads a result: where the
         // recalculation before left the results out, that Zo is formed first, as it would
         // have formed it.
-        if (IsPlanar(type) && design && !accepted && e.work.results_left_out) FormLeftOutZo(e);
+        if (design && !accepted && e.work.results_left_out[Index(type)]) FormLeftOutZo(e);
         if (IsCoaxialFamily(type)) {
             CoaxialStep(e, design);
         } else if (IsTemLine(type)) {
@@ -443,7 +443,7 @@ void RecalculateWith(Engine& e, EditorSurface& surface, const std::optional<long
         UpdateLimitsOnce(e);
         if (taken == Forming::kEverything) CommonElectricalData(e);
     }
-    e.work.results_left_out = taken == Forming::kLimitsOnly;
+    e.work.results_left_out[Index(type)] = taken == Forming::kLimitsOnly;
     e.edit.values_changed = true;
     e.edit.entry_pending = false;
 }

@@ -57,8 +57,9 @@ struct WorkingValues {
     float static_effective_er = 1.0f;  // microstrip
     float effective_er = 1.0f;         // microstrip
     bool entry_converted = false;      // the last entry text read as a number
-    bool results_left_out = false;     // by the last recalculation (Forming::kLimitsOnly)
-    int design_rounds = 0;             // rounds of the last synthesis iteration (diagnostics)
+    // By line type: its last recalculation left the results out (Forming::kLimitsOnly).
+    std::array<bool, kLineTypeCount> results_left_out{};
+    int design_rounds = 0;  // rounds of the last synthesis iteration (diagnostics)
 };
 
 // A Zo limit row of the stripline or the microstrip, remembered with every input it is a
@@ -162,7 +163,7 @@ inline constexpr int kMaxDesignRounds = 1000;
 // `forming` kLimitsOnly is for a recalculation that another entry follows at once, as where
 // a script enters several inputs in turn: it forms the inputs and the limits that the next
 // entry is checked against, and leaves the line's results (Zo in analysis, the loss and the
-// other electrical data) as they were, for the next recalculation to form. The planar lines
+// other electrical data) as they were, for the line's next recalculation to form. The planar lines
 // in analysis take it: their step reads no result of a recalculation before it but the Zo
 // that a design holds when its own entry was refused, which is then formed first; so the next
 // recalculation gives, bit for bit, what it would give after a full one. Every other

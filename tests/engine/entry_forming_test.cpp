@@ -125,24 +125,36 @@ TEST(EntryForming, LimitsOnlyRecalculationsEndWhereFullOnesEnd) {
     }
 }
 
-// A lean recalculation of one line type leaves the inputs of another alone, even where the
-// other is opened next and designed on at once, on the Zo it holds (its entry refused).
-TEST(EntryForming, ALeanRecalculationTouchesNoOtherLineType) {
-    Engine e;
-    FakeSurface surface;
-    OpenLineType(e.edit, LineType::kMicrostrip);
-    Recalculate(e, surface);
-    EnterReadValue(e, surface, row::kDimensionA, 1.0L, Forming::kLimitsOnly);
-    const ParameterTable before = e.parameters;
-    OpenLineType(e.edit, LineType::kCoaxial);
-    const int marks = surface.error_marks;
-    EnterReadValue(e, surface, row::kZo, 5000.0L);
-    ASSERT_EQ(surface.error_marks, marks + 1);
-    for (int row = kFirstRow; row <= LastRow(LineType::kMicrostrip); ++row) {
-        EXPECT_TRUE(SameBits(Input(before, LineType::kMicrostrip, row),
-                             Input(e.parameters, LineType::kMicrostrip, row)))
-            << "row " << row;
+// A lean recalculation is remembered with its line type, whose results wait for its next
+// recalculation: the types opened after it, each designed on the Zo it holds (the entry
+// refused), and the lean one opened again, show what they would after full recalculations.
+TEST(EntryForming, ALeanRecalculationIsOfItsLineTypeAlone) {
+    Engine full;
+    Engine lean;
+    FakeSurface full_surface;
+    FakeSurface lean_surface;
+    OpenLineType(full.edit, LineType::kMicrostrip);
+    OpenLineType(lean.edit, LineType::kMicrostrip);
+    Recalculate(full, full_surface);
+    Recalculate(lean, lean_surface);
+    EnterReadValue(full, full_surface, row::kDimensionA, 1.0L);
+    EnterReadValue(lean, lean_surface, row::kDimensionA, 1.0L, Forming::kLimitsOnly);
+    for (const LineType type : {LineType::kStripline, LineType::kCoaxial, LineType::kMicrostrip}) {
+        OpenLineType(full.edit, type);
+        OpenLineType(lean.edit, type);
+        EnterReadValue(full, full_surface, row::kZo, 5000.0L);
+        EnterReadValue(lean, lean_surface, row::kZo, 5000.0L);
+        ASSERT_EQ(full_surface.error_marks, lean_surface.error_marks);
+        for (int row = kFirstRow; row <= LastRow(type); ++row) {
+            EXPECT_TRUE(SameBits(ValueOnRow(full, row), ValueOnRow(lean, row)))
+                << "line type " << Index(type) << ", row " << row;
+        }
+        for (std::size_t r = 0; r < ResultCount(type); ++r) {
+            EXPECT_TRUE(SameBits(full.electrical_data.entries[r], lean.electrical_data.entries[r]))
+                << "line type " << Index(type) << ", result " << r;
+        }
     }
+    EXPECT_EQ(full_surface.error_marks, 3);
 }
 
 }  // namespace
