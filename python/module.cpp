@@ -29,6 +29,7 @@ namespace {
 // element does, and how many threads share an array.
 constexpr const char* kErrorsKeyword = "errors";
 constexpr const char* kJobsKeyword = "jobs";
+constexpr const char* kTypeKeyword = "type";
 
 // What the module takes from numpy, looked up once. The handles are kept for the life of
 // the process on purpose: released at exit, they would outlive the interpreter.
@@ -274,18 +275,33 @@ class Result {
     py::object arrays_;  // a dict of the arrays made, by key; none until one is
 };
 
-Result Calculate(const py::object& type, const py::kwargs& keywords) {
+// A keyword's name: a str, whose UTF-8 Python keeps with it.
+std::string_view KeywordName(PyObject* name) {
+    Py_ssize_t size = 0;
+    const char* utf8 = PyUnicode_AsUTF8AndSize(name, &size);
+    if (utf8 == nullptr) throw py::error_already_set();
+    return {utf8, static_cast<std::size_t>(size)};
+}
+
+// calculate(type, **keywords), its keywords as Python's vectorcall hands them over: their
+// values in `values`, their names in the tuple `names` (nullptr where none). The type may be
+// given as the keyword type= instead.
+Result Calculate(PyObject* type, PyObject* const* values, PyObject* names) {
     std::string errors;
     unsigned jobs = 0;
     std::vector<InputArray> inputs;
-    inputs.reserve(keywords.size());
+    const Py_ssize_t count = names == nullptr ? 0 : PyTuple_GET_SIZE(names);
+    inputs.reserve(static_cast<std::size_t>(count));
     bool scalar = true;
-    for (const auto& [key, value] : keywords) {
-        // A keyword is a str: its UTF-8, which Python keeps with it.
-        Py_ssize_t size = 0;
-        const char* utf8 = PyUnicode_AsUTF8AndSize(key.ptr(), &size);
-        if (utf8 == nullptr) throw py::error_already_set();
-        const std::string_view name(utf8, static_cast<std::size_t>(size));
+    for (Py_ssize_t k = 0; k < count; ++k) {
+        const std::string_view name = KeywordName(PyTuple_GET_ITEM(names, k));
+        const py::handle value(values[k]);
+        if (name == kTypeKeyword) {
+            if (type != nullptr)
+                throw py::type_error("calculate() got multiple values for argument 'type'");
+            type = value.ptr();
+            continue;
+        }
         if (name == kErrorsKeyword) {
             if (!value.is_none()) errors = value.cast<std::string>();
             continue;
@@ -311,8 +327,11 @@ Result Calculate(const py::object& type, const py::kwargs& keywords) {
         throw py::value_error("errors= takes \"raise\" or \"nan\", not \"" + errors + "\"");
     // One calculation raises on a refusal unless told otherwise; arrays give NaN.
     const bool raise = errors.empty() ? scalar : errors == "raise";
-    const std::string type_text = py::isinstance<py::str>(type) ? type.cast<std::string>()
-                                                                : py::str(type).cast<std::string>();
+    if (type == nullptr) throw py::type_error("calculate() missing required argument 'type'");
+    const py::handle type_handle(type);
+    const std::string type_text = py::isinstance<py::str>(type_handle)
+                                      ? type_handle.cast<std::string>()
+                                      : py::str(type_handle).cast<std::string>();
 
     CalculationRun run;
     {
@@ -327,6 +346,24 @@ Result Calculate(const py::object& type, const py::kwargs& keywords) {
             scalar ? message : "element " + IndexText(c.shape, *c.first_refused) + ": " + message);
     }
     return Result(std::move(run.result), scalar);
+}
+
+// calculate() as a METH_FASTCALL | METH_KEYWORDS function of the C API. A pybind11 function
+// would have Python build a dict of the keywords for every call, and then dispatch on it:
+// about a third of a scalar call's cost beyond the calculation itself.
+PyObject* CalculateCall(PyObject* /*module*/, PyObject* const* args, Py_ssize_t count,
+                        PyObject* names) {
+    try {
+        const Py_ssize_t positional = PyVectorcall_NARGS(count);
+        if (positional > 1)
+            throw py::type_error("calculate() takes 1 positional argument but " +
+                                 std::to_string(positional) + " were given");
+        Result result = Calculate(positional == 1 ? args[0] : nullptr, args + positional, names);
+        return py::cast(std::move(result)).release().ptr();
+    } catch (...) {
+        py::detail::translate_exception(std::current_exception());
+        return nullptr;
+    }
 }
 
 constexpr const char* kCalculateDoc = R"(calculate(type, *, errors=None, jobs=None, **inputs)
@@ -472,7 +509,14 @@ float32 array of the broadcast shape for arrays, NaN where an element was refuse
 
     // pybind11 keeps the pointer: the text must live as long as the module.
     static const std::string calculate_doc = CalculateDoc();
-    m.def("calculate", &Calculate, py::arg("type"), calculate_doc.c_str());
+    // The C API keeps a METH_FASTCALL function as a PyCFunction; void (*)() is the cast that
+    // compilers accept between function types.
+    static PyMethodDef calculate_method{
+        "calculate", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&CalculateCall)),
+        METH_FASTCALL | METH_KEYWORDS, calculate_doc.c_str()};
+    PyObject* calculate = PyCFunction_NewEx(&calculate_method, m.ptr(), m.attr("__name__").ptr());
+    if (calculate == nullptr) throw py::error_already_set();
+    m.add_object("calculate", py::reinterpret_steal<py::object>(calculate));
     m.def("types", &TypeKeys,
           "types()\n--\n\nThe line types' keys: the nine of the menu in its order, then the PCB "
           "lines.");

@@ -216,6 +216,16 @@ def test_unusable_calls_raise_value_error(call, words):
         quarven.calculate(line_type, **call)
 
 
+def test_the_type_is_one_argument_given_by_position_or_by_name():
+    assert quarven.calculate(type="coax", a=1).to_dict() == quarven.calculate("coax", a=1).to_dict()
+    with pytest.raises(TypeError, match="missing required argument 'type'"):
+        quarven.calculate(a=1)
+    with pytest.raises(TypeError, match="takes 1 positional argument but 2 were given"):
+        quarven.calculate("coax", 1)
+    with pytest.raises(TypeError, match="multiple values for argument 'type'"):
+        quarven.calculate("coax", type="coax")
+
+
 def test_an_array_of_other_values_is_a_type_error():
     with pytest.raises(TypeError, match="dtype complex"):
         quarven.calculate("coax", a=numpy.array([1 + 1j]))
