@@ -4,14 +4,13 @@ widths, and the cost of one scalar call beyond its calculation, in one run.
 
 Usage: PYTHONPATH=build/python /usr/bin/python3 bench/python_bench.py [--quick]
 --quick runs a tenth of the scikit-rf widths and fewer repeats (a check that it runs).
-The C++ side of a scalar call is timed by python_core_bench of the same build folder
-(build/bench/python_core_bench beside build/python).
+Each comparison is timed in turns, the least of each side kept, so that both sides see the
+same load of the machine: scikit-rf's widths in slices between the array calls, and the
+scalar calls between timings of the same calculations in C++ alone (by the module's
+_calculation_seconds, which python_core_bench's BM_OneCalculation times as well).
 """
 
-import json
 import os
-import pathlib
-import subprocess
 import sys
 import time
 import warnings
@@ -19,6 +18,7 @@ import warnings
 import numpy
 
 import quarven
+from quarven import _core
 
 # The microstrip of the comparison: FR-4-like substrate, 1 oz copper, 1 GHz.
 H_MM, T_MM, ER, TAND, FREQ_MHZ = 1.5, 0.035, 4.8, 0.01, 1000.0
@@ -40,20 +40,6 @@ def call_seconds(line_type, inputs, calls, repeats):
     """Seconds of one scalar call."""
     return best_of(repeats, lambda: [quarven.calculate(line_type, **inputs)
                                      for _ in range(calls)]) / calls
-
-
-def core_seconds(quick):
-    """Seconds of the C++ side of the scalar calls (python_core_bench), by line type."""
-    binary = pathlib.Path(quarven.__file__).resolve().parents[2] / "bench" / "python_core_bench"
-    done = subprocess.run([str(binary), "--benchmark_format=json",
-                           "--benchmark_filter=BM_OneCalculation",
-                           f"--benchmark_min_time={0.02 if quick else 0.2}"],
-                          capture_output=True, text=True, check=True)
-    seconds = {}
-    for run in json.loads(done.stdout)["benchmarks"]:
-        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3}[run["time_unit"]]
-        seconds[run["name"].split("/")[-1]] = run["real_time"] * scale
-    return seconds
 
 
 def quarven_array(jobs=None):
@@ -79,37 +65,39 @@ def main():
     repeats = 2 if quick else 5
     widths = WIDTHS_MM.size
 
-    # The array calls take milliseconds: the least of many, as a shared machine's other work
+    # The array calls take milliseconds, scikit-rf's widths a quarter of a second a thousand:
+    # its widths are timed in slices, each slice spread over the whole range, with the array
+    # calls between them, the least of many of those kept, as a shared machine's other work
     # lengthens some.
-    array_s = best_of(repeats * 4, quarven_array)
-    one_thread_s = best_of(repeats * 4, lambda: quarven_array(jobs=1))
+    skrf_widths = WIDTHS_MM[:: 10 if quick else 1]
+    slices = 4 if quick else 10
+    skrf_per = array_s = one_thread_s = float("inf")
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        for k in range(slices):
+            part = skrf_widths[k::slices]
+            skrf_per = min(skrf_per, best_of(1, lambda: skrf_lines(part)) / part.size)
+            array_s = min(array_s, best_of(repeats, quarven_array))
+            one_thread_s = min(one_thread_s, best_of(repeats, lambda: quarven_array(jobs=1)))
+        skrf_zo = skrf_lines(WIDTHS_MM[::1000])
     result = quarven_array()
     assert not result.refused.any(), result.message[result.refused][0]
 
-    skrf_widths = WIDTHS_MM[:: 10 if quick else 1]
-    with warnings.catch_warnings():
-        warnings.simplefilter("ignore")
-        skrf_s = best_of(1, lambda: skrf_lines(skrf_widths))
-        skrf_zo = skrf_lines(WIDTHS_MM[::1000])
-
-    calls = 2000 if quick else 20000
-    # The inputs of python_core_bench's calls, which time the same calculations in C++ alone:
-    # the difference is what the Python call itself costs.
-    # Timed in turns, the least of each kept, so that both sides see the same load.
+    calls = 1000 if quick else 5000
+    # A scalar call against the same calculation in C++ alone: the difference is what the
+    # Python call itself costs.
     scalar = {"microstrip": dict(a=2.8, b=H_MM, t=T_MM, er=ER, tand=TAND, freq=FREQ_MHZ),
               "coax": dict(er=1.0)}
     calls_s = {name: float("inf") for name in scalar}
     core_s = {name: float("inf") for name in scalar}
-    for _ in range(repeats):
+    for _ in range(repeats * 4):
         for name, inputs in scalar.items():
             calls_s[name] = min(calls_s[name], call_seconds(name, inputs, calls, 1))
-        for name, seconds in core_seconds(quick).items():
-            core_s[name] = min(core_s[name], seconds)
+            core_s[name] = min(core_s[name], _core._calculation_seconds(name, calls, **inputs))
 
     processors = os.cpu_count() or 1
     array_per = array_s / widths
     one_thread_per = one_thread_s / widths
-    skrf_per = skrf_s / skrf_widths.size
     zo_difference = numpy.max(numpy.abs(result.zo_ohm[::1000] / skrf_zo - 1.0)) * 100.0
     print(f"microstrip widths: {widths} from {WIDTHS_MM[0]} to {WIDTHS_MM[-1]} mm, "
           f"H {H_MM} mm, t {T_MM} mm, Er {ER}, {FREQ_MHZ:g} MHz")

@@ -1,6 +1,6 @@
-// The C++ side of one scalar call of quarven.calculate: the options read, the calculation and
-// its columns, without Python. bench/python_bench.py subtracts it from the time of the call
-// to give the cost of the call itself.
+// The C++ side of quarven.calculate, without Python: one scalar call (the options read, the
+// calculation and its columns; the module's _calculation_seconds times the same in turns with
+// the Python calls, for bench/python_bench.py), and an array of microstrip widths.
 #include <benchmark/benchmark.h>
 
 #include <vector>

@@ -6,17 +6,16 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
-#include <charconv>
-#include <cstdlib>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "calc/calculation.h"
-#include "calc/json_writer.h"
 #include "calc/line_keys.h"
 #include "calc/option_names.h"
 #include "engine/parameters.h"
 #include "python/calculations.h"
+#include "python/result.h"
 #include "python/tables.h"
 #include "quarven_version.h"
 
@@ -30,24 +29,6 @@ namespace {
 constexpr const char* kErrorsKeyword = "errors";
 constexpr const char* kJobsKeyword = "jobs";
 constexpr const char* kTypeKeyword = "type";
-
-// What the module takes from numpy, looked up once. The handles are kept for the life of
-// the process on purpose: released at exit, they would outlive the interpreter.
-struct NumpyNames {
-    py::handle number, bool_, asarray, array, empty;
-};
-
-const NumpyNames& Numpy() {
-    static const NumpyNames names = [] {
-        const py::module_ numpy = py::module_::import("numpy");
-        const auto kept = [&numpy](const char* name) {
-            return py::object(numpy.attr(name)).release();
-        };
-        return NumpyNames{kept("number"), kept("bool_"), kept("asarray"), kept("array"),
-                          kept("empty")};
-    }();
-    return names;
-}
 
 bool IsNumber(py::handle value) {
     return PyFloat_Check(value.ptr()) || PyLong_Check(value.ptr()) ||
@@ -116,13 +97,6 @@ std::string OptionName(std::string keyword) {
     return calc::FindOption(hyphenated) != nullptr ? hyphenated : keyword;
 }
 
-py::tuple ShapeTuple(const Shape& shape) {
-    py::tuple tuple(shape.size());
-    for (std::size_t i = 0; i < shape.size(); ++i)
-        tuple[i] = shape[i];
-    return tuple;
-}
-
 std::string IndexText(const Shape& shape, std::size_t flat) {
     std::vector<std::size_t> index(shape.size());
     for (std::size_t axis = shape.size(); axis-- > 0;) {
@@ -135,146 +109,6 @@ std::string IndexText(const Shape& shape, std::size_t flat) {
     return text + (index.size() == 1 ? ",)" : ")");
 }
 
-// A single as Python's float of its shortest decimal, the number quarven-calc --json writes:
-// it reads back to the same single, and equals the JSON's value once parsed.
-py::float_ SingleAsFloat(float value) {
-    const std::string text = calc::ShortestText(value);
-    if (text.empty()) return py::float_(static_cast<double>(value));  // NaN or infinite
-    double shortest = 0;
-    std::from_chars(text.data(), text.data() + text.size(), shortest);
-    return py::float_(shortest);
-}
-
-py::array ReadOnly(py::array array) {
-    array.attr("setflags")(py::arg("write") = false);
-    return array;
-}
-
-// What calculate() gives back: for each key of the calculator's JSON a float, or an array of
-// the broadcast shape (float32, the single each result is stored as; NaN where refused).
-class Result {
-  public:
-    Result(Calculations calculations, bool scalar) : c_(std::move(calculations)), scalar_(scalar) {}
-
-    bool Has(const std::string& key) const {
-        for (const FieldColumn& field : c_.fields) {
-            if (field.key == key) return true;
-        }
-        return false;
-    }
-
-    py::object Field(const std::string& key) {
-        for (std::size_t i = 0; i < c_.fields.size(); ++i) {
-            if (c_.fields[i].key != key) continue;
-            const float* values = FieldValues(c_, i);
-            if (scalar_) return SingleAsFloat(values[0]);
-            // Made on the first array asked for: a result of one calculation has none.
-            if (!arrays_) arrays_ = py::dict();
-            const auto arrays = py::reinterpret_borrow<py::dict>(arrays_);
-            if (!arrays.contains(key.c_str())) {
-                py::array_t<float> array(c_.shape);
-                std::copy(values, values + c_.refused.size(), array.mutable_data());
-                arrays[key.c_str()] = ReadOnly(array);
-            }
-            return arrays[key.c_str()];
-        }
-        throw py::attribute_error("Result of " + c_.type + " has no field " + key);
-    }
-
-    py::object Refused() const {
-        if (scalar_) return py::bool_(c_.refused[0] != 0);
-        py::array_t<bool> array(c_.shape);
-        std::copy(c_.refused.begin(), c_.refused.end(), array.mutable_data());
-        return ReadOnly(array);
-    }
-
-    // A text of each element: a str, or an array of them.
-    template <typename Pick>
-    py::object Text(Pick pick) const {
-        if (scalar_) return py::str(pick(c_.texts[0]));
-        py::list list;
-        for (const ElementText& text : c_.texts)
-            list.append(py::str(pick(text)));
-        return ReadOnly(Numpy().array(list).attr("reshape")(ShapeTuple(c_.shape)));
-    }
-
-    py::object Notes() const {
-        auto notes = [](const ElementText& text) {
-            py::list list;
-            for (const std::string& note : text.notes)
-                list.append(note);
-            return list;
-        };
-        if (scalar_) return notes(c_.texts[0]);
-        py::array array = Numpy().empty(c_.texts.size(), py::arg("dtype") = "object");
-        for (std::size_t i = 0; i < c_.texts.size(); ++i)
-            array[py::int_(i)] = notes(c_.texts[i]);
-        return ReadOnly(array.attr("reshape")(ShapeTuple(c_.shape)));
-    }
-
-    py::object Insulator() const {
-        if (scalar_ && c_.texts[0].insulator < 0) return py::none();
-        return Text([](const ElementText& t) { return InsulatorName(t); });
-    }
-
-    py::dict ToDict() {
-        py::dict dict;
-        for (const FieldColumn& field : c_.fields)
-            dict[field.key.c_str()] = Field(field.key);
-        return dict;
-    }
-
-    py::tuple Keys() const {
-        py::tuple keys(c_.fields.size());
-        for (std::size_t i = 0; i < c_.fields.size(); ++i)
-            keys[i] = c_.fields[i].key;
-        return keys;
-    }
-
-    py::dict Units() const {
-        py::dict units;
-        for (const FieldColumn& field : c_.fields)
-            units[field.key.c_str()] = field.unit;
-        return units;
-    }
-
-    py::list Dir() const {
-        py::list names;
-        for (const FieldColumn& field : c_.fields)
-            names.append(field.key);
-        for (const char* name : {"type", "line", "mode", "metal", "caption", "insulator", "refused",
-                                 "message", "notes", "shape", "keys", "units", "to_dict"})
-            names.append(name);
-        return names;
-    }
-
-    std::string Repr() {
-        std::string text = "quarven.Result(" + c_.type;
-        if (!scalar_) {
-            std::size_t refused = 0;
-            for (const std::uint8_t r : c_.refused)
-                refused += r;
-            text += ", shape=" + py::repr(ShapeTuple(c_.shape)).cast<std::string>() + ", " +
-                    std::to_string(refused) + " refused";
-        } else if (c_.refused[0]) {
-            text += ", refused: " + c_.texts[0].message;
-        } else {
-            for (std::size_t i = 0; i < c_.fields.size(); ++i)
-                text += ", " + c_.fields[i].key + "=" +
-                        py::repr(SingleAsFloat(FieldValues(c_, i)[0])).cast<std::string>();
-        }
-        return text + ")";
-    }
-
-    const Calculations& calculations() const { return c_; }
-    bool scalar() const { return scalar_; }
-
-  private:
-    Calculations c_;
-    bool scalar_;
-    py::object arrays_;  // a dict of the arrays made, by key; none until one is
-};
-
 // A keyword's name: a str, whose UTF-8 Python keeps with it.
 std::string_view KeywordName(PyObject* name) {
     Py_ssize_t size = 0;
@@ -283,22 +117,31 @@ std::string_view KeywordName(PyObject* name) {
     return {utf8, static_cast<std::size_t>(size)};
 }
 
-// calculate(type, **keywords), its keywords as Python's vectorcall hands them over: their
-// values in `values`, their names in the tuple `names` (nullptr where none). The type may be
-// given as the keyword type= instead.
-Result Calculate(PyObject* type, PyObject* const* values, PyObject* names) {
-    std::string errors;
-    unsigned jobs = 0;
+// A call of calculate(): its type, inputs and keywords read.
+struct Call {
+    std::string type;
     std::vector<InputArray> inputs;
+    bool scalar = true;  // no input was an array
+    bool raise = true;   // a refusal raises
+    unsigned jobs = 0;
+};
+
+// The arguments of `function`(type, **keywords) as Python's vectorcall hands them over:
+// `positional` values first, then the keywords' values, whose names are in the tuple `names`
+// (nullptr where none). The type is the first positional value, or the keyword type=.
+Call ReadCall(const char* function, PyObject* const* args, Py_ssize_t positional, PyObject* names) {
+    Call call;
+    PyObject* type = positional > 0 ? args[0] : nullptr;
+    std::string errors;
     const Py_ssize_t count = names == nullptr ? 0 : PyTuple_GET_SIZE(names);
-    inputs.reserve(static_cast<std::size_t>(count));
-    bool scalar = true;
+    call.inputs.reserve(static_cast<std::size_t>(count));
     for (Py_ssize_t k = 0; k < count; ++k) {
         const std::string_view name = KeywordName(PyTuple_GET_ITEM(names, k));
-        const py::handle value(values[k]);
+        const py::handle value(args[positional + k]);
         if (name == kTypeKeyword) {
             if (type != nullptr)
-                throw py::type_error("calculate() got multiple values for argument 'type'");
+                throw py::type_error(std::string(function) +
+                                     "() got multiple values for argument 'type'");
             type = value.ptr();
             continue;
         }
@@ -308,44 +151,41 @@ Result Calculate(PyObject* type, PyObject* const* values, PyObject* names) {
         }
         if (name == kJobsKeyword) {
             if (!value.is_none()) {
-                const long count = value.cast<long>();
-                if (count < 1) throw py::value_error("jobs= takes a count of threads from 1");
-                jobs = static_cast<unsigned>(count);
+                const long jobs = value.cast<long>();
+                if (jobs < 1) throw py::value_error("jobs= takes a count of threads from 1");
+                call.jobs = static_cast<unsigned>(jobs);
             }
             continue;
         }
         bool is_array = false;
-        InputArray& input = inputs.emplace_back();
+        InputArray& input = call.inputs.emplace_back();
         input.name = OptionName(std::string(name));
         if (!ToInput(value, input, is_array)) {
-            inputs.pop_back();
+            call.inputs.pop_back();
             continue;
         }
-        if (is_array) scalar = false;
+        if (is_array) call.scalar = false;
     }
     if (!errors.empty() && errors != "raise" && errors != "nan")
         throw py::value_error("errors= takes \"raise\" or \"nan\", not \"" + errors + "\"");
     // One calculation raises on a refusal unless told otherwise; arrays give NaN.
-    const bool raise = errors.empty() ? scalar : errors == "raise";
-    if (type == nullptr) throw py::type_error("calculate() missing required argument 'type'");
+    call.raise = errors.empty() ? call.scalar : errors == "raise";
+    if (type == nullptr)
+        throw py::type_error(std::string(function) + "() missing required argument 'type'");
     const py::handle type_handle(type);
-    const std::string type_text = py::isinstance<py::str>(type_handle)
-                                      ? type_handle.cast<std::string>()
-                                      : py::str(type_handle).cast<std::string>();
+    call.type = py::isinstance<py::str>(type_handle) ? type_handle.cast<std::string>()
+                                                     : py::str(type_handle).cast<std::string>();
+    return call;
+}
 
-    CalculationRun run;
-    {
-        py::gil_scoped_release unlocked;
-        run = CalculateAll(type_text, inputs, raise, jobs);
-    }
-    if (!run.usage_error.empty()) throw py::value_error(run.usage_error);
-    const Calculations& c = run.result;
-    if (raise && c.first_refused) {
-        const std::string& message = c.texts[*c.first_refused].message;
-        throw py::value_error(
-            scalar ? message : "element " + IndexText(c.shape, *c.first_refused) + ": " + message);
-    }
-    return Result(std::move(run.result), scalar);
+// The positional arguments of a vectorcall, at most `most` of them.
+Py_ssize_t Positional(const char* function, Py_ssize_t count, Py_ssize_t most) {
+    const Py_ssize_t positional = PyVectorcall_NARGS(count);
+    if (positional > most)
+        throw py::type_error(std::string(function) + "() takes " + std::to_string(most) +
+                             " positional argument" + (most == 1 ? "" : "s") + " but " +
+                             std::to_string(positional) + " were given");
+    return positional;
 }
 
 // calculate() as a METH_FASTCALL | METH_KEYWORDS function of the C API. A pybind11 function
@@ -354,12 +194,57 @@ Result Calculate(PyObject* type, PyObject* const* values, PyObject* names) {
 PyObject* CalculateCall(PyObject* /*module*/, PyObject* const* args, Py_ssize_t count,
                         PyObject* names) {
     try {
-        const Py_ssize_t positional = PyVectorcall_NARGS(count);
-        if (positional > 1)
-            throw py::type_error("calculate() takes 1 positional argument but " +
-                                 std::to_string(positional) + " were given");
-        Result result = Calculate(positional == 1 ? args[0] : nullptr, args + positional, names);
-        return py::cast(std::move(result)).release().ptr();
+        Call call = ReadCall("calculate", args, Positional("calculate", count, 1), names);
+        CalculationRun run;
+        {
+            py::gil_scoped_release unlocked;
+            run = CalculateAll(call.type, call.inputs, call.raise, call.jobs);
+        }
+        if (!run.usage_error.empty()) throw py::value_error(run.usage_error);
+        const Calculations& c = run.result;
+        if (call.raise && c.first_refused) {
+            const std::string& message = c.texts[*c.first_refused].message;
+            throw py::value_error(call.scalar ? message
+                                              : "element " + IndexText(c.shape, *c.first_refused) +
+                                                    ": " + message);
+        }
+        return MakeResult(std::move(run.result), call.scalar).release().ptr();
+    } catch (...) {
+        py::detail::translate_exception(std::current_exception());
+        return nullptr;
+    }
+}
+
+// _calculation_seconds(type, calls, **inputs): the seconds of one calculation in C++ alone,
+// the mean of `calls` made one after another without the interpreter's lock, of the inputs
+// read as calculate() reads them. bench/python_bench.py takes it from a scalar call's time,
+// in turns with timing the calls, so that both see the same load of the machine.
+PyObject* CalculationSecondsCall(PyObject* /*module*/, PyObject* const* args, Py_ssize_t count,
+                                 PyObject* names) {
+    try {
+        constexpr const char* kName = "_calculation_seconds";
+        if (Positional(kName, count, 2) != 2)
+            throw py::type_error(std::string(kName) + "() takes the type and a count of calls");
+        const long calls = py::handle(args[1]).cast<long>();
+        if (calls < 1) throw py::value_error("calls takes a count from 1");
+        // The count is no keyword of the call: the inputs follow the two positional values.
+        const Call call = ReadCall(kName, args, 2, names);
+        std::chrono::steady_clock::duration spent{};
+        std::string error;
+        {
+            py::gil_scoped_release unlocked;
+            const auto start = std::chrono::steady_clock::now();
+            for (long i = 0; i < calls && error.empty(); ++i) {
+                const CalculationRun run = CalculateAll(call.type, call.inputs, true, call.jobs);
+                if (!run.usage_error.empty()) error = run.usage_error;
+                if (const auto& r = run.result; r.first_refused)
+                    error = r.texts[*r.first_refused].message;
+            }
+            spent = std::chrono::steady_clock::now() - start;
+        }
+        if (!error.empty()) throw py::value_error(error);
+        const double seconds = std::chrono::duration<double>(spent).count();
+        return py::float_(seconds / static_cast<double>(calls)).release().ptr();
     } catch (...) {
         py::detail::translate_exception(std::current_exception());
         return nullptr;
@@ -455,68 +340,26 @@ PYBIND11_MODULE(_core, m) {
     options.disable_function_signatures();
     m.attr("__version__") = std::string(quarven::kVersionNumber);
 
-    py::class_<Result>(m, "Result", R"(The outcome of quarven.calculate().
-
-Each key of quarven-calc --json is an attribute: a float for one calculation, a read-only
-float32 array of the broadcast shape for arrays, NaN where an element was refused.)")
-        .def("__getattr__", &Result::Field, py::arg("key"))
-        .def(
-            "__getitem__",
-            [](Result& r, const std::string& key) {
-                if (!r.Has(key)) throw py::key_error(key);
-                return r.Field(key);
-            },
-            py::arg("key"))
-        .def("__contains__", &Result::Has, py::arg("key"))
-        .def("__dir__", &Result::Dir)
-        .def("__repr__", &Result::Repr)
-        .def("to_dict", &Result::ToDict, "Every field by its key, in the calculator's order.")
-        .def_property_readonly("keys", &Result::Keys,
-                               "The keys of the fields, in the order of quarven-calc --json.")
-        .def_property_readonly("units", &Result::Units, "The plain unit of each field.")
-        .def_property_readonly(
-            "shape", [](const Result& r) { return ShapeTuple(r.calculations().shape); },
-            "The broadcast shape; () for one calculation.")
-        .def_property_readonly(
-            "type", [](const Result& r) { return r.calculations().type; },
-            "The line type's key (\"microstrip\").")
-        .def_property_readonly(
-            "line", [](const Result& r) { return r.calculations().line; },
-            "The line type's name as its screen shows it (\"Microstrip\").")
-        .def_property_readonly(
-            "mode", [](const Result& r) { return r.calculations().mode; },
-            "\"design\" where Zo was given, else \"analysis\".")
-        .def_property_readonly(
-            "metal",
-            [](const Result& r) {
-                return r.Text([](const ElementText& t) { return MetalName(t); });
-            },
-            "The conductor metal (empty where refused).")
-        .def_property_readonly(
-            "caption",
-            [](const Result& r) { return r.Text([](const ElementText& t) { return t.caption; }); },
-            "The waveguide's size (\"WR 90\", \"USER\"); empty on other lines.")
-        .def_property_readonly("insulator", &Result::Insulator,
-                               "The insulator chosen with insulator=, or None.")
-        .def_property_readonly("refused", &Result::Refused,
-                               "True where the calculator refused an input.")
-        .def_property_readonly(
-            "message",
-            [](const Result& r) { return r.Text([](const ElementText& t) { return t.message; }); },
-            "The calculator's refusal message; empty where accepted.")
-        .def_property_readonly("notes", &Result::Notes,
-                               "The calculator's notes: values it changed, and why.");
+    BindResult(m);
 
     // pybind11 keeps the pointer: the text must live as long as the module.
     static const std::string calculate_doc = CalculateDoc();
     // The C API keeps a METH_FASTCALL function as a PyCFunction; void (*)() is the cast that
-    // compilers accept between function types.
-    static PyMethodDef calculate_method{
-        "calculate", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&CalculateCall)),
-        METH_FASTCALL | METH_KEYWORDS, calculate_doc.c_str()};
-    PyObject* calculate = PyCFunction_NewEx(&calculate_method, m.ptr(), m.attr("__name__").ptr());
-    if (calculate == nullptr) throw py::error_already_set();
-    m.add_object("calculate", py::reinterpret_steal<py::object>(calculate));
+    // compilers accept between function types. The definitions must live as long as the module.
+    static PyMethodDef fast_calls[] = {
+        {"calculate", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&CalculateCall)),
+         METH_FASTCALL | METH_KEYWORDS, calculate_doc.c_str()},
+        {"_calculation_seconds",
+         reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&CalculationSecondsCall)),
+         METH_FASTCALL | METH_KEYWORDS,
+         "_calculation_seconds(type, calls, **inputs)\n--\n\nThe seconds of one calculation "
+         "of these inputs in C++ alone, the mean of `calls` of them (for bench/python_bench.py)."},
+    };
+    for (PyMethodDef& method : fast_calls) {
+        PyObject* function = PyCFunction_NewEx(&method, m.ptr(), m.attr("__name__").ptr());
+        if (function == nullptr) throw py::error_already_set();
+        m.add_object(method.ml_name, py::reinterpret_steal<py::object>(function));
+    }
     m.def("types", &TypeKeys,
           "types()\n--\n\nThe line types' keys: the nine of the menu in its order, then the PCB "
           "lines.");

@@ -2,11 +2,13 @@
 # and as arrays, refusals with the calculator's own messages, and the unit suffixes.
 import functools
 import random
+import re
 
 import numpy
 import pytest
 
 import quarven
+import quarven._core
 from conftest import run_calc
 
 # Each field is the single the calculator stores: the JSON's shortest decimal reads back to
@@ -257,3 +259,15 @@ def test_docstring_examples_run():
         runner.run(test)
     assert runner.failures == 0
     assert runner.tries >= 5
+
+
+def test_the_bench_timing_reads_the_inputs_as_calculate_does():
+    # bench/python_bench.py takes these seconds from a call's: they must be of the same
+    # calculation, and a refused one must not pass for a fast one.
+    assert quarven._core._calculation_seconds("coax", 3, a="1mm", b=3) > 0.0
+    with pytest.raises(ValueError) as raised:
+        quarven.calculate("coax", a="3GHz")
+    with pytest.raises(ValueError, match=re.escape(str(raised.value))):
+        quarven._core._calculation_seconds("coax", 3, a="3GHz")
+    with pytest.raises(TypeError):
+        quarven._core._calculation_seconds("coax", a=1)
