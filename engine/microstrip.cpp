@@ -87,6 +87,26 @@ const MicrostripSubstrate<typename Ev::Real>& Substrate(Engine& e, Ev& ev) {
     });
 }
 
+// Z01 of a single in plain double, with the bound of the whole formula that the comment of
+// StaticLineInDouble below derives; false where it cannot vouch for the single.
+bool AirZoInDouble(float u_single, float& z) {
+    constexpr double u = kDoubleRoundoff;
+    const double ul = u_single;
+    const double y1 = 0.7528 * std::log(30.666 / ul);
+    const double p1 = std::exp(y1);
+    const double x = std::exp(-p1);
+    const double f = 6.0 + (2.0 * static_cast<double>(kPi) - 6.0) * x;
+    const double two_over_u = 2.0 / ul;
+    const double l = std::log(f / ul + std::sqrt(1.0 + two_over_u * two_over_u));
+    const double value = 60.0 * l;
+    z = static_cast<float>(value);
+    const double a_1 = 2.0 * u + 4.0 * u * std::fabs(y1);
+    const double r_x = (a_1 + 2.0 * u) * p1 + 2.0 * u;
+    if (!(ul > 0.0 && p1 <= 700.0 && l > 0.0 && a_1 <= 0x1p-30 && r_x <= 0x1p-30)) return false;
+    const double relative = (r_x + 5.0 * u) / l + 3.0 * u;
+    return RoundsAlike(value, kBoundMargin * relative * value, z);
+}
+
 // Thickness correction (Hammerstad-Jensen): the track behaves as a wider one, by du1 in air
 // and dur in the dielectric. 10.873127 is 4e held as a single. The hyperbolic cosine takes
 // and gives a single; every other intermediate stays in extended precision. What depends
@@ -103,8 +123,14 @@ MicrostripWidthTerms<typename Ev::Real> FormWidth(Ev& ev, float u, float thickne
     r.thickness_log = Log(1.0L + R(10.873127f) / (big_t * coth_squared));
     r.t_over_pi = big_t / kPi;
     const R du1 = r.t_over_pi * r.thickness_log;
-    const R u1 = ul + du1;
-    r.z_u1 = AirZo(ev, ev.Store(u1));
+    const float u1 = ev.Store(ul + du1);
+    if constexpr (std::is_same_v<R, Bounded>) {
+        float z = 0.0f;
+        if (!AirZoInDouble(u1, z)) ev.unsure = true;
+        r.z_u1 = z;
+    } else {
+        r.z_u1 = AirZo(ev, u1);
+    }
     r.p1_decay = Exp(-8.7513L * ul);
     r.p3_decay = Exp(-4.6L * ul);
     if constexpr (std::is_same_v<R, Bounded>) {
@@ -185,24 +211,6 @@ struct Static {
 // ur itself is rounded to the single that Z01 takes, under the same test. The second-order
 // terms are below 2^-30 of the first-order ones while every bound stays below 2^-30, which
 // the margin of the rounding test covers. Where a guard fails, the answer is no.
-bool AirZoInDouble(float u_single, float& z) {
-    constexpr double u = kDoubleRoundoff;
-    const double ul = u_single;
-    const double y1 = 0.7528 * std::log(30.666 / ul);
-    const double p1 = std::exp(y1);
-    const double x = std::exp(-p1);
-    const double f = 6.0 + (2.0 * static_cast<double>(kPi) - 6.0) * x;
-    const double two_over_u = 2.0 / ul;
-    const double l = std::log(f / ul + std::sqrt(1.0 + two_over_u * two_over_u));
-    const double value = 60.0 * l;
-    z = static_cast<float>(value);
-    const double a_1 = 2.0 * u + 4.0 * u * std::fabs(y1);
-    const double r_x = (a_1 + 2.0 * u) * p1 + 2.0 * u;
-    if (!(ul > 0.0 && p1 <= 700.0 && l > 0.0 && a_1 <= 0x1p-30 && r_x <= 0x1p-30)) return false;
-    const double relative = (r_x + 5.0 * u) / l + 3.0 * u;
-    return RoundsAlike(value, kBoundMargin * relative * value, z);
-}
-
 bool StaticLineInDouble(const MicrostripSubstrate<Bounded>& s,
                         const MicrostripWidthTerms<Bounded>& wt, float u_single, Static& line) {
     constexpr double u = kDoubleRoundoff;
