@@ -254,6 +254,14 @@ void ForEachValue(const Request& request, const Outcome& outcome, const ValueVis
     });
 }
 
+void WriteValues(const Request& request, const Outcome& outcome, float* values,
+                 std::size_t stride) {
+    EachCell(request, outcome, false, [&](Part, std::string_view, float value, const auto&) {
+        *values = value;
+        values += stride;
+    });
+}
+
 std::vector<Cell> AllCells(const Sheet& sheet) {
     std::vector<Cell> cells = sheet.inputs;
     cells.insert(cells.end(), sheet.data.begin(), sheet.data.end());

@@ -322,11 +322,7 @@ bool RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
         if (out.fields.empty()) {
             Gather(calc::MakeSheet(*request, outcome, false), element, out);
         } else if (keys_in_place) {
-            float* const values = out.values.data() + element;
-            const std::size_t stride = out.refused.size();
-            calc::ForEachValue(
-                *request, outcome,
-                [&](std::size_t c, std::string_view, float value) { values[c * stride] = value; });
+            calc::WriteValues(*request, outcome, out.values.data() + element, out.refused.size());
         } else {
             bool in_place = true;
             calc::ForEachValue(*request, outcome,
