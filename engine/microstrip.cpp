@@ -107,6 +107,73 @@ bool AirZoInDouble(float u_single, float& z) {
     return RoundsAlike(value, kBoundMargin * relative * value, z);
 }
 
+// The width terms of FormWidth below in plain double, the bound of each worked out once
+// instead of carried along every step, as for StaticLineInDouble. Relative errors in units
+// of u = 2^-53, to first order; the singles are exact, and 6.517, 8.7513 and 4.6 are within u
+// (pi is a single, 4e too):
+//   6.517 u                    2u
+//   its square root            3u (the argument's relative error, and u)
+//   E = e^x of the single x    2u; 1/E 3u; E + 1/E 4u; its half exactly     -> cosh 4u
+//   c^2 and c^2 - 1            exact for a single c from 1 to 2^23: 48 bits at most
+//   coth^2 = c^2 / (c^2 - 1)   u;  T = t / H  u;  T coth^2  3u;  q = 4e / that  4u
+//   1 + q                      absolutely 4u q + u (1 + q)                      = a_w
+//   L = ln(1 + q)              absolutely a_w / (1 + q) + 2u L                  = a_L
+//   t / (H pi)                 2u
+//   du1 = t / (H pi) L         absolutely t / (H pi) a_L + 3u du1
+//   u + du1                    absolutely that + u (u + du1)
+//   exp(-8.7513 u)             the argument absolutely 2u |arg|, and then as Exp below
+// The second-order terms are below 2^-30 of the first-order ones while the relative bounds
+// stay below 2^-30, which the margin of the rounding test covers; the error of L is carried
+// absolutely, as Log carries it. Where a guard fails, the answer is no.
+bool WidthTermsInDouble(float u_single, float thickness, float h,
+                        MicrostripWidthTerms<Bounded>& r) {
+    constexpr double u = kDoubleRoundoff;
+    const double ul = u_single;
+    const double root = std::sqrt(static_cast<double>(6.517L) * ul);
+    const float x = static_cast<float>(root);
+    const double big_e = std::exp(static_cast<double>(x));
+    const double cosh = (big_e + 1.0 / big_e) / 2.0;
+    const float c = static_cast<float>(cosh);
+    const double c2 = static_cast<double>(c) * c;
+    const double coth_squared = c2 / (c2 - 1.0);
+    const double big_t = static_cast<double>(thickness) / h;
+    const double q = static_cast<double>(10.873127f) / (big_t * coth_squared);
+    const double w = 1.0 + q;
+    const double log_w = std::log(w);
+    const double t_over_pi = big_t / static_cast<double>(kPi);
+    const double du1 = t_over_pi * log_w;
+    const double u1 = ul + du1;
+    const float u1_single = static_cast<float>(u1);
+    float z = 0.0f;
+    const bool air_sure = AirZoInDouble(u1_single, z);
+    const double arg1 = static_cast<double>(-8.7513L) * ul;
+    const double arg3 = static_cast<double>(-4.6L) * ul;
+    const double p1 = std::exp(arg1);
+    const double p3 = std::exp(arg3);
+
+    const double a_w = 4.0 * u * q + u * w;
+    const double a_log = a_w / w + 2.0 * u * log_w;
+    const double a_du1 = t_over_pi * a_log + 3.0 * u * du1;
+    const double a_u1 = a_du1 + u * u1;
+    const auto exp_error = [](double value, double argument_error) {
+        return value * (argument_error + (argument_error * argument_error + kLibmError)) +
+               kUnderflowError;
+    };
+    r.t_over_pi = {t_over_pi, 2.0 * u * t_over_pi};
+    r.thickness_log = {log_w, a_log};
+    r.z_u1 = z;
+    r.p1_decay = {p1, exp_error(p1, 2.0 * u * std::fabs(arg1))};
+    r.p3_decay = {p3, exp_error(p3, 2.0 * u * std::fabs(arg3))};
+    r.worst_relative_error = WorstRelativeError({r.t_over_pi, r.thickness_log});
+    if (!(air_sure && ul > 0.0 && big_t > 0.0 && c > 1.0f && c < 0x1p23f && q > 0.0 &&
+          std::isfinite(q) && log_w > 0.0 && u1 > 0.0 && ul <= 0x1p40 &&
+          r.worst_relative_error <= 0x1p-30))
+        return false;
+    return RoundsAlike(root, kBoundMargin * 3.0 * u * root, x) &&
+           RoundsAlike(cosh, kBoundMargin * 4.0 * u * cosh, c) &&
+           RoundsAlike(u1, kBoundMargin * a_u1, u1_single);
+}
+
 // Thickness correction (Hammerstad-Jensen): the track behaves as a wider one, by du1 in air
 // and dur in the dielectric. 10.873127 is 4e held as a single. The hyperbolic cosine takes
 // and gives a single; every other intermediate stays in extended precision. What depends
@@ -116,6 +183,10 @@ template <class Ev>
 MicrostripWidthTerms<typename Ev::Real> FormWidth(Ev& ev, float u, float thickness, float h) {
     using R = typename Ev::Real;
     MicrostripWidthTerms<R> r{};
+    if constexpr (std::is_same_v<R, Bounded>) {
+        if (!WidthTermsInDouble(u, thickness, h, r)) ev.unsure = true;
+        return r;
+    }
     const R ul = u;
     const R big_t = R(thickness) / R(h);
     const R c = Cosh(ev, ev.Store(Sqrt(6.517L * ul)));
@@ -123,19 +194,9 @@ MicrostripWidthTerms<typename Ev::Real> FormWidth(Ev& ev, float u, float thickne
     r.thickness_log = Log(1.0L + R(10.873127f) / (big_t * coth_squared));
     r.t_over_pi = big_t / kPi;
     const R du1 = r.t_over_pi * r.thickness_log;
-    const float u1 = ev.Store(ul + du1);
-    if constexpr (std::is_same_v<R, Bounded>) {
-        float z = 0.0f;
-        if (!AirZoInDouble(u1, z)) ev.unsure = true;
-        r.z_u1 = z;
-    } else {
-        r.z_u1 = AirZo(ev, u1);
-    }
+    r.z_u1 = AirZo(ev, ev.Store(ul + du1));
     r.p1_decay = Exp(-8.7513L * ul);
     r.p3_decay = Exp(-4.6L * ul);
-    if constexpr (std::is_same_v<R, Bounded>) {
-        r.worst_relative_error = WorstRelativeError({r.t_over_pi, r.thickness_log});
-    }
     return r;
 }
 
