@@ -138,14 +138,41 @@ struct Job {
 // The columns of the cells, in the order of the calculator's JSON and CSV, all NaN: AllCells
 // is the one list of what a sheet (or a PCB line's outcome) holds: inputs, results, the
 // length and what later parts add.
+// How the values of columns just made start: NaN, or unwritten where the elements' threads
+// write every one of them (WriteValues, ClearValues).
+enum class Values { kNaN, kUnwritten };
+
+void SizeValues(Values start, Calculations& out) {
+    const std::size_t size = out.fields.size() * out.refused.size();
+    if (start == Values::kNaN) {
+        out.values.assign(size, std::numeric_limits<float>::quiet_NaN());
+    } else {
+        out.values.clear();
+        out.values.resize(size);
+    }
+}
+
 template <typename Cells>
-void MakeColumns(const Cells& cells, Calculations& out) {
+void MakeColumns(const Cells& cells, Values start, Calculations& out) {
     out.fields.clear();
     out.fields.reserve(cells.size());
     for (const auto& cell : cells)
         out.fields.push_back({std::string(cell.key), std::string(cell.unit)});
-    out.values.assign(out.fields.size() * out.refused.size(),
-                      std::numeric_limits<float>::quiet_NaN());
+    SizeValues(start, out);
+}
+
+// NaN in every column of an element: a refused one, or one whose cells go by key.
+void ClearValues(std::size_t element, Calculations& out) {
+    const std::size_t count = out.refused.size();
+    for (std::size_t f = 0; f < out.fields.size(); ++f)
+        out.values[f * count + element] = std::numeric_limits<float>::quiet_NaN();
+}
+
+// A refused element: its message, and NaN in the columns made so far.
+void Refuse(std::size_t element, std::string message, Calculations& out) {
+    out.refused[element] = 1;
+    MakeText(out.elements[element]).message = std::move(message);
+    ClearValues(element, out);
 }
 
 // The cells of a sheet where they are, in the order in which AllCells lists them, without
@@ -171,14 +198,13 @@ struct SheetCells {
     }
 };
 
-void MakeColumns(const SheetCells& cells, Calculations& out) {
+void MakeColumns(const SheetCells& cells, Values start, Calculations& out) {
     out.fields.clear();
     out.fields.reserve(cells.size());
     cells.ForEach([&out](const calc::Cell& cell, std::size_t) {
         out.fields.push_back({std::string(cell.key), std::string(cell.unit)});
     });
-    out.values.assign(out.fields.size() * out.refused.size(),
-                      std::numeric_limits<float>::quiet_NaN());
+    SizeValues(start, out);
 }
 
 // The value of cell `c` of an element, of key `key`, into its column; true when that is
@@ -200,10 +226,12 @@ void GatherCell(const Cell& cell, std::size_t c, std::size_t element, Calculatio
     GatherValue(c, cell.key, cell.value, element, out);
 }
 
-// The cells of an accepted element into the columns; the columns are made from the first.
+// The cells of an accepted element into the columns by key, NaN in the others; the columns
+// are made from the first.
 template <typename Cell>
 void Gather(const std::vector<Cell>& cells, std::size_t element, Calculations& out) {
-    if (out.fields.empty()) MakeColumns(cells, out);
+    if (out.fields.empty()) MakeColumns(cells, Values::kNaN, out);
+    ClearValues(element, out);
     for (std::size_t c = 0; c < cells.size(); ++c)
         GatherCell(cells[c], c, element, out);
 }
@@ -211,7 +239,8 @@ void Gather(const std::vector<Cell>& cells, std::size_t element, Calculations& o
 // The same of a sheet.
 void Gather(const calc::Sheet& sheet, std::size_t element, Calculations& out) {
     const SheetCells cells{sheet};
-    if (out.fields.empty()) MakeColumns(cells, out);
+    if (out.fields.empty()) MakeColumns(cells, Values::kNaN, out);
+    ClearValues(element, out);
     cells.ForEach(
         [&](const calc::Cell& cell, std::size_t c) { GatherCell(cell, c, element, out); });
 }
@@ -219,26 +248,23 @@ void Gather(const calc::Sheet& sheet, std::size_t element, Calculations& out) {
 // One element of a PCB line into `out`; false when refused.
 bool RunLine(const Job& job, const std::vector<std::size_t>& at, std::size_t element,
              Calculations& out) {
-    std::uint8_t& refused = out.refused[element];
-    ElementText& text = out.texts[element];
+    Element& about = out.elements[element];
     const calc::ParsedLines parsed = ParseLine(*job.kind, job.type, job.inputs, at);
     if (!parsed.error.empty()) {
-        refused = 1;
-        text.message = parsed.error;
+        Refuse(element, parsed.error, out);
         return false;
     }
     const calc::LinesRequest& request = parsed.request;
     if (request.insulator_index)
-        text.insulator = static_cast<std::int16_t>(*request.insulator_index);
+        about.insulator = static_cast<std::int16_t>(*request.insulator_index);
     calc::LineOutcome outcome = calc::CalculateLine(request, request.goal, request.input);
     if (outcome.refused) {
-        refused = 1;
-        text.message = outcome.message;
+        Refuse(element, outcome.message, out);
         return false;
     }
-    text.metal_index = static_cast<std::int8_t>(request.metal_index);
+    about.metal_index = static_cast<std::int8_t>(request.metal_index);
     Gather(calc::AllCells(request, outcome), element, out);
-    text.notes = std::move(outcome.notes);
+    if (!outcome.notes.empty()) MakeText(about).notes = std::move(outcome.notes);
     return true;
 }
 
@@ -266,11 +292,12 @@ bool RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
     calc::EntryNumbers numbers;
     // Where every element has the request of element 0, every sheet lists the same keys in
     // the same order: once an element's cells are each found in the column of their own
-    // position, the values of the others go by position alone.
+    // position, and they are as many as the columns, the values of the others go by position
+    // alone.
     bool keys_in_place = false;
     for (std::size_t element = begin; element < end; ++element) {
         job.indexer.At(element, at);
-        ElementText& text = out.texts[element];
+        Element& about = out.elements[element];
         if (job.kind) {
             if (!RunLine(job, at, element, out) && job.stop_at_refusal) return false;
             continue;
@@ -280,8 +307,7 @@ bool RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
         if (job.parse_each) {
             own = Parse(job.type, job.inputs, at);
             if (!own.error.empty()) {
-                out.refused[element] = 1;
-                text.message = own.error;
+                Refuse(element, own.error, out);
                 if (job.stop_at_refusal) return false;
                 continue;
             }
@@ -309,29 +335,31 @@ bool RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
             return calc::Calculate(*request, given, &own_numbers);
         }();
         if (request->insulator_index)
-            text.insulator = static_cast<std::int16_t>(*request->insulator_index);
+            about.insulator = static_cast<std::int16_t>(*request->insulator_index);
         if (outcome.refusal) {
-            out.refused[element] = 1;
-            text.message = calc::RefusalMessage(*outcome.refusal, false);
+            Refuse(element, calc::RefusalMessage(*outcome.refusal, false), out);
             if (job.stop_at_refusal) return false;
             continue;
         }
-        text.caption = IsWaveguide(request->line_type) ? outcome.caption : std::string();
-        text.metal_index = static_cast<std::int8_t>(outcome.engine.metal_index);
+        if (IsWaveguide(request->line_type)) MakeText(about).caption = outcome.caption;
+        about.metal_index = static_cast<std::int8_t>(outcome.engine.metal_index);
         // The columns come from the first accepted element's sheet; after it, the values alone.
         if (out.fields.empty()) {
             Gather(calc::MakeSheet(*request, outcome, false), element, out);
         } else if (keys_in_place) {
             calc::WriteValues(*request, outcome, out.values.data() + element, out.refused.size());
         } else {
+            ClearValues(element, out);
             bool in_place = true;
+            std::size_t cells = 0;
             calc::ForEachValue(*request, outcome,
                                [&](std::size_t c, std::string_view key, float value) {
                                    in_place = GatherValue(c, key, value, element, out) && in_place;
+                                   ++cells;
                                });
-            keys_in_place = in_place && !job.parse_each;
+            keys_in_place = in_place && cells == out.fields.size() && !job.parse_each;
         }
-        text.notes = std::move(outcome.notes);
+        if (!outcome.notes.empty()) MakeText(about).notes = std::move(outcome.notes);
     }
     return true;
 }
@@ -382,13 +410,23 @@ const float* FieldValues(const Calculations& calculations, std::size_t index) {
     return calculations.values.data() + index * calculations.refused.size();
 }
 
-std::string MetalName(const ElementText& text) {
-    if (text.metal_index < 0) return {};
-    return calc::Trimmed(kMetalTable[static_cast<std::size_t>(text.metal_index)].name);
+const ElementText& TextOf(const Element& element) {
+    static const ElementText kNone;
+    return element.text ? *element.text : kNone;
 }
 
-std::string InsulatorName(const ElementText& text) {
-    return text.insulator < 0 ? std::string() : calc::InsulatorName(text.insulator);
+ElementText& MakeText(Element& element) {
+    if (!element.text) element.text = std::make_unique<ElementText>();
+    return *element.text;
+}
+
+std::string MetalName(const Element& element) {
+    if (element.metal_index < 0) return {};
+    return calc::Trimmed(kMetalTable[static_cast<std::size_t>(element.metal_index)].name);
+}
+
+std::string InsulatorName(const Element& element) {
+    return element.insulator < 0 ? std::string() : calc::InsulatorName(element.insulator);
 }
 
 std::string TextAt(const InputArray& input, std::size_t index) {
@@ -477,26 +515,27 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
         job.shared_steps = &*shared_steps;
     }
 
-    // The columns of the line's layout, all NaN: those of every element, as the layout
-    // follows the request alone.
-    const auto layout = [&] {
+    // The columns of the line's layout: those of every element, as the layout follows the
+    // request alone.
+    const auto layout = [&](Values start) {
         if (kind) {
             MakeColumns(
                 calc::AllCells(first_line.request, calc::LineLayoutOf(first_line.request, {})),
-                out);
+                start, out);
         } else {
-            MakeColumns(calc::AllCells(calc::LayoutOf(request, {})), out);
+            MakeColumns(calc::AllCells(calc::LayoutOf(request, {})), start, out);
         }
     };
     out.refused.assign(count, 0);
-    out.texts.assign(count, {});
+    out.elements.resize(count);
     const unsigned used = count == 0 ? 1 : ThreadCount(count, threads);
     if (used == 1) {
         RunRange(job, 0, count, out);
     } else {
         // The columns are made before the ranges run, and each writes its elements into
-        // them: no copies afterwards.
-        layout();
+        // them: no copies afterwards. Each range writes every value of its elements, so the
+        // values start unwritten, but where the ranges after a refusal are left undone.
+        layout(stop_at_refusal ? Values::kNaN : Values::kUnwritten);
         // A failure in a range (out of memory) is carried to the caller once all have ended.
         std::vector<std::exception_ptr> failures(used);
         const std::size_t take =
@@ -521,7 +560,7 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
         }
     }
     // Every element refused, or none there.
-    if (out.fields.empty()) layout();
+    if (out.fields.empty()) layout(Values::kNaN);
     for (std::size_t i = 0; i < count; ++i) {
         if (out.refused[i]) {
             out.first_refused = i;

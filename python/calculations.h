@@ -6,9 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace quarven::python {
@@ -43,18 +46,50 @@ struct FieldColumn {
     std::string unit;  // plain unit ("ohm")
 };
 
-// What each element says beside its numbers; small, as there is one per element.
+// What an element says beside its numbers, where it says anything.
 struct ElementText {
     std::string message;  // the calculator's refusal message; empty when accepted
     std::vector<std::string> notes;
-    std::string caption;           // the waveguide's size ("WR 90", "USER"), else empty
-    std::int8_t metal_index = -1;  // into kMetalTable; -1 where refused
-    std::int16_t insulator = -1;   // into kInsulators, when one was chosen
+    std::string caption;  // the waveguide's size ("WR 90", "USER"), else empty
 };
 
+// Of each element: small, as the calling thread makes one per element before the threads
+// share the work.
+struct Element {
+    std::unique_ptr<ElementText> text;  // none where the element has no message, note or caption
+    std::int8_t metal_index = -1;       // into kMetalTable; -1 where refused
+    std::int16_t insulator = -1;        // into kInsulators, when one was chosen
+};
+
+// The texts of an element, empty where it has none; and made where it has none yet.
+const ElementText& TextOf(const Element& element);
+ElementText& MakeText(Element& element);
+
 // The names of an element's metal and insulator; empty for -1.
-std::string MetalName(const ElementText& text);
-std::string InsulatorName(const ElementText& text);
+std::string MetalName(const Element& element);
+std::string InsulatorName(const Element& element);
+
+// An allocator whose resize() leaves new values unwritten (default-initialised): the threads
+// that share an array write every value of their own elements, so that they, not the calling
+// thread alone, are the first to touch the pages of a large array.
+template <typename T>
+struct UnwrittenAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UnwrittenAllocator<U>;
+    };
+    UnwrittenAllocator() = default;
+    template <typename U>
+    UnwrittenAllocator(const UnwrittenAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* place) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <typename U, typename... Arguments>
+    void construct(U* place, Arguments&&... arguments) {
+        ::new (static_cast<void*>(place)) U(std::forward<Arguments>(arguments)...);
+    }
+};
 
 struct Calculations {
     Shape shape;
@@ -64,9 +99,9 @@ struct Calculations {
     std::vector<FieldColumn> fields;
     // The results of each field in every element, field after field (one block for them
     // all); NaN where an element was refused.
-    std::vector<float> values;
+    std::vector<float, UnwrittenAllocator<float>> values;
     std::vector<std::uint8_t> refused;  // 1 where refused
-    std::vector<ElementText> texts;
+    std::vector<Element> elements;
     std::optional<std::size_t> first_refused;  // the lowest refused element in C order
 };
 

@@ -93,30 +93,30 @@ class Result {
     // A text of each element: a str, or an array of them.
     template <typename Pick>
     py::object Text(Pick pick) const {
-        if (scalar_) return py::str(pick(c_.texts[0]));
+        if (scalar_) return py::str(pick(c_.elements[0]));
         py::list list;
-        for (const ElementText& text : c_.texts)
-            list.append(py::str(pick(text)));
+        for (const Element& element : c_.elements)
+            list.append(py::str(pick(element)));
         return ReadOnly(Numpy().array(list).attr("reshape")(ShapeTuple(c_.shape)));
     }
 
     py::object Notes() const {
-        auto notes = [](const ElementText& text) {
+        auto notes = [](const Element& element) {
             py::list list;
-            for (const std::string& note : text.notes)
+            for (const std::string& note : TextOf(element).notes)
                 list.append(note);
             return list;
         };
-        if (scalar_) return notes(c_.texts[0]);
-        py::array array = Numpy().empty(c_.texts.size(), py::arg("dtype") = "object");
-        for (std::size_t i = 0; i < c_.texts.size(); ++i)
-            array[py::int_(i)] = notes(c_.texts[i]);
+        if (scalar_) return notes(c_.elements[0]);
+        py::array array = Numpy().empty(c_.elements.size(), py::arg("dtype") = "object");
+        for (std::size_t i = 0; i < c_.elements.size(); ++i)
+            array[py::int_(i)] = notes(c_.elements[i]);
         return ReadOnly(array.attr("reshape")(ShapeTuple(c_.shape)));
     }
 
     py::object Insulator() const {
-        if (scalar_ && c_.texts[0].insulator < 0) return py::none();
-        return Text([](const ElementText& t) { return InsulatorName(t); });
+        if (scalar_ && c_.elements[0].insulator < 0) return py::none();
+        return Text([](const Element& e) { return InsulatorName(e); });
     }
 
     py::dict ToDict() {
@@ -159,7 +159,7 @@ class Result {
             text += ", shape=" + py::repr(ShapeTuple(c_.shape)).cast<std::string>() + ", " +
                     std::to_string(refused) + " refused";
         } else if (c_.refused[0]) {
-            text += ", refused: " + c_.texts[0].message;
+            text += ", refused: " + TextOf(c_.elements[0]).message;
         } else {
             for (std::size_t i = 0; i < c_.fields.size(); ++i)
                 text += ", " + c_.fields[i].key + "=" +
@@ -213,13 +213,13 @@ float32 array of the broadcast shape for arrays, NaN where an element was refuse
             "\"design\" where Zo was given, else \"analysis\".")
         .def_property_readonly(
             "metal",
-            [](const Result& r) {
-                return r.Text([](const ElementText& t) { return MetalName(t); });
-            },
+            [](const Result& r) { return r.Text([](const Element& e) { return MetalName(e); }); },
             "The conductor metal (empty where refused).")
         .def_property_readonly(
             "caption",
-            [](const Result& r) { return r.Text([](const ElementText& t) { return t.caption; }); },
+            [](const Result& r) {
+                return r.Text([](const Element& e) { return TextOf(e).caption; });
+            },
             "The waveguide's size (\"WR 90\", \"USER\"); empty on other lines.")
         .def_property_readonly("insulator", &Result::Insulator,
                                "The insulator chosen with insulator=, or None.")
@@ -227,7 +227,9 @@ float32 array of the broadcast shape for arrays, NaN where an element was refuse
                                "True where the calculator refused an input.")
         .def_property_readonly(
             "message",
-            [](const Result& r) { return r.Text([](const ElementText& t) { return t.message; }); },
+            [](const Result& r) {
+                return r.Text([](const Element& e) { return TextOf(e).message; });
+            },
             "The calculator's refusal message; empty where accepted.")
         .def_property_readonly("notes", &Result::Notes,
                                "The calculator's notes: values it changed, and why.");
