@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cmath>
 #include <exception>
+#include <iterator>
 #include <limits>
+#include <mutex>
 #include <thread>
 
 #include "calc/calculation.h"
@@ -133,6 +135,23 @@ struct Job {
     const calc::SharedCalculation* shared_steps = nullptr;
     // A PCB line (calc/lines_command), whose options are read for each element.
     std::optional<lines::LineKind> kind = std::nullopt;
+    // Held while a range hands its texts over.
+    std::mutex* texts_lock = nullptr;
+};
+
+// What a range of elements writes: their values and bytes into the call's Calculations,
+// each element's own, and their texts into a list of the range's own, which it hands over
+// when it ends.
+struct Range {
+    Calculations& out;
+    std::vector<std::pair<std::size_t, ElementText>> texts;
+
+    // The texts of `element`, made where it has none yet; the elements come in order.
+    ElementText& Text(std::size_t element) {
+        if (texts.empty() || texts.back().first != element)
+            texts.emplace_back(element, ElementText{});
+        return texts.back().second;
+    }
 };
 
 // The columns of the cells, in the order of the calculator's JSON and CSV, all NaN: AllCells
@@ -169,10 +188,10 @@ void ClearValues(std::size_t element, Calculations& out) {
 }
 
 // A refused element: its message, and NaN in the columns made so far.
-void Refuse(std::size_t element, std::string message, Calculations& out) {
-    out.refused[element] = 1;
-    MakeText(out.elements[element]).message = std::move(message);
-    ClearValues(element, out);
+void Refuse(std::size_t element, std::string message, Range& range) {
+    range.out.refused[element] = 1;
+    range.Text(element).message = std::move(message);
+    ClearValues(element, range.out);
 }
 
 // The cells of a sheet where they are, in the order in which AllCells lists them, without
@@ -247,24 +266,24 @@ void Gather(const calc::Sheet& sheet, std::size_t element, Calculations& out) {
 
 // One element of a PCB line into `out`; false when refused.
 bool RunLine(const Job& job, const std::vector<std::size_t>& at, std::size_t element,
-             Calculations& out) {
-    Element& about = out.elements[element];
+             Range& range) {
+    Calculations& out = range.out;
     const calc::ParsedLines parsed = ParseLine(*job.kind, job.type, job.inputs, at);
     if (!parsed.error.empty()) {
-        Refuse(element, parsed.error, out);
+        Refuse(element, parsed.error, range);
         return false;
     }
     const calc::LinesRequest& request = parsed.request;
     if (request.insulator_index)
-        about.insulator = static_cast<std::int16_t>(*request.insulator_index);
+        out.insulator[element] = static_cast<std::int16_t>(*request.insulator_index);
     calc::LineOutcome outcome = calc::CalculateLine(request, request.goal, request.input);
     if (outcome.refused) {
-        Refuse(element, outcome.message, out);
+        Refuse(element, outcome.message, range);
         return false;
     }
-    about.metal_index = static_cast<std::int8_t>(request.metal_index);
+    out.metal_index[element] = static_cast<std::int8_t>(request.metal_index);
     Gather(calc::AllCells(request, outcome), element, out);
-    if (!outcome.notes.empty()) MakeText(about).notes = std::move(outcome.notes);
+    if (!outcome.notes.empty()) range.Text(element).notes = std::move(outcome.notes);
     return true;
 }
 
@@ -285,7 +304,8 @@ calc::EntryNumbers NumbersOf(const Job& job, const calc::Request& request,
 // empty, and are then made from the first accepted element; where they are not, several
 // ranges may be run at once, as each writes only its own elements. False where the range
 // stopped at a refused element (stop_at_refusal).
-bool RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& out) {
+bool RunElements(const Job& job, std::size_t begin, std::size_t end, Range& range) {
+    Calculations& out = range.out;
     std::vector<std::size_t> at(job.inputs.size(), 0);
     calc::Entries entries = job.entries;
     // The varying entries given as numbers.
@@ -297,9 +317,11 @@ bool RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
     bool keys_in_place = false;
     for (std::size_t element = begin; element < end; ++element) {
         job.indexer.At(element, at);
-        Element& about = out.elements[element];
+        out.refused[element] = 0;
+        out.metal_index[element] = -1;
+        out.insulator[element] = -1;
         if (job.kind) {
-            if (!RunLine(job, at, element, out) && job.stop_at_refusal) return false;
+            if (!RunLine(job, at, element, range) && job.stop_at_refusal) return false;
             continue;
         }
         calc::ParsedArguments own;
@@ -307,7 +329,7 @@ bool RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
         if (job.parse_each) {
             own = Parse(job.type, job.inputs, at);
             if (!own.error.empty()) {
-                Refuse(element, own.error, out);
+                Refuse(element, own.error, range);
                 if (job.stop_at_refusal) return false;
                 continue;
             }
@@ -335,14 +357,14 @@ bool RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
             return calc::Calculate(*request, given, &own_numbers);
         }();
         if (request->insulator_index)
-            about.insulator = static_cast<std::int16_t>(*request->insulator_index);
+            out.insulator[element] = static_cast<std::int16_t>(*request->insulator_index);
         if (outcome.refusal) {
-            Refuse(element, calc::RefusalMessage(*outcome.refusal, false), out);
+            Refuse(element, calc::RefusalMessage(*outcome.refusal, false), range);
             if (job.stop_at_refusal) return false;
             continue;
         }
-        if (IsWaveguide(request->line_type)) MakeText(about).caption = outcome.caption;
-        about.metal_index = static_cast<std::int8_t>(outcome.engine.metal_index);
+        if (IsWaveguide(request->line_type)) range.Text(element).caption = outcome.caption;
+        out.metal_index[element] = static_cast<std::int8_t>(outcome.engine.metal_index);
         // The columns come from the first accepted element's sheet; after it, the values alone.
         if (out.fields.empty()) {
             Gather(calc::MakeSheet(*request, outcome, false), element, out);
@@ -359,9 +381,20 @@ bool RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& 
                                });
             keys_in_place = in_place && cells == out.fields.size() && !job.parse_each;
         }
-        if (!outcome.notes.empty()) MakeText(about).notes = std::move(outcome.notes);
+        if (!outcome.notes.empty()) range.Text(element).notes = std::move(outcome.notes);
     }
     return true;
+}
+
+// Elements [begin, end) into `out`, as RunElements, and then their texts.
+bool RunRange(const Job& job, std::size_t begin, std::size_t end, Calculations& out) {
+    Range range{out, {}};
+    const bool done = RunElements(job, begin, end, range);
+    if (!range.texts.empty()) {
+        const std::lock_guard<std::mutex> hold(*job.texts_lock);
+        std::move(range.texts.begin(), range.texts.end(), std::back_inserter(out.texts));
+    }
+    return done;
 }
 
 unsigned ThreadCount(std::size_t count, unsigned asked) {
@@ -410,23 +443,24 @@ const float* FieldValues(const Calculations& calculations, std::size_t index) {
     return calculations.values.data() + index * calculations.refused.size();
 }
 
-const ElementText& TextOf(const Element& element) {
+const ElementText& TextOf(const Calculations& calculations, std::size_t element) {
     static const ElementText kNone;
-    return element.text ? *element.text : kNone;
+    const auto& texts = calculations.texts;
+    const auto found =
+        std::lower_bound(texts.begin(), texts.end(), element,
+                         [](const auto& text, std::size_t e) { return text.first < e; });
+    return found != texts.end() && found->first == element ? found->second : kNone;
 }
 
-ElementText& MakeText(Element& element) {
-    if (!element.text) element.text = std::make_unique<ElementText>();
-    return *element.text;
+std::string MetalName(const Calculations& calculations, std::size_t element) {
+    const int metal = calculations.metal_index[element];
+    if (metal < 0) return {};
+    return calc::Trimmed(kMetalTable[static_cast<std::size_t>(metal)].name);
 }
 
-std::string MetalName(const Element& element) {
-    if (element.metal_index < 0) return {};
-    return calc::Trimmed(kMetalTable[static_cast<std::size_t>(element.metal_index)].name);
-}
-
-std::string InsulatorName(const Element& element) {
-    return element.insulator < 0 ? std::string() : calc::InsulatorName(element.insulator);
+std::string InsulatorName(const Calculations& calculations, std::size_t element) {
+    const int insulator = calculations.insulator[element];
+    return insulator < 0 ? std::string() : calc::InsulatorName(insulator);
 }
 
 std::string TextAt(const InputArray& input, std::size_t index) {
@@ -526,8 +560,20 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
             MakeColumns(calc::AllCells(calc::LayoutOf(request, {})), start, out);
         }
     };
-    out.refused.assign(count, 0);
-    out.elements.resize(count);
+    // The bytes of each element are written by the range that takes it, so they start
+    // unwritten; but where a call stops at a refusal, the elements after it are left undone,
+    // and start accepted, of no metal and no insulator.
+    if (stop_at_refusal) {
+        out.refused.assign(count, 0);
+        out.metal_index.assign(count, -1);
+        out.insulator.assign(count, -1);
+    } else {
+        out.refused.resize(count);
+        out.metal_index.resize(count);
+        out.insulator.resize(count);
+    }
+    std::mutex texts_lock;
+    job.texts_lock = &texts_lock;
     const unsigned used = count == 0 ? 1 : ThreadCount(count, threads);
     if (used == 1) {
         RunRange(job, 0, count, out);
@@ -561,12 +607,11 @@ CalculationRun CalculateAll(std::string_view type, const std::vector<InputArray>
     }
     // Every element refused, or none there.
     if (out.fields.empty()) layout(Values::kNaN);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (out.refused[i]) {
-            out.first_refused = i;
-            break;
-        }
-    }
+    std::sort(out.texts.begin(), out.texts.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto refused = std::find(out.refused.begin(), out.refused.end(), std::uint8_t{1});
+    if (refused != out.refused.end())
+        out.first_refused = static_cast<std::size_t>(refused - out.refused.begin());
     return run;
 }
 

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,22 +52,6 @@ struct ElementText {
     std::string caption;  // the waveguide's size ("WR 90", "USER"), else empty
 };
 
-// Of each element: small, as the calling thread makes one per element before the threads
-// share the work.
-struct Element {
-    std::unique_ptr<ElementText> text;  // none where the element has no message, note or caption
-    std::int8_t metal_index = -1;       // into kMetalTable; -1 where refused
-    std::int16_t insulator = -1;        // into kInsulators, when one was chosen
-};
-
-// The texts of an element, empty where it has none; and made where it has none yet.
-const ElementText& TextOf(const Element& element);
-ElementText& MakeText(Element& element);
-
-// The names of an element's metal and insulator; empty for -1.
-std::string MetalName(const Element& element);
-std::string InsulatorName(const Element& element);
-
 // An allocator whose resize() leaves new values unwritten (default-initialised): the threads
 // that share an array write every value of their own elements, so that they, not the calling
 // thread alone, are the first to touch the pages of a large array.
@@ -91,6 +74,9 @@ struct UnwrittenAllocator : std::allocator<T> {
     }
 };
 
+template <typename T>
+using UnwrittenVector = std::vector<T, UnwrittenAllocator<T>>;
+
 struct Calculations {
     Shape shape;
     std::string type;  // the TYPE key ("microstrip")
@@ -99,11 +85,21 @@ struct Calculations {
     std::vector<FieldColumn> fields;
     // The results of each field in every element, field after field (one block for them
     // all); NaN where an element was refused.
-    std::vector<float, UnwrittenAllocator<float>> values;
-    std::vector<std::uint8_t> refused;  // 1 where refused
-    std::vector<Element> elements;
+    UnwrittenVector<float> values;
+    // Of each element, in C order:
+    UnwrittenVector<std::uint8_t> refused;     // 1 where refused
+    UnwrittenVector<std::int8_t> metal_index;  // into kMetalTable; -1 where refused
+    UnwrittenVector<std::int16_t> insulator;   // into kInsulators; -1 where none was chosen
+    // The texts of the elements that have a message, a note or a caption, by element.
+    std::vector<std::pair<std::size_t, ElementText>> texts;
     std::optional<std::size_t> first_refused;  // the lowest refused element in C order
 };
+
+// The texts of an element, empty where it has none.
+const ElementText& TextOf(const Calculations& calculations, std::size_t element);
+// The names of an element's metal and insulator; empty where it has none.
+std::string MetalName(const Calculations& calculations, std::size_t element);
+std::string InsulatorName(const Calculations& calculations, std::size_t element);
 
 // The values of field `index` in every element, in C order.
 const float* FieldValues(const Calculations& calculations, std::size_t index);

@@ -203,7 +203,7 @@ PyObject* CalculateCall(PyObject* /*module*/, PyObject* const* args, Py_ssize_t 
         if (!run.usage_error.empty()) throw py::value_error(run.usage_error);
         const Calculations& c = run.result;
         if (call.raise && c.first_refused) {
-            const std::string& message = TextOf(c.elements[*c.first_refused]).message;
+            const std::string& message = TextOf(c, *c.first_refused).message;
             throw py::value_error(call.scalar ? message
                                               : "element " + IndexText(c.shape, *c.first_refused) +
                                                     ": " + message);
@@ -238,7 +238,7 @@ PyObject* CalculationSecondsCall(PyObject* /*module*/, PyObject* const* args, Py
                 const CalculationRun run = CalculateAll(call.type, call.inputs, true, call.jobs);
                 if (!run.usage_error.empty()) error = run.usage_error;
                 if (const auto& r = run.result; r.first_refused)
-                    error = TextOf(r.elements[*r.first_refused]).message;
+                    error = TextOf(r, *r.first_refused).message;
             }
             spent = std::chrono::steady_clock::now() - start;
         }

@@ -90,33 +90,33 @@ class Result {
         return ReadOnly(array);
     }
 
-    // A text of each element: a str, or an array of them.
+    // A text of each element, pick(element): a str, or an array of them.
     template <typename Pick>
     py::object Text(Pick pick) const {
-        if (scalar_) return py::str(pick(c_.elements[0]));
+        if (scalar_) return py::str(pick(0));
         py::list list;
-        for (const Element& element : c_.elements)
-            list.append(py::str(pick(element)));
+        for (std::size_t i = 0; i < c_.refused.size(); ++i)
+            list.append(py::str(pick(i)));
         return ReadOnly(Numpy().array(list).attr("reshape")(ShapeTuple(c_.shape)));
     }
 
     py::object Notes() const {
-        auto notes = [](const Element& element) {
+        auto notes = [this](std::size_t element) {
             py::list list;
-            for (const std::string& note : TextOf(element).notes)
+            for (const std::string& note : TextOf(c_, element).notes)
                 list.append(note);
             return list;
         };
-        if (scalar_) return notes(c_.elements[0]);
-        py::array array = Numpy().empty(c_.elements.size(), py::arg("dtype") = "object");
-        for (std::size_t i = 0; i < c_.elements.size(); ++i)
-            array[py::int_(i)] = notes(c_.elements[i]);
+        if (scalar_) return notes(0);
+        py::array array = Numpy().empty(c_.refused.size(), py::arg("dtype") = "object");
+        for (std::size_t i = 0; i < c_.refused.size(); ++i)
+            array[py::int_(i)] = notes(i);
         return ReadOnly(array.attr("reshape")(ShapeTuple(c_.shape)));
     }
 
     py::object Insulator() const {
-        if (scalar_ && c_.elements[0].insulator < 0) return py::none();
-        return Text([](const Element& e) { return InsulatorName(e); });
+        if (scalar_ && c_.insulator[0] < 0) return py::none();
+        return Text([this](std::size_t i) { return InsulatorName(c_, i); });
     }
 
     py::dict ToDict() {
@@ -159,7 +159,7 @@ class Result {
             text += ", shape=" + py::repr(ShapeTuple(c_.shape)).cast<std::string>() + ", " +
                     std::to_string(refused) + " refused";
         } else if (c_.refused[0]) {
-            text += ", refused: " + TextOf(c_.elements[0]).message;
+            text += ", refused: " + TextOf(c_, 0).message;
         } else {
             for (std::size_t i = 0; i < c_.fields.size(); ++i)
                 text += ", " + c_.fields[i].key + "=" +
@@ -213,12 +213,14 @@ float32 array of the broadcast shape for arrays, NaN where an element was refuse
             "\"design\" where Zo was given, else \"analysis\".")
         .def_property_readonly(
             "metal",
-            [](const Result& r) { return r.Text([](const Element& e) { return MetalName(e); }); },
+            [](const Result& r) {
+                return r.Text([&r](std::size_t i) { return MetalName(r.calculations(), i); });
+            },
             "The conductor metal (empty where refused).")
         .def_property_readonly(
             "caption",
             [](const Result& r) {
-                return r.Text([](const Element& e) { return TextOf(e).caption; });
+                return r.Text([&r](std::size_t i) { return TextOf(r.calculations(), i).caption; });
             },
             "The waveguide's size (\"WR 90\", \"USER\"); empty on other lines.")
         .def_property_readonly("insulator", &Result::Insulator,
@@ -228,7 +230,7 @@ float32 array of the broadcast shape for arrays, NaN where an element was refuse
         .def_property_readonly(
             "message",
             [](const Result& r) {
-                return r.Text([](const Element& e) { return TextOf(e).message; });
+                return r.Text([&r](std::size_t i) { return TextOf(r.calculations(), i).message; });
             },
             "The calculator's refusal message; empty where accepted.")
         .def_property_readonly("notes", &Result::Notes,
