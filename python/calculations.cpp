@@ -31,11 +31,13 @@ namespace {
 constexpr std::size_t kElementsPerThread = 512;
 // The threads take the elements in runs of at most this many, each the next run not yet
 // taken: a thread that the system holds back (another program wanting the processor) then
-// delays one run, not a whole share of the call. Fewer elements take shorter runs, sixteen
+// delays one run, not a whole share of the call. Fewer elements take shorter runs, eight
 // for each thread at least, so that the last runs, which some threads finish alone, stay
-// short beside the call even where an element takes milliseconds (a field solution).
-constexpr std::size_t kElementsPerTake = 64;
-constexpr std::size_t kTakesPerThread = 16;
+// short beside the call even where an element takes milliseconds (a field solution). Longer
+// runs are fewer ends of runs, where the columns of two threads' elements share cache lines:
+// 10,000 microstrip widths on 15 threads took 4 % less in runs of 83 than of 41.
+constexpr std::size_t kElementsPerTake = 128;
+constexpr std::size_t kTakesPerThread = 8;
 // The most that a caller may ask for, and that a call takes of the processors.
 constexpr unsigned kMostThreads = 64;
 
