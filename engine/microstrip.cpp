@@ -444,16 +444,17 @@ void ForgetMicrostripTerms(Engine& e) {
 void MicrostripStep(Engine& e, bool design, Forming forming) {
     WorkingValues& w = e.work;
     ParameterTable& p = e.parameters;
-    const Real h = Input(p, LineType::kMicrostrip, row::kDimensionB);
+    const float h_mm = Input(p, LineType::kMicrostrip, row::kDimensionB);
+    const Real h = h_mm;
     float& thickness = Input(p, LineType::kMicrostrip, row::kThickness);
-    float u = Store(Input(p, LineType::kMicrostrip, row::kDimensionA) / h);
+    float u = StoredQuotient(Input(p, LineType::kMicrostrip, row::kDimensionA), h_mm);
 
     // Static Zo limits from the width limits; the narrowest track is evaluated with the
     // thickness at most its own width.
     const float narrow_thickness =
         thickness > Lower(e, row::kDimensionA) ? Lower(e, row::kDimensionA) : thickness;
-    const float widest_u = Store(Upper(e, row::kDimensionA) / h);
-    const float narrowest_u = Store(Lower(e, row::kDimensionA) / h);
+    const float widest_u = StoredQuotient(Upper(e, row::kDimensionA), h_mm);
+    const float narrowest_u = StoredQuotient(Lower(e, row::kDimensionA), h_mm);
     const float limits_thickness = thickness;
     const auto zo_limits = [&](bool own_flags) {
         Upper(e, row::kZo) = LimitZo(e, kMicrostripUpperZo, kUpperLimitWidth, narrowest_u,
@@ -493,7 +494,6 @@ void MicrostripStep(Engine& e, bool design, Forming forming) {
                 while (true) {
                     u = Store(u / (zo / z));
                     const DispersiveLine at_f = Evaluate(e.evaluations, own_flags, [&](auto& ev) {
-                        const float h_mm = Input(p, LineType::kMicrostrip, row::kDimensionB);
                         return Dispersive(ev, Substrate(e, ev), FormWidth(ev, u, thickness, h_mm),
                                           u);
                     });
@@ -529,7 +529,7 @@ void MicrostripStep(Engine& e, bool design, Forming forming) {
     zo = Store(std::sqrt(static_cast<Real>(w.effective_er) / w.static_effective_er) * zs);
     e.electrical_data[MicrostripResult::kDispersionPercent] =
         Store((static_cast<Real>(zo) / zs - 1.0L) * 100.0L);
-    w.root_er = Store(std::sqrt(static_cast<Real>(w.effective_er)));
+    w.root_er = StoredRoot(w.effective_er);
     e.electrical_data[MicrostripResult::kEffectiveEr] = w.effective_er;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -211,6 +212,23 @@ inline constexpr std::array<float, kLastSlot + 1> kDefaultSlots{{
 // input, limit and result is stored.
 inline float Store(long double value) {
     return static_cast<float>(value);
+}
+
+// The single that one quotient, product or square root of singles is stored as, evaluated
+// in double: the same single as Store of the long double result. For these operations a
+// format of at least 2 x 24 + 2 bits, double (53) as well as long double (64), rounds to a
+// value that rounds again to the correctly rounded single of the exact result (S. A.
+// Figueroa, "When is double rounding innocuous?", SIGNUM Newsletter 30(3), 1995), and
+// neither format overflows or underflows on singles. Double takes a fraction of the time
+// of the x87's long double division and square root.
+inline float StoredQuotient(float a, float b) {
+    return static_cast<float>(static_cast<double>(a) / static_cast<double>(b));
+}
+inline float StoredProduct(float a, float b) {
+    return static_cast<float>(static_cast<double>(a) * static_cast<double>(b));
+}
+inline float StoredRoot(float a) {
+    return static_cast<float>(std::sqrt(static_cast<double>(a)));
 }
 
 // The fixed bounds of the run-time limits: UpdateLimits sets the limits from them, and the

@@ -86,10 +86,10 @@ void TemLimits(Engine& e) {
         }
     }
 
-    Upper(e, row::kDimensionA) = Store(static_cast<Real>(w.dim_b) / c.min_ratio_ba);
-    Lower(e, row::kDimensionA) = Store(static_cast<Real>(w.dim_b) / c.max_ratio_ba);
-    Upper(e, row::kDimensionB) = Store(static_cast<Real>(w.dim_a) * c.max_ratio_ba);
-    Lower(e, row::kDimensionB) = Store(static_cast<Real>(w.dim_a) * c.min_ratio_ba);
+    Upper(e, row::kDimensionA) = StoredQuotient(w.dim_b, c.min_ratio_ba);
+    Lower(e, row::kDimensionA) = StoredQuotient(w.dim_b, c.max_ratio_ba);
+    Upper(e, row::kDimensionB) = StoredProduct(w.dim_a, c.max_ratio_ba);
+    Lower(e, row::kDimensionB) = StoredProduct(w.dim_a, c.min_ratio_ba);
     if (Upper(e, row::kDimensionB) > c.max_dimension_b)
         Upper(e, row::kDimensionB) = c.max_dimension_b;
 }
@@ -100,18 +100,16 @@ void PlanarLimits(Engine& e) {
     ParameterTable& p = e.parameters;
     const WorkingValues& w = e.work;
     // The track at least 1.5 skin depths (and 1 micrometre) thick.
-    Lower(e, row::kThickness) =
-        Store(static_cast<Real>(w.skin_depth) / static_cast<Real>(kSkinDepthPerThinnestTrack));
+    Lower(e, row::kThickness) = StoredQuotient(w.skin_depth, kSkinDepthPerThinnestTrack);
     if (Lower(e, row::kThickness) < kThinnestTrackMm) Lower(e, row::kThickness) = kThinnestTrackMm;
     if (Input(p, type, row::kThickness) < Lower(e, row::kThickness))
         Input(p, type, row::kThickness) = Lower(e, row::kThickness);
-    Upper(e, row::kThickness) = type == LineType::kStripline
-                                    ? Store(static_cast<Real>(kStriplineThicknessToB) * w.dim_b)
-                                    : w.dim_a;
+    Upper(e, row::kThickness) =
+        type == LineType::kStripline ? StoredProduct(kStriplineThicknessToB, w.dim_b) : w.dim_a;
     Lower(e, row::kDimensionB) = kPlanarLowestBMm;
     Upper(e, row::kDimensionB) = kPlanarHighestBMm;
-    Upper(e, row::kDimensionA) = Store(static_cast<Real>(w.dim_b) * kPlanarWidthToB);
-    Lower(e, row::kDimensionA) = Store(static_cast<Real>(w.dim_b) / kPlanarWidthToB);
+    Upper(e, row::kDimensionA) = StoredProduct(w.dim_b, kPlanarWidthToB);
+    Lower(e, row::kDimensionA) = StoredQuotient(w.dim_b, kPlanarWidthToB);
     if (Upper(e, row::kDimensionA) > kPlanarWidestTrackMm)
         Upper(e, row::kDimensionA) = kPlanarWidestTrackMm;
 }
@@ -226,7 +224,7 @@ void UpdateLimits(Engine& e);
 
 // UpdateLimits, or what the run before with the same inputs left.
 void UpdateLimitsOnce(Engine& e) {
-    e.work.zo_scale = Store(60.0L / e.work.root_er);
+    e.work.zo_scale = StoredQuotient(60.0f, e.work.root_er);
     const std::array<float, 9> key = LimitsKey(e);
     if (RestoreLimits(e, key)) return;
     UpdateLimits(e);
@@ -295,7 +293,7 @@ void CommonElectricalData(Engine& e) {
     e.electrical_data[LineResult::kLineLambda] = Store(kLightSpeed / f / w.root_er);
     e.electrical_data[LineResult::kCapacitance] = Store((10000.0L / 3.0L) * w.root_er / zo);
     e.electrical_data[LineResult::kInductance] = Store((10.0L / 3.0L) * w.root_er * zo);
-    e.electrical_data[LineResult::kVelocityFactor] = Store(100.0L / w.root_er);
+    e.electrical_data[LineResult::kVelocityFactor] = StoredQuotient(100.0f, w.root_er);
     if (type == LineType::kMicrostrip) {
         // The dielectric loss of a partly filled line sees a filling factor, not the full Er.
         const Real ratio = static_cast<Real>(w.effective_er) / w.static_effective_er;
@@ -412,8 +410,7 @@ void RecalculateWith(Engine& e, EditorSurface& surface, const std::optional<long
     const bool accepted = entry && AcceptEntry(e, surface, *entry);
 
     surface.ShowMetalName(kMetalTable[static_cast<std::size_t>(e.metal_index)].name);
-    e.work.root_er =
-        Store(std::sqrt(static_cast<Real>(Input(e.parameters, type, row::kPermittivity))));
+    e.work.root_er = StoredRoot(Input(e.parameters, type, row::kPermittivity));
     e.solved_row = IsWaveguide(type) ? std::nullopt : std::optional<int>(row::kZo);
 
     const bool design = e.edit.menu_row == row::kZo;

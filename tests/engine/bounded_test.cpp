@@ -9,6 +9,8 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <type_traits>
 #include <vector>
@@ -80,6 +82,37 @@ R Expression(int which, R x) {
             return Sqrt(x * x - 1.0L) / (x - 0.999L);  // a steep root
         default:
             return 60.0L * Log(x / 3.0L + Sqrt(1.0L + (2.0L / x) * (2.0L / x)));
+    }
+}
+
+// One quotient, product or square root of singles, evaluated in double, is stored as the
+// single that the long double result gives: singles drawn from every binade, subnormals and
+// the largest included, and the neighbours of 1 and of the exact halfway products.
+TEST(StoredOperation, GivesTheSingleOfLongDouble) {
+    std::mt19937 random(20261221);
+    std::uniform_int_distribution<std::uint32_t> bits(1, 0x7f7fffffu);
+    const auto single = [&] {
+        const std::uint32_t b = bits(random);
+        float x = 0.0f;
+        std::memcpy(&x, &b, sizeof x);
+        return x;
+    };
+    std::vector<std::pair<float, float>> cases = {
+        {1.0f, 3.0f},
+        {std::nextafter(1.0f, 2.0f), std::nextafter(1.0f, 0.0f)},
+        {0x1p-149f, 0x1p-149f},
+        {0x1.fffffep127f, 0x1p-149f},
+        {60.0f, 2.1908902f},
+        // (1 + 2^-12)^2 = 1 + 2^-11 + 2^-24: halfway between two singles before rounding.
+        {1.0f + 0x1p-12f, 1.0f + 0x1p-12f}};
+    for (int i = 0; i < 300000; ++i)
+        cases.emplace_back(single(), single());
+    for (const auto& [a, b] : cases) {
+        const long double la = a;
+        const long double lb = b;
+        ASSERT_EQ(FloatBits(StoredQuotient(a, b)), FloatBits(Store(la / lb))) << a << " / " << b;
+        ASSERT_EQ(FloatBits(StoredProduct(a, b)), FloatBits(Store(la * lb))) << a << " * " << b;
+        ASSERT_EQ(FloatBits(StoredRoot(a)), FloatBits(Store(std::sqrt(la)))) << a;
     }
 }
 
