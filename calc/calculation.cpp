@@ -64,7 +64,9 @@ std::optional<float> SingleOfShortestText(double number) {
     if (!std::isfinite(number) || std::fabs(number) > 1e38) return std::nullopt;
     const float single = static_cast<float>(number);
     if (static_cast<double>(single) == number) return single;
-    const float beyond = std::nexttoward(single, static_cast<long double>(number));
+    // The neighbouring single on the side of `number` (which is not `single`).
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const float beyond = std::nextafter(single, number > single ? kInfinity : -kInfinity);
     // Exact: two neighbouring singles, and their mean, take 25 bits at most.
     const double halfway = (static_cast<double>(single) + static_cast<double>(beyond)) / 2.0;
     if (number == halfway) return std::nullopt;
