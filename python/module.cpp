@@ -190,7 +190,7 @@ Py_ssize_t Positional(const char* function, Py_ssize_t count, Py_ssize_t most) {
 
 // calculate() as a METH_FASTCALL | METH_KEYWORDS function of the C API. A pybind11 function
 // would have Python build a dict of the keywords for every call, and then dispatch on it:
-// about a third of a scalar call's cost beyond the calculation itself.
+// 3.4k of the 12.4k instructions that a scalar microstrip call took beyond its calculation.
 PyObject* CalculateCall(PyObject* /*module*/, PyObject* const* args, Py_ssize_t count,
                         PyObject* names) {
     try {
