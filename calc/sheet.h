@@ -63,8 +63,7 @@ using ValueVisit = std::function<void(std::size_t index, std::string_view key, f
 void ForEachValue(const Request& request, const Outcome& outcome, const ValueVisit& visit);
 // The same values written in that order, cell c's at values[c * stride], where the cells'
 // keys are known already: no call per cell.
-void WriteValues(const Request& request, const Outcome& outcome, float* values,
-                 std::size_t stride);
+void WriteValues(const Request& request, const Outcome& outcome, float* values, std::size_t stride);
 
 // Inputs, results, length and field solution, in the order of the CSV columns.
 std::vector<Cell> AllCells(const Sheet& sheet);

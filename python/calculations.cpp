@@ -4,12 +4,9 @@
 #include "python/calculations.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
-#include <cmath>
 #include <exception>
 #include <iterator>
-#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -21,6 +18,7 @@
 #include "calc/option_names.h"
 #include "calc/request.h"
 #include "calc/sheet.h"
+#include "python/columns.h"
 #include "python/workers.h"
 
 namespace quarven::python {
@@ -156,114 +154,11 @@ struct Range {
     }
 };
 
-// The columns of the cells, in the order of the calculator's JSON and CSV, all NaN: AllCells
-// is the one list of what a sheet (or a PCB line's outcome) holds: inputs, results, the
-// length and what later parts add.
-// How the values of columns just made start: NaN, or unwritten where the elements' threads
-// write every one of them (WriteValues, ClearValues).
-enum class Values { kNaN, kUnwritten };
-
-void SizeValues(Values start, Calculations& out) {
-    const std::size_t size = out.fields.size() * out.refused.size();
-    if (start == Values::kNaN) {
-        out.values.assign(size, std::numeric_limits<float>::quiet_NaN());
-    } else {
-        out.values.clear();
-        out.values.resize(size);
-    }
-}
-
-template <typename Cells>
-void MakeColumns(const Cells& cells, Values start, Calculations& out) {
-    out.fields.clear();
-    out.fields.reserve(cells.size());
-    for (const auto& cell : cells)
-        out.fields.push_back({std::string(cell.key), std::string(cell.unit)});
-    SizeValues(start, out);
-}
-
-// NaN in every column of an element: a refused one, or one whose cells go by key.
-void ClearValues(std::size_t element, Calculations& out) {
-    const std::size_t count = out.refused.size();
-    for (std::size_t f = 0; f < out.fields.size(); ++f)
-        out.values[f * count + element] = std::numeric_limits<float>::quiet_NaN();
-}
-
 // A refused element: its message, and NaN in the columns made so far.
 void Refuse(std::size_t element, std::string message, Range& range) {
     range.out.refused[element] = 1;
     range.Text(element).message = std::move(message);
     ClearValues(element, range.out);
-}
-
-// The cells of a sheet where they are, in the order in which AllCells lists them, without
-// copying them into one list.
-struct SheetCells {
-    const calc::Sheet& sheet;
-    std::array<const std::vector<calc::Cell>*, 4> parts{&sheet.inputs, &sheet.data, &sheet.length,
-                                                        &sheet.field};
-
-    std::size_t size() const {
-        std::size_t count = 0;
-        for (const std::vector<calc::Cell>* part : parts)
-            count += part->size();
-        return count;
-    }
-    template <typename Visit>
-    void ForEach(Visit visit) const {
-        std::size_t c = 0;
-        for (const std::vector<calc::Cell>* part : parts) {
-            for (const calc::Cell& cell : *part)
-                visit(cell, c++);
-        }
-    }
-};
-
-void MakeColumns(const SheetCells& cells, Values start, Calculations& out) {
-    out.fields.clear();
-    out.fields.reserve(cells.size());
-    cells.ForEach([&out](const calc::Cell& cell, std::size_t) {
-        out.fields.push_back({std::string(cell.key), std::string(cell.unit)});
-    });
-    SizeValues(start, out);
-}
-
-// The value of cell `c` of an element, of key `key`, into its column; true when that is
-// column `c`.
-bool GatherValue(std::size_t c, std::string_view key, float value, std::size_t element,
-                 Calculations& out) {
-    // The cells of one request come in one order; look a key up only where they do not.
-    const std::vector<FieldColumn>& fields = out.fields;
-    std::size_t f = c < fields.size() && fields[c].key == key ? c : fields.size();
-    for (std::size_t k = 0; f == fields.size() && k < fields.size(); ++k) {
-        if (fields[k].key == key) f = k;
-    }
-    if (f < fields.size()) out.values[f * out.refused.size() + element] = value;
-    return f == c;
-}
-
-template <typename Cell>
-void GatherCell(const Cell& cell, std::size_t c, std::size_t element, Calculations& out) {
-    GatherValue(c, cell.key, cell.value, element, out);
-}
-
-// The cells of an accepted element into the columns by key, NaN in the others; the columns
-// are made from the first.
-template <typename Cell>
-void Gather(const std::vector<Cell>& cells, std::size_t element, Calculations& out) {
-    if (out.fields.empty()) MakeColumns(cells, Values::kNaN, out);
-    ClearValues(element, out);
-    for (std::size_t c = 0; c < cells.size(); ++c)
-        GatherCell(cells[c], c, element, out);
-}
-
-// The same of a sheet.
-void Gather(const calc::Sheet& sheet, std::size_t element, Calculations& out) {
-    const SheetCells cells{sheet};
-    if (out.fields.empty()) MakeColumns(cells, Values::kNaN, out);
-    ClearValues(element, out);
-    cells.ForEach(
-        [&](const calc::Cell& cell, std::size_t c) { GatherCell(cell, c, element, out); });
 }
 
 // One element of a PCB line into `out`; false when refused.
