@@ -26,6 +26,19 @@ COPPER_S_PER_M = next(m for m in quarven.metals() if m["name"] == "Copper")["con
 WIDTHS_MM = numpy.linspace(0.2, 10.0, 10000)
 
 
+def cpu_times():
+    """The processors' time so far that ran or wanted to run (all but idle and I/O wait) and
+    the part of it that the host took for other machines (steal), in ticks; None where
+    /proc/stat is not there."""
+    try:
+        with open("/proc/stat") as stat:
+            user, nice, system, _idle, _iowait, irq, softirq, steal = (
+                int(v) for v in stat.readline().split()[1:9])
+    except (OSError, ValueError):
+        return None
+    return user + nice + system + irq + softirq + steal, steal
+
+
 def best_of(repeats, call):
     """The shortest of `repeats` timings of call(), in seconds."""
     best = float("inf")
@@ -64,6 +77,7 @@ def main():
     quick = "--quick" in sys.argv[1:]
     repeats = 2 if quick else 5
     widths = WIDTHS_MM.size
+    start_times = cpu_times()
 
     # The array calls take milliseconds, scikit-rf's widths a quarter of a second a thousand:
     # its widths are timed in slices, each slice spread over the whole range, with the array
@@ -114,6 +128,13 @@ def main():
               f"C++ {core_s[name] * 1e6:.2f} us: overhead {(call - core_s[name]) * 1e6:.2f} us "
               f"(goal < 5 us)")
     print(f"Zo against MLine:                {zo_difference:8.2f} % at most")
+    # On a virtual machine the host may run other machines on the same processors: the part of
+    # the time this one wanted to run that it took instead, which slows the threads of the
+    # array path the most.
+    end_times = cpu_times()
+    if start_times and end_times and end_times[0] > start_times[0]:
+        steal = (end_times[1] - start_times[1]) / (end_times[0] - start_times[0]) * 100.0
+        print(f"processor time the host took:    {steal:8.1f} % of what the run wanted")
 
 
 if __name__ == "__main__":
