@@ -51,13 +51,17 @@ def test_inputs_broadcast_to_numpys_shape(a, b, shape):
     # The field solution of each element, and none where the element is refused.
     ("coax", dict(b=10.0, field=True, field_tolerance=2), "a", [1.0, 2.0, 9.0, 12.0]),
 ])
+@pytest.mark.parametrize("jobs", [None, 3])
 def test_elements_that_share_their_first_entries_equal_lone_calls(line_type, constant, name,
-                                                                   values):
+                                                                   values, jobs):
     # The entries before the varying one are made once for the whole array: every element
-    # must still be what a call of its own gives, refusals and notes included.
-    r = quarven.calculate(line_type, **constant, **{name: numpy.array(values, dtype=float)})
+    # must still be what a call of its own gives, refusals and notes included. On threads the
+    # columns are laid out before any element is calculated.
+    r = quarven.calculate(line_type, jobs=jobs, **constant,
+                          **{name: numpy.array(values, dtype=float)})
     for i, value in enumerate(values):
         one = quarven.calculate(line_type, errors="nan", **constant, **{name: value})
+        assert r.keys == one.keys
         assert bool(r.refused[i]) == one.refused and r.message[i] == one.message
         assert list(r.notes[i]) == one.notes
         for key in r.keys:
