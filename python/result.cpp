@@ -100,6 +100,15 @@ class Result {
         return ReadOnly(Numpy().array(list).attr("reshape")(ShapeTuple(c_.shape)));
     }
 
+    // One of the texts of each element (ElementText::caption, ::message).
+    py::object TextMember(std::string ElementText::*member) const {
+        return Text([this, member](std::size_t i) { return TextOf(c_, i).*member; });
+    }
+
+    py::object Metal() const {
+        return Text([this](std::size_t i) { return MetalName(c_, i); });
+    }
+
     py::object Notes() const {
         auto notes = [this](std::size_t element) {
             py::list list;
@@ -211,27 +220,17 @@ float32 array of the broadcast shape for arrays, NaN where an element was refuse
         .def_property_readonly(
             "mode", [](const Result& r) { return r.calculations().mode; },
             "\"design\" where Zo was given, else \"analysis\".")
+        .def_property_readonly("metal", &Result::Metal,
+                               "The conductor metal (empty where refused).")
         .def_property_readonly(
-            "metal",
-            [](const Result& r) {
-                return r.Text([&r](std::size_t i) { return MetalName(r.calculations(), i); });
-            },
-            "The conductor metal (empty where refused).")
-        .def_property_readonly(
-            "caption",
-            [](const Result& r) {
-                return r.Text([&r](std::size_t i) { return TextOf(r.calculations(), i).caption; });
-            },
+            "caption", [](const Result& r) { return r.TextMember(&ElementText::caption); },
             "The waveguide's size (\"WR 90\", \"USER\"); empty on other lines.")
         .def_property_readonly("insulator", &Result::Insulator,
                                "The insulator chosen with insulator=, or None.")
         .def_property_readonly("refused", &Result::Refused,
                                "True where the calculator refused an input.")
         .def_property_readonly(
-            "message",
-            [](const Result& r) {
-                return r.Text([&r](std::size_t i) { return TextOf(r.calculations(), i).message; });
-            },
+            "message", [](const Result& r) { return r.TextMember(&ElementText::message); },
             "The calculator's refusal message; empty where accepted.")
         .def_property_readonly("notes", &Result::Notes,
                                "The calculator's notes: values it changed, and why.");
